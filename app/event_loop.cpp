@@ -1,0 +1,119 @@
+// The event loop and its close prompt.
+#include "app/event_loop.h"
+
+#include "app/dispatch.h"
+#include "app/state.h"
+#include "dialogs/choice.h"
+#include "dialogs/help.h"
+#include "panel/buttons.h"
+#include "panel/controls.h"
+#include "panel/minutes.h"
+#include "protocol/messages.h"
+#include "saver/install.h"
+#include "saver/launchers.h"
+#include "settings/settings.h"
+#include "settings/writer.h"
+
+namespace qv {
+
+namespace {
+
+plat::EventRecord g_event;
+
+bool IsCloseCommand(const plat::EventRecord& e) {
+    return e.Message == plat::WM_COMMAND && (e.ControlId == ID_CLOSE || e.WParam == plat::IDCANCEL);
+}
+
+// Asks about unsaved changes, saves or discards, and applies the saver switch. Returns false when
+// the close is called off (Cancel, or a save that failed), so the panel stays open.
+bool ConfirmClose() {
+    if (!Program.SettingsChanged) {
+        plat::BroadcastMessage(PanelSyncMessage, 0, 0);
+        ApplySaverSwitch(0);
+        return true;
+    }
+    switch (AskChoice(2, "You have made changes.|Do you wish to save them?", 1, "Yes|No|Cancel")) {
+    case 1:
+        plat::BroadcastMessage(PanelSyncMessage, 0, 0);
+        if (!WriteSettingsFile(0)) {
+            AskChoice(3, "The settings could not be saved.|" + Settings.SettingsFilePath, 1, "_OK");
+            return false;
+        }
+        ApplySaverSwitch(1);
+        return true;
+    case 2:
+        plat::BroadcastMessage(PanelSyncMessage, 0, 0);
+        Rockers.saverRockerState = SaverStateForLaterClose() ? 0 : 1;
+        ApplySaverSwitch(0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+plat::EventRecord& CurrentEvent() { return g_event; }
+
+void PollEvent(int waitMs) { plat::PollMessage(g_event, waitMs); }
+
+void DrainMessages() {
+    plat::EventRecord scratch;
+    while (plat::PollMessage(scratch, 0)) {
+    }
+}
+
+void RunEventLoop() {
+    for (;;) {
+        plat::Window closeTarget{};
+        for (;;) {
+            PollEvent();
+            const plat::EventRecord& e = g_event;
+            if (Contains(UpperCase(Program.StartCommand), "STREAM")) {
+                plat::BroadcastMessage(StreamPrefsMessage, 0, 0);
+                Program.StartCommand.clear();
+            }
+            bool closeRequested = false;
+            if (Panel.minutesBox && plat::GetFocus() == Panel.minutesBox) {
+                ReadMinutesBox(Panel.minutesBox);
+                Program.SettingsChanged = true;
+            }
+            if (e.Message == plat::WM_KEYUP && e.WParam == plat::VK_F1) ShowHelp("MAIN");
+            if (e.Kind >= 7 && e.Kind <= 16) {
+                StepMinutes(e.Window, e.Kind);
+                Program.SettingsChanged = true;
+            }
+            // Private messages count once: only the copy addressed to the panel itself.
+            const bool toPanel = e.Window == Panel.panel;
+            if (e.Message == PanelSyncMessage && toPanel && e.WParam != Panel.panel.value) {
+                closeTarget = Panel.panel;
+                closeRequested = true;
+                Program.SettingsChanged = false;
+            }
+            if (IsCloseCommand(e)) {
+                closeRequested = true;
+                closeTarget = e.CommandWindow;
+            } else if (e.Message == StreamPrefsMessage && toPanel) {
+                OpenStreamPreferences();
+            } else if (e.Message == plat::WM_COMMAND) {
+                DispatchCommand();
+            } else if (e.Message == plat::WM_SYSCOMMAND && e.WParam == plat::SC_CLOSE) {
+                closeRequested = true;
+                closeTarget = Panel.panel;
+            }
+            if (closeRequested) break;
+        }
+
+        if (!ConfirmClose()) closeTarget = {};
+        if (closeTarget && closeTarget == Panel.panel)
+            plat::WinHelp(Panel.panel, Settings.SaverPath + "TARVOLT.HLP", plat::HELP_QUIT);
+        const bool closingPanel = closeTarget && closeTarget == Panel.panel;
+        if (closeTarget) plat::DestroyWindow(closeTarget);
+        if (closingPanel) {
+            Panel = PanelHandles{};
+            return;
+        }
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,34 @@
+// The event loop: polls one message at a time, tests it in a fixed order, and runs the close prompt.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace qv {
+
+// How long a poll waits for a message when none is waiting: an idle panel costs nothing measurable.
+inline constexpr int kIdleWaitMs = 100;
+
+// The last polled message; every poll empties it first.
+plat::EventRecord& CurrentEvent();
+// Polls once into CurrentEvent(), waiting at most waitMs when nothing is waiting.
+void PollEvent(int waitMs = kIdleWaitMs);
+// Lets every waiting message through without waiting; the current event is left alone.
+void DrainMessages();
+// Polls and discards for up to `ms`, returning early when `done` says so (checked after each poll).
+template <typename Done>
+void PumpUntil(int ms, Done done);
+
+void RunEventLoop();
+
+template <typename Done>
+void PumpUntil(int ms, Done done) {
+    const auto deadline = plat::NowMs() + ms;
+    plat::EventRecord scratch;
+    while (!done()) {
+        auto left = deadline - plat::NowMs();
+        if (left <= 0) break;
+        plat::PollMessage(scratch, static_cast<int>(left < 20 ? left : 20));
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,134 @@
+// The start-up sequence.
+#include "app/startup.h"
+
+#include "app/event_loop.h"
+#include "app/state.h"
+#include "media/filter_list.h"
+#include "panel/buttons.h"
+#include "panel/controls.h"
+#include "panel/geometry.h"
+#include "panel/modes.h"
+#include "platform/platform.h"
+#include "protocol/messages.h"
+#include "saver/install.h"
+#include "settings/reader.h"
+#include "settings/settings.h"
+
+namespace qv {
+
+StartupState Program;
+PanelMetrics Metrics;
+
+namespace {
+
+// Copies started together are let through one at a time, the last to take the lock keeping its panel.
+constexpr int kStartupLockWaitMs = 10000;
+constexpr int kTakeoverWaitMs = 3000;
+constexpr int kSaverCloseWaitMs = 5000;
+
+bool AnyPanelWindow() {
+    return plat::FindWindowByTitle(Program.MasterControlTitle) || plat::FindWindowByTitle(Program.ScreenSaverTitle) ||
+           plat::FindWindowByTitle(Program.MediaPlayerTitle);
+}
+
+void SetFinalMetrics() {
+    Settings.PanelLeft = static_cast<std::int16_t>(CentredPanelLeft(Program.ScreenWidth));
+    Settings.PanelTop = 10;
+    Metrics.PanelWidth = 437;
+    Metrics.PanelBaseHeight = static_cast<std::int16_t>(Metrics.FrameExcess + 66);
+    Metrics.SaverSectionHeight = 145;
+    Metrics.PlayerSectionHeight = 55;
+    Metrics.StreamRowHeight = 45;
+}
+
+// Gives the focus to the panel's first child with a tab stop, as a dialog would.
+void FocusFirstTabStop() {
+    for (plat::Window c = plat::GetFirstChild(Panel.panel); c; c = plat::GetNextSibling(c))
+        if (plat::GetWindowStyle(c) & plat::WS_TABSTOP) {
+            plat::SetFocus(c);
+            return;
+        }
+}
+
+}  // namespace
+
+void BuildTitles(const Text& versionText) {
+    const Text base = Text(ProductName) + " " + versionText;
+    const bool plain = versionText.size() >= 25;
+    Program.MasterControlTitle = plain ? base : base + MasterControlSuffix;
+    Program.ScreenSaverTitle = plain ? base : base + ScreenSaverSuffix;
+    Program.MediaPlayerTitle = plain ? base : base + MediaPlayerSuffix;
+}
+
+int CentredPanelLeft(int screenWidth) {
+    int left = (screenWidth - 437) / 2;   // C++ division truncates toward zero, as the layout expects
+    return left < 0 ? 10 : left;
+}
+
+void ResetProgramState() {
+    Program = StartupState{};
+    Settings = SettingsRecord{};
+    Metrics = PanelMetrics{};
+    Panel = PanelHandles{};
+    Rockers = RockerStates{};
+    Layout = LayoutState{};
+    FileFilterList.clear();
+    CurrentEvent() = plat::EventRecord{};
+}
+
+int RunProgram(const Text& commandLine) {
+    plat::SetPictureChooser(ChoosePicture);
+
+    Program.StartCommand = commandLine;
+    Program.VersionText = plat::GetProfileString("TARVOLT.INI", "** System Info **", "VERSION", "XXXXX", 100);
+    BuildTitles(Program.VersionText);
+    Program.ScreenWidth = static_cast<std::int16_t>(plat::ScreenWidth());
+
+    Metrics.FrameExcess = static_cast<std::int16_t>(73 - plat::MeasureCaptionedClientHeight());
+    Settings.PanelLeft = static_cast<std::int16_t>((Program.ScreenWidth - 437) / 2);
+    Settings.PanelTop = 10;
+    Metrics.PanelWidth = 437;
+    Metrics.PanelBaseHeight = static_cast<std::int16_t>(Metrics.FrameExcess + 66);
+    Metrics.SaverSectionHeight = 145;
+    Metrics.PlayerSectionHeight = 55;
+    Metrics.StreamRowHeight = 0;
+
+    plat::Ctl3dRegister();
+    plat::Ctl3dAutoSubclass();
+
+    const bool locked = plat::AcquireStartupLock(kStartupLockWaitMs);
+    plat::BroadcastMessage(PanelSyncMessage, 0, 0);
+    // Let a running panel close, and discard the announcement it sends back as it goes.
+    DrainMessages();
+    PumpUntil(kTakeoverWaitMs, [] { return !AnyPanelWindow(); });
+    DrainMessages();
+    Program.SaverWasRunning = CloseRunningSavers(kSaverCloseWaitMs);
+
+    InitSettings();
+    ReadSettingsFile(Settings.SettingsFilePath);
+    if (!Panel.panel) ShowPanel(Program.StartCommand);   // no settings file, or no line that shows the panel
+
+    Rockers.saverRockerState = SetRocker(ID_SAVER_ROCKER, Program.SaverWasRunning ? 1 : 0);
+    SetFinalMetrics();
+    // The layout named on the command line keeps its height; Master Control is PanelBaseHeight high.
+    const int height = Layout.saverLayoutActive || Layout.playerLayoutActive
+                           ? plat::GetWindowRect(Panel.panel).Height()
+                           : Metrics.PanelBaseHeight;
+    plat::MoveWindow(Panel.panel, Settings.PanelLeft, Settings.PanelTop, Metrics.PanelWidth, height);
+    plat::ShowWindow(Panel.panel);
+    FocusFirstTabStop();
+    plat::BringWindowToTop(Panel.panel);
+    plat::SetFocus(Panel.closeButton);
+    if (locked) plat::ReleaseStartupLock();
+
+    Program.SettingsChanged = false;
+    BuildFileFilterList();
+    RunEventLoop();
+
+    FreeButtonImages();
+    if (Panel.panel && plat::IsWindow(Panel.panel)) plat::DestroyWindow(Panel.panel);
+    plat::Ctl3dUnregister();
+    return 0;
+}
+
+}  // namespace qv

@@ -1,0 +1,23 @@
+// Program-wide start-up state: the command line, the version and titles, and the two flags of the run.
+#pragma once
+
+#include <cstdint>
+
+#include "settings/text.h"
+
+namespace qv {
+
+struct StartupState {
+    Text StartCommand;
+    Text VersionText;
+    Text MasterControlTitle;
+    Text ScreenSaverTitle;
+    Text MediaPlayerTitle;
+    std::int16_t ScreenWidth = 0;
+    bool SaverWasRunning = false;
+    bool SettingsChanged = false;
+};
+
+extern StartupState Program;
+
+}  // namespace qv

@@ -1,0 +1,25 @@
+# Host build: the logic against the in-memory platform, unit tests under the sanitizers.
+option(QV_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" ON)
+if(QV_SANITIZE)
+    set(QV_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_compile_options(qvbox_logic PUBLIC ${QV_SAN_FLAGS})
+    target_link_options(qvbox_logic PUBLIC ${QV_SAN_FLAGS})
+endif()
+
+add_library(qvbox_memplat STATIC platform/memory/memory_platform.cpp)
+target_link_libraries(qvbox_memplat PUBLIC qvbox_logic)
+
+enable_testing()
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+file(GLOB QV_UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
+add_executable(qvbox_unit_tests ${QV_UNIT_TEST_SOURCES})
+target_link_libraries(qvbox_unit_tests PRIVATE qvbox_memplat qvbox_logic GTest::gtest GTest::gmock GTest::gtest_main)
+gtest_discover_tests(qvbox_unit_tests DISCOVERY_TIMEOUT 60)
+
+# End-to-end tests run the Windows build under Wine; they are registered when that build is given.
+set(QV_WIN_BUILD_DIR "" CACHE PATH "Directory of the Windows build, for the end-to-end tests")
+if(QV_WIN_BUILD_DIR)
+    include(${CMAKE_SOURCE_DIR}/tests/e2e/e2e_tests.cmake)
+endif()

@@ -1,0 +1,23 @@
+# Windows build: QVBOX.EXE with its resources, statically linked, and the end-to-end test program.
+enable_language(RC)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+set(QV_STATIC_LINK -static -static-libgcc -static-libstdc++)
+add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX)
+
+add_library(qvbox_win32 STATIC
+    platform/win32/win32_platform.cpp
+)
+target_link_libraries(qvbox_win32 PUBLIC qvbox_logic user32 gdi32 comdlg32 kernel32)
+
+add_executable(QVBOX WIN32 platform/win32/win32_main.cpp resources/qvbox.rc)
+set_target_properties(QVBOX PROPERTIES OUTPUT_NAME QVBOX SUFFIX .EXE)
+target_include_directories(QVBOX PRIVATE ${CMAKE_SOURCE_DIR}/resources)
+target_link_libraries(QVBOX PRIVATE qvbox_win32 qvbox_logic)
+target_link_options(QVBOX PRIVATE ${QV_STATIC_LINK})
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/siblings/CMakeLists.txt)
+    add_subdirectory(siblings)
+endif()
+if(EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/CMakeLists.txt)
+    add_subdirectory(tests/e2e)
+endif()

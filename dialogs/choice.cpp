@@ -1,0 +1,170 @@
+// The choice box, built from the platform's windows and run by its own polling loop.
+#include "dialogs/choice.h"
+
+#include <algorithm>
+
+#include "app/event_loop.h"
+#include "app/state.h"
+#include "panel/controls.h"
+#include "platform/platform.h"
+
+namespace qv {
+
+namespace {
+
+constexpr std::uint16_t kFirstButtonId = 101;
+constexpr int kMargin = 16, kButtonHeight = 26, kButtonGap = 8, kIconSize = 32, kLineGap = 2;
+
+plat::Icon IconFor(int icon) {
+    switch (icon) {
+    case 1: return plat::Icon::Exclamation;
+    case 2: return plat::Icon::Question;
+    case 3: return plat::Icon::Stop;
+    case 4: return plat::Icon::Information;
+    case 5: return plat::Icon::Program;
+    default: return plat::Icon::None;
+    }
+}
+
+Text WithoutAccessMarks(const Text& caption) {
+    Text out;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+        out += caption[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<Text> ChoiceLines(const Text& text) {
+    std::vector<Text> lines(1);
+    const size_t n = std::min<size_t>(text.size(), 1000);
+    for (size_t i = 0; i < n; ++i) {
+        if (text[i] == '\\' && i + 1 < n) {
+            lines.back() += text[++i];
+        } else if (text[i] == '|') {
+            lines.emplace_back();
+        } else {
+            lines.back() += text[i];
+        }
+    }
+    return lines;
+}
+
+std::vector<Text> ChoiceButtons(const Text& buttons) {
+    std::vector<Text> captions(1);
+    for (char c : buttons) {
+        if (c == '|') {
+            if (captions.size() == 8) break;
+            captions.emplace_back();
+        } else if (c == '_') {
+            captions.back() += '&';
+        } else if (c == '&') {
+            captions.back() += "&&";   // a literal ampersand
+        } else {
+            captions.back() += c;
+        }
+    }
+    return captions;
+}
+
+int ChoiceCancelAnswer(const std::vector<Text>& captions, int defaultButton) {
+    for (size_t i = 0; i < captions.size(); ++i)
+        if (UpperCase(WithoutAccessMarks(captions[i])) == "CANCEL") return static_cast<int>(i) + 1;
+    return defaultButton;
+}
+
+int AskChoice(int icon, const Text& text, int defaultButton, const Text& buttons) {
+    DrainMessages();
+
+    const std::vector<Text> lines = ChoiceLines(text);
+    const std::vector<Text> captions = ChoiceButtons(buttons);
+    const int count = static_cast<int>(captions.size());
+    if (defaultButton < 1 || defaultButton > count) defaultButton = 1;
+    const plat::Icon iconKind = IconFor(icon);
+
+    int textWidth = 0, lineHeight = 16;
+    for (const Text& line : lines) {
+        plat::Rect r = plat::MeasureText(line.empty() ? Text(" ") : line);
+        textWidth = std::max(textWidth, r.Width());
+        lineHeight = std::max(lineHeight, r.Height());
+    }
+    int buttonWidth = 75;
+    for (const Text& c : captions) buttonWidth = std::max(buttonWidth, plat::MeasureText(WithoutAccessMarks(c)).Width() + 24);
+    const int iconSpace = iconKind == plat::Icon::None ? 0 : kIconSize + kMargin;
+    const int textHeight = static_cast<int>(lines.size()) * (lineHeight + kLineGap);
+    const int rowWidth = count * buttonWidth + (count - 1) * kButtonGap;
+    const int clientWidth = std::max(iconSpace + textWidth, rowWidth) + 2 * kMargin;
+    const int bodyHeight = std::max(textHeight, iconKind == plat::Icon::None ? 0 : kIconSize);
+    const int clientHeight = kMargin + bodyHeight + kMargin + kButtonHeight + kMargin;
+    // Room for the caption and border that the window system adds around the client area.
+    const int width = clientWidth + 8, height = clientHeight + 27;
+
+    plat::WindowSpec box;
+    box.kind = plat::WindowClass::Dialog;
+    box.text = Panel.panel ? plat::GetWindowText(Panel.panel) : Program.MasterControlTitle;
+    box.style = plat::WS_POPUP | plat::WS_CAPTION | plat::WS_SYSMENU;
+    box.x = (plat::ScreenWidth() - width) / 2;
+    box.y = (plat::ScreenHeight() - height) / 2;
+    box.width = width;
+    box.height = height;
+    plat::Window dialog = plat::CreateWindow(box);
+
+    if (iconKind != plat::Icon::None) plat::CreateIconControl(dialog, iconKind, kMargin, kMargin);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        plat::WindowSpec label;
+        label.kind = plat::WindowClass::Static;
+        label.text = lines[i];
+        label.style = plat::WS_CHILD | plat::WS_VISIBLE | plat::SS_LEFT | plat::SS_NOPREFIX;
+        label.x = kMargin + iconSpace;
+        label.y = kMargin + static_cast<int>(i) * (lineHeight + kLineGap);
+        label.width = textWidth + 4;
+        label.height = lineHeight;
+        label.parent = dialog;
+        plat::CreateWindow(label);
+    }
+    const int buttonsLeft = (clientWidth - rowWidth) / 2;
+    plat::Window defaultWindow{};
+    for (int i = 0; i < count; ++i) {
+        plat::WindowSpec button;
+        button.kind = plat::WindowClass::Button;
+        button.text = captions[i];
+        button.style = plat::WS_CHILD | plat::WS_VISIBLE | plat::WS_TABSTOP | (i + 1 == defaultButton ? plat::BS_DEFPUSHBUTTON : 0);
+        button.x = buttonsLeft + i * (buttonWidth + kButtonGap);
+        button.y = kMargin + bodyHeight + kMargin;
+        button.width = buttonWidth;
+        button.height = kButtonHeight;
+        button.parent = dialog;
+        button.id = static_cast<std::uint16_t>(kFirstButtonId + i);
+        plat::Window w = plat::CreateWindow(button);
+        if (i + 1 == defaultButton) defaultWindow = w;
+    }
+    plat::SetBackgroundColor(dialog, plat::PanelGrey);
+    plat::Ctl3dSubclassDlg(dialog, 0xFFFF);
+    plat::ShowWindow(dialog);
+    plat::BringWindowToTop(dialog);
+    plat::SetFocus(defaultWindow);
+
+    int answer = 0;
+    while (answer == 0) {
+        PollEvent();
+        const plat::EventRecord& e = CurrentEvent();
+        if (e.Message == plat::WM_COMMAND && e.CommandWindow == dialog) {
+            if (e.ControlId >= kFirstButtonId && e.ControlId < kFirstButtonId + count)
+                answer = e.ControlId - kFirstButtonId + 1;
+            else if (e.ControlId == plat::IDOK)
+                answer = defaultButton;
+            else if (e.ControlId == plat::IDCANCEL)
+                answer = ChoiceCancelAnswer(captions, defaultButton);
+        } else if (e.Message == plat::WM_SYSCOMMAND && e.WParam == plat::SC_CLOSE && e.Window == dialog) {
+            answer = ChoiceCancelAnswer(captions, defaultButton);
+        } else if (!plat::IsWindow(dialog)) {
+            answer = ChoiceCancelAnswer(captions, defaultButton);
+        }
+    }
+    if (plat::IsWindow(dialog)) plat::DestroyWindow(dialog);
+    return answer;
+}
+
+}  // namespace qv

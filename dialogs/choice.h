@@ -1,0 +1,23 @@
+// The program's modal choice box: an icon, lines of text and up to eight buttons.
+#pragma once
+
+#include <vector>
+
+#include "settings/text.h"
+
+namespace qv {
+
+// Icons: 1 exclamation, 2 question, 3 stop, 4 information, 5 the program's own; others none.
+// `text` is split into lines at "|" (a backslash makes the next character literal; at most 1000
+// characters are used); `buttons` is split at "|" (at most 8), "_" marking a caption's access key.
+// Returns the chosen button's number from 1. Closing the box without a button answers "Cancel"
+// when there is such a button, otherwise the default button.
+int AskChoice(int icon, const Text& text, int defaultButton, const Text& buttons);
+
+// The parsing of AskChoice, for the box and its tests.
+std::vector<Text> ChoiceLines(const Text& text);
+std::vector<Text> ChoiceButtons(const Text& buttons);   // captions with "&" access marks
+// The answer for a close without a button.
+int ChoiceCancelAnswer(const std::vector<Text>& captions, int defaultButton);
+
+}  // namespace qv

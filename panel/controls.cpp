@@ -1,0 +1,130 @@
+// Builds the panel window and its controls in one pass.
+#include "panel/controls.h"
+
+#include "panel/buttons.h"
+#include "panel/geometry.h"
+#include "settings/settings.h"
+
+namespace qv {
+
+PanelHandles Panel;
+
+namespace {
+
+using plat::WindowClass;
+
+struct ControlRow {
+    std::uint16_t id;
+    WindowClass kind;
+    const char* caption;
+    std::uint32_t style;
+    int x;
+    int y;        // below the top row: offset from rowBase (rowBaseRelative)
+    bool rowBaseRelative;
+    int width;
+    int height;
+};
+
+// Controls 10 to 32; the media label and the minutes box depend on the metrics and are patched at build.
+const ControlRow kLowerRows[] = {
+    {ID_TEST, WindowClass::Button, "&Test", plat::BS_OWNERDRAW, 10, 10, true, 95, 35},
+    {ID_SELECT_VIDEO, WindowClass::Button, "Select &Video", plat::BS_OWNERDRAW, 115, 10, true, 95, 35},
+    {ID_MEDIA_FILE, WindowClass::Static, "Media File is ", plat::SS_NOPREFIX | plat::SS_CENTER, 221, 20, true, 206, 20},
+    {ID_PASSWORD, WindowClass::Button, "P&assword", plat::BS_OWNERDRAW, 10, 99, true, 95, 35},
+    {ID_PLAY_LOCATION, WindowClass::Button, "Play &Location", plat::BS_OWNERDRAW, 115, 55, true, 95, 35},
+    {ID_SYSTEM_MON, WindowClass::Button, "&System Mon", plat::BS_OWNERDRAW, 10, 55, true, 95, 35},
+    {ID_START_AFTER, WindowClass::Static, "Start After", plat::SS_RIGHT, 221, 65, true, 85, 25},
+    {ID_MINUTES_BOX, WindowClass::Edit, "01", plat::ES_LEFT, 311, 65, true, 17, 17},
+    {ID_MINUTES_LABEL, WindowClass::Static, "Minute(s)", plat::SS_LEFT, 330, 65, true, 75, 20},
+    {ID_MINUTES_SPIN, WindowClass::ScrollBar, "Text", plat::SBS_VERT, 410, 55, true, 20, 35},
+    {ID_SOUND_LABEL, WindowClass::Static, "Sound Once", plat::SS_CENTER, 118, 109, true, 95, 20},
+    {ID_SOUND_ROCKER, WindowClass::Button, "Sound", plat::BS_OWNERDRAW, 216, 103, true, 45, 25},
+    {ID_SAVER_LABEL, WindowClass::Static, "Screen Saver", plat::SS_CENTER, 273, 109, true, 108, 20},
+    {ID_SAVER_ROCKER, WindowClass::Button, "Saver", plat::BS_OWNERDRAW, 380, 103, true, 45, 25},
+    {ID_FRAME_SOUND, WindowClass::Static, "", plat::SS_BLACKFRAME, 115, 99, true, 151, 35},
+    {ID_FRAME_SAVER, WindowClass::Static, "", plat::SS_BLACKFRAME, 272, 99, true, 158, 35},
+    {ID_FRAME_MEDIA, WindowClass::Static, "", plat::SS_BLACKFRAME, 220, 11, true, 210, 33},
+    {ID_FRAME_MINUTES, WindowClass::Static, "", plat::SS_BLACKFRAME, 220, 55, true, 185, 35},
+    {ID_FRAME_STREAM, WindowClass::Static, "", plat::SS_BLACKFRAME, 220, 56, true, 210, 33},
+    {ID_PLAY, WindowClass::Button, "&Play", plat::BS_OWNERDRAW, 10, 0, false, 95, 35},   // y = 4 * rowBase + 5
+    {ID_STREAM_LABEL, WindowClass::Static, "<- Streaming Controls", plat::SS_NOPREFIX | plat::SS_CENTER, 221, 65, true, 208, 20},
+    {ID_TEST_STREAM, WindowClass::Button, "Test Stream", plat::BS_OWNERDRAW, 10, 55, true, 95, 35},
+    {ID_STREAM_PREFS, WindowClass::Button, "Stream Prefs", plat::BS_OWNERDRAW, 115, 55, true, 95, 35},
+};
+
+void CreateControl(const ControlRow& row, int y) {
+    plat::WindowSpec spec;
+    spec.kind = row.kind;
+    spec.text = row.caption;
+    spec.style = plat::WS_CHILD | plat::WS_VISIBLE | row.style;
+    spec.x = row.x;
+    spec.y = y;
+    spec.width = row.width;
+    spec.height = row.height;
+    spec.parent = Panel.panel;
+    spec.id = row.id;
+    plat::CreateWindow(spec);
+}
+
+}  // namespace
+
+plat::Text MediaFileLabel(const plat::Text& videoPath) { return "Media File is " + LowerCase(FileNamePart(videoPath)); }
+
+plat::Window PanelControl(std::uint16_t id) { return Panel.panel ? plat::GetDlgItem(Panel.panel, id) : plat::Window{}; }
+
+void BuildPanel() {
+    LoadButtonImages();
+
+    plat::WindowSpec panel;
+    panel.kind = WindowClass::Panel;
+    panel.text = "NET ZEMO - Master Control - Version 2.0";
+    panel.style = plat::WS_POPUP | plat::WS_VISIBLE | plat::WS_CAPTION | plat::WS_SYSMENU | plat::WS_MINIMIZEBOX;
+    panel.x = -600;
+    panel.y = Settings.PanelTop;
+    panel.width = Metrics.PanelWidth;
+    panel.height = Metrics.PanelBaseHeight;
+    Panel.panel = plat::CreateWindow(panel);
+
+    const int w = Metrics.PanelWidth;
+    const ControlRow topRows[] = {
+        {ID_CALL_PLAYER, WindowClass::Button, "&Call Player", plat::BS_OWNERDRAW, 5, 5, false, 95, 35},
+        {ID_CALL_SAVER, WindowClass::Button, "&Call Saver", plat::BS_OWNERDRAW, 115, 5, false, 95, 35},
+        {ID_OPTIONS, WindowClass::Button, "&Options", plat::BS_OWNERDRAW, 225, 5, false, 40, 35},
+        {ID_HELP, WindowClass::Button, "Help&?", plat::BS_OWNERDRAW, 280, 5, false, 40, 35},
+        {ID_CLOSE, WindowClass::Button, "&Close", plat::BS_OWNERDRAW, 335, 5, false, 95, 35},
+        {ID_FRAME_TOP_OUTER, WindowClass::Static, "", plat::SS_BLACKFRAME, 0, 0, false, w - 2, 45},
+        {ID_FRAME_TOP_INNER, WindowClass::Static, "", plat::SS_BLACKFRAME, 1, 1, false, w - 4, 43},
+        {ID_FRAME_LOWER_OUTER, WindowClass::Static, "", plat::SS_BLACKFRAME, 0, 55, false, w - 2, 45},
+        {ID_FRAME_LOWER_INNER, WindowClass::Static, "", plat::SS_BLACKFRAME, 0, 55, false, w - 2, 45},
+    };
+    for (const ControlRow& row : topRows) CreateControl(row, row.y);
+
+    Metrics.rowBase = 50;
+    Metrics.minutesBoxX = LargeMetrics() ? 309 : 311;
+    for (ControlRow row : kLowerRows) {
+        if (row.id == ID_MEDIA_FILE && LargeMetrics()) row.style = plat::SS_NOPREFIX | plat::SS_LEFTNOWORDWRAP;
+        if (row.id == ID_MINUTES_BOX) {
+            row.x = Metrics.minutesBoxX;
+            row.width = row.height = LargeMetrics() ? 20 : 17;
+        }
+        int y = row.rowBaseRelative ? Metrics.rowBase + row.y : 4 * Metrics.rowBase + 5;
+        CreateControl(row, y);
+    }
+
+    plat::SetBackgroundColor(Panel.panel, plat::PanelGrey);
+    plat::Ctl3dSubclassDlg(Panel.panel, 0xFFFF);
+    SetButtonImagesAtBuild();
+    plat::SetWindowText(PanelControl(ID_MEDIA_FILE), MediaFileLabel(Settings.AnimationFile));
+}
+
+void RefreshControlHandles() {
+    Panel.closeButton = PanelControl(ID_CLOSE);
+    Panel.minutesSpin = PanelControl(ID_MINUTES_SPIN);
+    Panel.minutesBox = PanelControl(ID_MINUTES_BOX);
+    plat::EventRecord scratch;
+    for (int i = 0; i < 100 && plat::PollMessage(scratch, 0); ++i) {
+    }
+    Panel.saverRocker = PanelControl(ID_SAVER_ROCKER);
+}
+
+}  // namespace qv

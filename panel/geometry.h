@@ -1,0 +1,24 @@
+// Panel metrics that start-up measures and the panel's build and layouts read.
+#pragma once
+
+#include <cstdint>
+
+namespace qv {
+
+struct PanelMetrics {
+    std::int16_t FrameExcess = 0;          // extra caption and frame height against a standard display
+    std::int16_t PanelWidth = 437;
+    std::int16_t PanelBaseHeight = 66;
+    std::int16_t SaverSectionHeight = 145;
+    std::int16_t PlayerSectionHeight = 55;
+    std::int16_t StreamRowHeight = 45;
+    std::int16_t rowBase = 50;
+    std::int16_t minutesBoxX = 311;
+};
+
+extern PanelMetrics Metrics;
+
+// Large caption metrics select the wider minutes box and the left-aligned media label.
+inline bool LargeMetrics() { return Metrics.FrameExcess >= 5; }
+
+}  // namespace qv

@@ -1,0 +1,693 @@
+// The in-memory platform backend: windows, queue, files and processes kept in plain tables.
+#include "platform/memory/memory_platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace memplat {
+
+namespace {
+
+State g_state;
+
+std::string Hex(unsigned v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%04X", v);
+    return buf;
+}
+
+void Log(const std::string& line) { g_state.log.push_back(line); }
+
+bool IsDialogStyle(const FakeWindow& w) {
+    return !w.foreign && (w.kind == plat::WindowClass::Panel || w.kind == plat::WindowClass::Dialog);
+}
+
+FakeWindow* TopAncestor(plat::Window w) {
+    FakeWindow* fw = Find(w);
+    while (fw && fw->parent) fw = Find(fw->parent);
+    return fw;
+}
+
+const char* ClassName(plat::WindowClass k) {
+    switch (k) {
+    case plat::WindowClass::Panel: return "Panel";
+    case plat::WindowClass::Dialog: return "Dialog";
+    case plat::WindowClass::Button: return "Button";
+    case plat::WindowClass::Static: return "Static";
+    case plat::WindowClass::Edit: return "Edit";
+    case plat::WindowClass::ScrollBar: return "ScrollBar";
+    }
+    return "?";
+}
+
+// Profile files without a directory live in the Windows directory, as on Windows.
+Text ProfilePath(const Text& file) {
+    if (file.find('\\') != Text::npos) return file;
+    return g_state.windowsDirectory + "\\" + file;
+}
+
+Text Trim(const Text& s) {
+    size_t b = s.find_first_not_of(" \t");
+    if (b == Text::npos) return "";
+    size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+// Splits into lines without their line ends.
+std::vector<Text> Lines(const std::string& bytes) {
+    std::vector<Text> out;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t nl = bytes.find('\n', start);
+        Text line = bytes.substr(start, nl == Text::npos ? Text::npos : nl - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(line);
+        if (nl == Text::npos) break;
+        start = nl + 1;
+    }
+    return out;
+}
+
+bool IsSection(const Text& line, const Text& section) {
+    Text t = Trim(line);
+    return t.size() >= 2 && t.front() == '[' && Upper(Trim(t.substr(1, t.find(']') - 1))) == Upper(section);
+}
+
+bool Strikes(FileFault f) {
+    if (g_state.fault != f || g_state.faultCount == 0) return false;
+    if (g_state.faultCount > 0) --g_state.faultCount;
+    return true;
+}
+
+plat::Window NewWindow(FakeWindow w) {
+    w.handle = plat::Window{g_state.nextHandle};
+    g_state.nextHandle += 4;
+    g_state.windows[w.handle.value] = w;
+    if (!w.parent) g_state.zOrder.insert(g_state.zOrder.begin(), w.handle.value);
+    return w.handle;
+}
+
+void Enqueue(plat::Window target, std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    g_state.queue.push_back({target, message, wParam, lParam});
+}
+
+}  // namespace
+
+State& S() { return g_state; }
+
+void Reset() {
+    g_state = State{};
+    // Every GUI thread owns a hidden IME window, which a message posted to every top-level window reaches too.
+    FakeWindow ime;
+    ime.kind = plat::WindowClass::Static;
+    ime.text = "Default IME";
+    NewWindow(ime);
+}
+
+FakeWindow* Find(plat::Window w) {
+    auto it = g_state.windows.find(w.value);
+    return it == g_state.windows.end() ? nullptr : &it->second;
+}
+
+FakeWindow* FindControl(plat::Window parent, std::uint16_t id) {
+    for (auto& [h, w] : g_state.windows)
+        if (w.parent == parent && w.id == id) return &w;
+    return nullptr;
+}
+
+plat::Window TopLevel(plat::WindowClass kind) {
+    for (auto h : g_state.zOrder) {
+        const FakeWindow& w = g_state.windows[h];
+        if (!w.foreign && w.kind == kind) return w.handle;
+    }
+    return {};
+}
+
+plat::Window AddForeignWindow(const Text& title, bool closesOnWmClose) {
+    FakeWindow w;
+    w.kind = plat::WindowClass::Dialog;
+    w.text = title;
+    w.foreign = true;
+    w.visible = true;
+    w.closesOnWmClose = closesOnWmClose;
+    return NewWindow(w);
+}
+
+void Post(plat::Window target, std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    Enqueue(target, message, wParam, lParam);
+}
+
+void Click(plat::Window control) {
+    FakeWindow* c = Find(control);
+    if (!c) return;
+    Enqueue(c->parent, plat::WM_COMMAND, c->id, static_cast<std::intptr_t>(control.value));
+}
+
+void ClickId(plat::Window parent, std::uint16_t id) {
+    if (FakeWindow* c = FindControl(parent, id)) Click(c->handle);
+}
+
+void Scroll(plat::Window bar, std::uint16_t code) {
+    FakeWindow* b = Find(bar);
+    if (!b) return;
+    Enqueue(b->parent, plat::WM_VSCROLL, code, static_cast<std::intptr_t>(bar.value));
+}
+
+void Key(plat::Window w, std::uint16_t vk) {
+    Enqueue(w, plat::WM_KEYDOWN, vk, 0);
+    Enqueue(w, plat::WM_KEYUP, vk, 0);
+}
+
+void Type(plat::Window edit, const Text& text) {
+    if (FakeWindow* e = Find(edit)) e->text = text;
+}
+
+plat::Bitmap Draw(plat::Window button, bool pressed, plat::DrawAction action) {
+    FakeWindow* b = Find(button);
+    if (!b || !g_state.chooser) return {};
+    plat::Bitmap bm = g_state.chooser(b->text, pressed, action);
+    auto it = g_state.bitmaps.find(bm.value);
+    Log("Draw " + Name(button) + " " + (bm ? (it != g_state.bitmaps.end() ? it->second : "?") : "nothing"));
+    return bm;
+}
+
+void EndProgram(std::uintptr_t id) {
+    for (auto& p : g_state.started)
+        if (p.id == id) p.ended = true;
+}
+
+void Script(std::vector<std::function<void()>> steps) {
+    auto shared = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
+    auto next = std::make_shared<size_t>(0);
+    g_state.onIdle = [shared, next] {
+        if (*next < shared->size()) (*shared)[(*next)++]();
+    };
+}
+
+std::vector<std::string> LogLines(const std::vector<std::string>& prefixes) {
+    std::vector<std::string> out;
+    for (const auto& line : g_state.log)
+        for (const auto& p : prefixes)
+            if (line.compare(0, p.size(), p) == 0) {
+                out.push_back(line);
+                break;
+            }
+    return out;
+}
+
+std::string Name(plat::Window w) {
+    if (!w) return "null";
+    FakeWindow* fw = Find(w);
+    if (!fw) return "dead";
+    if (fw->foreign) return "'" + fw->text + "'";
+    if (fw->parent) return "ctl" + std::to_string(fw->id);
+    if (fw->kind == plat::WindowClass::Panel) return "panel";
+    if (fw->kind == plat::WindowClass::Dialog) return "dialog";
+    return "'" + fw->text + "'";
+}
+
+Text Upper(const Text& s) {
+    Text out = s;
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return out;
+}
+
+void PutFile(const Text& path, const std::string& bytes) { g_state.files[Upper(path)] = bytes; }
+
+std::optional<std::string> File(const Text& path) {
+    auto it = g_state.files.find(Upper(path));
+    if (it == g_state.files.end()) return std::nullopt;
+    return it->second;
+}
+
+}  // namespace memplat
+
+namespace plat {
+
+using memplat::FakeWindow;
+using memplat::Find;
+using memplat::Name;
+using memplat::S;
+
+bool PollMessage(EventRecord& record, int waitMs) {
+    record = EventRecord{};
+    auto& st = S();
+    for (;;) {
+        if (st.queue.empty()) {
+            st.clockMs += waitMs > 0 ? waitMs : 1;
+            if (++st.idlePolls > 2000000) {
+                std::fprintf(stderr, "memplat: the program kept polling an empty queue; the test script ran out\n");
+                std::abort();
+            }
+            // Only polls that would wait give the test a turn; draining loops never do.
+            if (waitMs > 0 && st.onIdle) st.onIdle();
+            return false;
+        }
+        memplat::QueuedMessage m = st.queue.front();
+        st.queue.erase(st.queue.begin());
+        FakeWindow* target = Find(m.target);
+        if (!target) continue;   // messages for destroyed windows are discarded
+
+        record.Message = m.message;
+        record.WParam = m.wParam;
+        record.LParam = m.lParam;
+        record.Window = m.target;
+        FakeWindow* top = memplat::TopAncestor(m.target);
+        bool inDialog = top && memplat::IsDialogStyle(*top);
+
+        std::uint16_t command = 0;
+        bool isCommand = false;
+        Window commandTo{};
+        if (m.message == WM_KEYDOWN && inDialog && (m.wParam == VK_ESCAPE || m.wParam == 0x0D)) {
+            // What IsDialogMessage makes of Esc and Enter.
+            command = IDCANCEL;
+            if (m.wParam == 0x0D) {
+                command = IDOK;
+                for (auto& [h, c] : st.windows)
+                    if (c.parent == top->handle && c.kind == WindowClass::Button && (c.style & 0xF) == BS_DEFPUSHBUTTON)
+                        command = c.id;
+            }
+            isCommand = true;
+            commandTo = top->handle;
+        } else if (m.message == 0x00F5 /* BM_CLICK */ && target->kind == WindowClass::Button && target->parent) {
+            command = target->id;
+            isCommand = true;
+            commandTo = target->parent;
+        } else if (m.message == WM_COMMAND) {
+            command = static_cast<std::uint16_t>(m.wParam & 0xFFFF);
+            isCommand = true;
+            commandTo = m.target;
+        } else if (m.message == WM_CLOSE && inDialog && !target->parent) {
+            record.Message = WM_SYSCOMMAND;
+            record.WParam = SC_CLOSE;
+        } else if ((m.message == WM_VSCROLL || m.message == WM_HSCROLL) && inDialog) {
+            static const std::int16_t vkinds[] = {7, 8, 11, 12, 15};
+            static const std::int16_t hkinds[] = {9, 10, 13, 14, 16};
+            unsigned code = m.wParam & 0xFFFF;
+            if (code <= SB_THUMBPOSITION) record.Kind = (m.message == WM_VSCROLL ? vkinds : hkinds)[code];
+            record.Window = Window{static_cast<std::uintptr_t>(m.lParam)};
+        }
+        if (isCommand) {
+            FakeWindow* receiver = Find(commandTo);
+            record.Message = WM_COMMAND;
+            record.WParam = command;
+            record.Window = commandTo;
+            record.Kind = 30;
+            if (receiver && memplat::IsDialogStyle(*receiver)) {
+                record.CommandWindow = commandTo;
+                record.ControlId = command;
+            }
+        }
+        return true;
+    }
+}
+
+std::int64_t NowMs() { return S().clockMs; }
+
+Window CreateWindow(const WindowSpec& spec) {
+    FakeWindow w;
+    w.kind = spec.kind;
+    w.text = spec.text;
+    w.style = spec.style;
+    w.rect = {spec.x, spec.y, spec.x + spec.width, spec.y + spec.height};
+    w.parent = spec.parent;
+    w.id = spec.id;
+    w.visible = (spec.style & WS_VISIBLE) != 0;
+    if (spec.parent && !Find(spec.parent)) return {};
+    Window h = memplat::NewWindow(w);
+    char buf[160];
+    std::snprintf(buf, sizeof buf, " %d,%d %dx%d style=0x%X", spec.x, spec.y, spec.width, spec.height, spec.style);
+    memplat::Log(std::string("Create ") + memplat::ClassName(spec.kind) + " " + Name(h) + " \"" + spec.text +
+                 "\"" + buf);
+    return h;
+}
+
+void DestroyWindow(Window w) {
+    FakeWindow* fw = Find(w);
+    if (!fw) return;
+    memplat::Log("Destroy " + Name(w));
+    std::vector<std::uintptr_t> children;
+    for (auto& [h, c] : S().windows)
+        if (c.parent == w) children.push_back(h);
+    for (auto h : children) DestroyWindow(Window{h});
+    if (S().focus == w) S().focus = {};
+    S().windows.erase(w.value);
+    auto& z = S().zOrder;
+    z.erase(std::remove(z.begin(), z.end(), w.value), z.end());
+}
+
+bool IsWindow(Window w) { return Find(w) != nullptr; }
+
+Window FindWindowByTitle(const Text& title) {
+    memplat::Log("FindWindow \"" + title + "\"");
+    for (auto h : S().zOrder) {
+        const FakeWindow& w = S().windows[h];
+        if (w.text == title) return w.handle;
+    }
+    return {};
+}
+
+Window GetDlgItem(Window parent, std::uint16_t id) {
+    FakeWindow* c = memplat::FindControl(parent, id);
+    return c ? c->handle : Window{};
+}
+
+Window GetFirstChild(Window parent) {
+    for (auto& [h, c] : S().windows)
+        if (c.parent == parent && parent) return c.handle;
+    return {};
+}
+
+Window GetNextSibling(Window w) {
+    FakeWindow* fw = Find(w);
+    if (!fw || !fw->parent) return {};
+    for (auto it = S().windows.upper_bound(w.value); it != S().windows.end(); ++it)
+        if (it->second.parent == fw->parent) return it->second.handle;
+    return {};
+}
+
+std::uint32_t GetWindowStyle(Window w) {
+    FakeWindow* fw = Find(w);
+    return fw ? fw->style : 0;
+}
+
+Window GetFocus() { return S().focus; }
+
+void SetFocus(Window w) {
+    memplat::Log("SetFocus " + Name(w));
+    if (Find(w)) S().focus = w;
+}
+
+void ShowWindow(Window w) {
+    memplat::Log("Show " + Name(w));
+    if (FakeWindow* fw = Find(w)) fw->visible = true;
+}
+
+void BringWindowToTop(Window w) {
+    memplat::Log("BringToTop " + Name(w));
+    auto& z = S().zOrder;
+    auto it = std::find(z.begin(), z.end(), w.value);
+    if (it != z.end()) {
+        z.erase(it);
+        z.insert(z.begin(), w.value);
+    }
+}
+
+Rect GetWindowRect(Window w) {
+    FakeWindow* fw = Find(w);
+    if (!fw) return {};
+    Rect r = fw->rect;
+    for (FakeWindow* p = Find(fw->parent); p; p = Find(p->parent)) {
+        r.left += p->rect.left;
+        r.right += p->rect.left;
+        r.top += p->rect.top;
+        r.bottom += p->rect.top;
+    }
+    return r;
+}
+
+void MoveWindow(Window w, int x, int y, int width, int height) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, " %d,%d %dx%d", x, y, width, height);
+    memplat::Log("Move " + Name(w) + buf);
+    if (FakeWindow* fw = Find(w)) fw->rect = {x, y, x + width, y + height};
+}
+
+Text GetWindowText(Window w) {
+    FakeWindow* fw = Find(w);
+    return fw ? fw->text : Text{};
+}
+
+void SetWindowText(Window w, const Text& text) {
+    memplat::Log("SetText " + Name(w) + " \"" + text + "\"");
+    if (FakeWindow* fw = Find(w)) fw->text = text;
+}
+
+int ScreenWidth() { return S().screenWidth; }
+int ScreenHeight() { return S().screenHeight; }
+int MeasureCaptionedClientHeight() { return S().captionedClientHeight; }
+Rect MeasureText(const Text& text) { return {0, 0, static_cast<int>(text.size()) * 8, 16}; }
+
+bool PostMessage(Window w, std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    memplat::Log("Post " + Name(w) + " " + memplat::Hex(message) + " " + std::to_string(wParam) + " " +
+                 std::to_string(lParam));
+    FakeWindow* fw = Find(w);
+    if (!fw) return false;
+    if (!fw->foreign) memplat::Enqueue(w, message, wParam, lParam);
+    return true;
+}
+
+std::intptr_t SendMessage(Window w, std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    memplat::Log("Send " + Name(w) + " " + memplat::Hex(message) + " " + std::to_string(wParam) + " " +
+                 std::to_string(lParam));
+    FakeWindow* fw = Find(w);
+    if (!fw) return 0;
+    if (message == WM_CLOSE && fw->foreign && fw->closesOnWmClose) {
+        S().windows.erase(w.value);
+        auto& z = S().zOrder;
+        z.erase(std::remove(z.begin(), z.end(), w.value), z.end());
+    }
+    return 0;   // BM_GETCHECK of an owner-drawn button is 0 too
+}
+
+void BroadcastMessage(std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    memplat::Log("Broadcast " + memplat::Hex(message) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
+    for (auto h : S().zOrder) {
+        const FakeWindow& w = S().windows[h];
+        if (!w.foreign) memplat::Enqueue(w.handle, message, wParam, lParam);
+    }
+}
+
+void Ctl3dRegister() { memplat::Log("Ctl3dRegister"); }
+void Ctl3dAutoSubclass() { memplat::Log("Ctl3dAutoSubclass"); }
+
+void Ctl3dSubclassDlg(Window w, std::uint16_t kinds) {
+    memplat::Log("Ctl3dSubclassDlg " + Name(w) + " " + memplat::Hex(kinds));
+    if (FakeWindow* fw = Find(w)) fw->grey = true;
+    for (auto& [h, c] : S().windows)
+        if (c.parent == w) c.grey = true;
+}
+
+void Ctl3dUnregister() { memplat::Log("Ctl3dUnregister"); }
+
+void SetBackgroundColor(Window w, std::uint32_t rgb) {
+    memplat::Log("Background " + Name(w) + " " + memplat::Hex(rgb));
+    if (FakeWindow* fw = Find(w)) fw->grey = rgb == PanelGrey;
+}
+
+Window CreateIconControl(Window parent, Icon icon, int x, int y) {
+    WindowSpec spec;
+    spec.kind = WindowClass::Static;
+    spec.style = WS_CHILD | WS_VISIBLE | SS_ICON;
+    spec.x = x;
+    spec.y = y;
+    spec.width = 32;
+    spec.height = 32;
+    spec.parent = parent;
+    spec.text = "icon" + std::to_string(static_cast<int>(icon));
+    Window h = CreateWindow(spec);
+    if (FakeWindow* fw = Find(h)) fw->icon = icon;
+    return h;
+}
+
+void MessageBeep(unsigned type) { memplat::Log("Beep " + std::to_string(type)); }
+
+void ShowInformationBox(Window owner, const Text& text, const Text& caption) {
+    memplat::Log("InfoBox " + Name(owner) + " \"" + caption + "\" \"" + text + "\"");
+    if (S().onInformationBox) S().onInformationBox(text, caption);
+}
+
+Bitmap LoadBitmap(const Text& resourceName) {
+    memplat::Log("LoadBitmap " + resourceName);
+    if (S().missingBitmaps.count(memplat::Upper(resourceName))) return {};
+    Bitmap b{S().nextBitmap++};
+    S().bitmaps[b.value] = memplat::Upper(resourceName);
+    return b;
+}
+
+void DeleteBitmap(Bitmap b) {
+    auto it = S().bitmaps.find(b.value);
+    memplat::Log("DeleteBitmap " + (it == S().bitmaps.end() ? std::string("invalid") : it->second));
+    if (it != S().bitmaps.end()) S().bitmaps.erase(it);
+}
+
+void SetPictureChooser(PictureChooser chooser) { S().chooser = chooser; }
+
+bool FileExists(const Text& path) { return S().files.count(memplat::Upper(path)) != 0; }
+
+std::optional<std::string> ReadWholeFile(const Text& path) {
+    memplat::Log("ReadFile " + path);
+    return memplat::File(path);
+}
+
+FileHandle CreateFileForWriting(const Text& path) {
+    memplat::Log("CreateFile " + path);
+    if (memplat::Strikes(memplat::FileFault::Create)) return {};
+    FileHandle f{S().nextFile++};
+    S().openFiles[f.value] = {memplat::Upper(path), ""};
+    S().files[memplat::Upper(path)] = "";
+    return f;
+}
+
+bool WriteFileBytes(FileHandle f, const std::string& bytes) {
+    auto it = S().openFiles.find(f.value);
+    if (it == S().openFiles.end()) return false;
+    ++S().writeCalls;
+    if (memplat::Strikes(memplat::FileFault::Write)) {
+        // A write that stops part-way, as on a full disk.
+        S().files[it->second.first] += bytes.substr(0, bytes.size() / 2);
+        return false;
+    }
+    S().files[it->second.first] += bytes;
+    return true;
+}
+
+bool FlushFile(FileHandle f) {
+    if (!S().openFiles.count(f.value)) return false;
+    return !memplat::Strikes(memplat::FileFault::Flush);
+}
+
+bool CloseFile(FileHandle f) {
+    memplat::Log("CloseFile");
+    bool ok = S().openFiles.erase(f.value) != 0;
+    return ok && !memplat::Strikes(memplat::FileFault::Close);
+}
+
+bool ReplaceFileWith(const Text& from, const Text& to) {
+    memplat::Log("ReplaceFile " + from + " -> " + to);
+    auto it = S().files.find(memplat::Upper(from));
+    if (it == S().files.end() || memplat::Strikes(memplat::FileFault::Replace)) return false;
+    std::string bytes = it->second;
+    S().files.erase(it);
+    S().files[memplat::Upper(to)] = bytes;
+    return true;
+}
+
+bool DeleteFile(const Text& path) {
+    memplat::Log("DeleteFile " + path);
+    return S().files.erase(memplat::Upper(path)) != 0;
+}
+
+Text GetWindowsDirectory() { return S().windowsDirectory; }
+
+bool SetCurrentDrive(char letter) {
+    memplat::Log(std::string("Drive ") + letter);
+    return true;
+}
+
+bool SetCurrentDirectory(const Text& path) {
+    memplat::Log("Chdir " + path);
+    S().currentDirectory = path;
+    return true;
+}
+
+Text GetProfileString(const Text& file, const Text& section, const Text& key, const Text& defaultValue,
+                      int bufferSize) {
+    memplat::Log("GetProfile " + file + " [" + section + "] " + key);
+    Text value = defaultValue;
+    if (auto bytes = memplat::File(memplat::ProfilePath(file))) {
+        bool in = false;
+        for (const Text& line : memplat::Lines(*bytes)) {
+            if (memplat::Trim(line).rfind('[', 0) == 0) {
+                in = memplat::IsSection(line, section);
+                continue;
+            }
+            size_t eq = line.find('=');
+            if (in && eq != Text::npos && memplat::Upper(memplat::Trim(line.substr(0, eq))) == memplat::Upper(key)) {
+                value = memplat::Trim(line.substr(eq + 1));
+                if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                    value = value.substr(1, value.size() - 2);
+                break;
+            }
+        }
+    }
+    if (bufferSize <= 0) return "";
+    if (static_cast<int>(value.size()) > bufferSize - 1) value.resize(bufferSize - 1);
+    return value;
+}
+
+bool WriteProfileString(const Text& file, const Text& section, const Text& key, const Text& value) {
+    memplat::Log("WriteProfile " + file + " [" + section + "] " + key + "=" + value);
+    Text path = memplat::ProfilePath(file);
+    std::vector<Text> lines = memplat::Lines(memplat::File(path).value_or(""));
+    int sectionAt = -1, keyAt = -1, sectionEnd = -1;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        if (memplat::Trim(lines[i]).rfind('[', 0) == 0) {
+            if (sectionAt >= 0 && sectionEnd < 0) sectionEnd = i;
+            if (memplat::IsSection(lines[i], section) && sectionAt < 0) sectionAt = i;
+            continue;
+        }
+        size_t eq = lines[i].find('=');
+        if (sectionAt >= 0 && sectionEnd < 0 && eq != Text::npos &&
+            memplat::Upper(memplat::Trim(lines[i].substr(0, eq))) == memplat::Upper(key))
+            keyAt = i;
+    }
+    if (sectionAt < 0) {
+        lines.push_back("[" + section + "]");
+        lines.push_back(key + "=" + value);
+    } else if (keyAt >= 0) {
+        lines[keyAt] = key + "=" + value;
+    } else {
+        int at = sectionEnd < 0 ? static_cast<int>(lines.size()) : sectionEnd;
+        while (at > sectionAt + 1 && memplat::Trim(lines[at - 1]).empty()) --at;
+        lines.insert(lines.begin() + at, key + "=" + value);
+    }
+    std::string out;
+    for (const Text& l : lines) out += l + "\r\n";
+    memplat::PutFile(path, out);
+    return true;
+}
+
+std::uint32_t GetWinFlags() { return S().winFlags; }
+
+Process StartProgram(const Text& program, const Text& commandLine) {
+    memplat::Log("Start " + commandLine);
+    auto& st = S();
+    bool starts = st.everyProgramStarts || st.startableUpper.count(memplat::Upper(program));
+    std::uintptr_t id = starts ? 100 + st.started.size() : 0;
+    st.started.push_back({program, commandLine, id, !starts});
+    return Process{id};
+}
+
+bool ProcessHasEnded(Process p) {
+    for (auto& s : S().started)
+        if (s.id == p.value) return s.ended;
+    return true;
+}
+
+void WaitForProcessIdle(Process p, int timeoutMs) {
+    memplat::Log("WaitIdle " + std::to_string(p.value) + " " + std::to_string(timeoutMs));
+}
+
+void CloseProcess(Process) {}
+
+bool AcquireStartupLock(int timeoutMs) {
+    if (S().startupLockBusy) {
+        memplat::Log("Lock busy");
+        S().clockMs += timeoutMs;
+        return false;
+    }
+    memplat::Log("Lock");
+    S().startupLockHeld = true;
+    return true;
+}
+
+void ReleaseStartupLock() {
+    memplat::Log("Unlock");
+    S().startupLockHeld = false;
+}
+
+std::optional<Text> GetOpenFileName(const OpenFileRequest& request) {
+    memplat::Log("OpenFileDialog \"" + request.title + "\" in " + request.initialDirectory);
+    if (S().openFileAnswer) return S().openFileAnswer(request);
+    return std::nullopt;
+}
+
+void WinHelp(Window owner, const Text& helpFile, unsigned command) {
+    memplat::Log("WinHelp " + Name(owner) + " " + helpFile + " " + std::to_string(command));
+}
+
+}  // namespace plat

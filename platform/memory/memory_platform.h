@@ -1,0 +1,133 @@
+// The in-memory platform backend: a working fake of the window system, files, profiles and processes,
+// with a log of every call, so that unit tests can drive the program and compare what it did.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace memplat {
+
+using plat::Text;
+
+struct FakeWindow {
+    plat::Window handle{};
+    plat::WindowClass kind = plat::WindowClass::Static;
+    Text text;
+    std::uint32_t style = 0;
+    plat::Rect rect;          // screen coordinates for top-level windows, parent client coordinates for controls
+    plat::Window parent{};
+    std::uint16_t id = 0;
+    bool visible = false;
+    bool grey = false;        // background and text cells painted PanelGrey
+    bool foreign = false;     // belongs to another program
+    bool closesOnWmClose = true;   // foreign windows: whether WM_CLOSE destroys them
+    plat::Icon icon = plat::Icon::None;
+};
+
+struct QueuedMessage {
+    plat::Window target{};
+    std::uint16_t message = 0;
+    std::uintptr_t wParam = 0;
+    std::intptr_t lParam = 0;
+};
+
+struct StartedProgram {
+    Text program;
+    Text commandLine;
+    std::uintptr_t id = 0;
+    bool ended = false;
+};
+
+// Which step of a file operation fails, for fault tests.
+enum class FileFault { None, Create, Write, Flush, Close, Replace };
+
+struct State {
+    // windows
+    std::map<std::uintptr_t, FakeWindow> windows;   // live windows, by handle
+    std::vector<std::uintptr_t> zOrder;              // top-level windows, top first
+    std::uintptr_t nextHandle = 0x1000;
+    plat::Window focus{};
+    std::vector<QueuedMessage> queue;
+    int screenWidth = 640, screenHeight = 480;
+    int captionedClientHeight = 73;
+
+    // system
+    std::int64_t clockMs = 0;
+    std::uint32_t winFlags = plat::WF_WINNT;
+    Text windowsDirectory = "C:\\WINDOWS";
+    Text currentDirectory = "C:\\";
+    bool startupLockHeld = false;
+    bool startupLockBusy = false;   // another copy holds the lock
+    std::vector<StartedProgram> started;
+    std::set<Text> startableUpper;   // upper-case program paths that start; empty set: every program starts
+    bool everyProgramStarts = true;
+
+    // files: path (upper case) -> bytes; the profile functions read and edit these too
+    std::map<Text, std::string> files;
+    std::map<std::uintptr_t, std::pair<Text, std::string>> openFiles;   // handle -> (path, content so far)
+    std::uintptr_t nextFile = 1;
+    FileFault fault = FileFault::None;
+    int faultCount = 0;   // how many times the fault still strikes; -1 always
+    int writeCalls = 0;
+
+    // bitmaps
+    std::map<std::uintptr_t, Text> bitmaps;   // live bitmaps -> resource name
+    std::set<Text> missingBitmaps;            // upper-case names that fail to load
+    std::uintptr_t nextBitmap = 0x7000;
+    plat::PictureChooser chooser = nullptr;
+
+    // dialogs
+    std::function<std::optional<Text>(const plat::OpenFileRequest&)> openFileAnswer;
+    std::function<void(const Text& text, const Text& caption)> onInformationBox;
+
+    // called whenever a poll finds the queue empty; tests act here (click, type, post)
+    std::function<void()> onIdle;
+    int idlePolls = 0;
+
+    std::vector<std::string> log;
+};
+
+State& S();
+void Reset();
+
+// ---- acting as the user or another program ----
+
+FakeWindow* Find(plat::Window w);
+FakeWindow* FindControl(plat::Window parent, std::uint16_t id);
+// The program's top-level window of this class that was created last, or nothing.
+plat::Window TopLevel(plat::WindowClass kind);
+// A window that belongs to another program.
+plat::Window AddForeignWindow(const Text& title, bool closesOnWmClose = true);
+void Post(plat::Window target, std::uint16_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+// A click on a control: the parent receives WM_COMMAND with the control's id.
+void Click(plat::Window control);
+void ClickId(plat::Window parent, std::uint16_t id);
+// A scroll notification from a scroll bar to its parent.
+void Scroll(plat::Window bar, std::uint16_t code);
+// A key pressed and released while `w` has the focus (Esc and Enter act as in a dialog).
+void Key(plat::Window w, std::uint16_t vk);
+void Type(plat::Window edit, const Text& text);
+// Asks the program which picture a button shows, as the window system does on WM_DRAWITEM.
+plat::Bitmap Draw(plat::Window button, bool pressed, plat::DrawAction action);
+void EndProgram(std::uintptr_t id);
+
+// Runs the steps one per empty poll, in order; after the last one, `onIdle` does nothing more.
+void Script(std::vector<std::function<void()>> steps);
+
+// ---- reading what happened ----
+
+// Log lines that start with one of the prefixes, in order.
+std::vector<std::string> LogLines(const std::vector<std::string>& prefixes);
+// A readable name of a window for the log: "panel", "dialog", "ctl<id>" or the foreign window's title.
+std::string Name(plat::Window w);
+
+Text Upper(const Text& s);
+void PutFile(const Text& path, const std::string& bytes);
+std::optional<std::string> File(const Text& path);
+
+}  // namespace memplat

@@ -1,0 +1,235 @@
+// The operations the program needs from the window system, files, profiles and processes.
+// Declared in the program's own types; platform/win32/ implements them for real, platform/memory/ in memory.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// Texts are byte strings in the ANSI code page.
+using Text = std::string;
+
+// Opaque window handle; 0 is "no window". The value is what other programs see as the handle.
+struct Window {
+    std::uintptr_t value = 0;
+    explicit operator bool() const { return value != 0; }
+    friend bool operator==(Window a, Window b) { return a.value == b.value; }
+    friend bool operator!=(Window a, Window b) { return a.value != b.value; }
+};
+
+// Loaded bitmap resource; 0 is "not loaded".
+struct Bitmap {
+    std::uintptr_t value = 0;
+    explicit operator bool() const { return value != 0; }
+};
+
+// A started program; 0 when it could not be started.
+struct Process {
+    std::uintptr_t value = 0;
+    explicit operator bool() const { return value != 0; }
+};
+
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// ---- message and style numbers (the window system's own values) -------------------------------
+
+inline constexpr std::uint16_t WM_CLOSE = 0x0010;
+inline constexpr std::uint16_t WM_KEYDOWN = 0x0100;
+inline constexpr std::uint16_t WM_KEYUP = 0x0101;
+inline constexpr std::uint16_t WM_COMMAND = 0x0111;
+inline constexpr std::uint16_t WM_SYSCOMMAND = 0x0112;
+inline constexpr std::uint16_t WM_HSCROLL = 0x0114;
+inline constexpr std::uint16_t WM_VSCROLL = 0x0115;
+inline constexpr std::uint16_t BM_GETCHECK = 0x00F0;
+inline constexpr std::uint16_t VK_ESCAPE = 0x1B;
+inline constexpr std::uint16_t VK_F1 = 0x70;
+inline constexpr std::uint16_t SC_CLOSE = 0xF060;
+inline constexpr std::uint16_t IDOK = 1;
+inline constexpr std::uint16_t IDCANCEL = 2;
+
+inline constexpr std::uint16_t SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3,
+                               SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5, SB_ENDSCROLL = 8;
+
+inline constexpr std::uint32_t WS_POPUP = 0x80000000u, WS_CHILD = 0x40000000u, WS_VISIBLE = 0x10000000u,
+                               WS_CAPTION = 0x00C00000u, WS_BORDER = 0x00800000u, WS_SYSMENU = 0x00080000u,
+                               WS_MINIMIZEBOX = 0x00020000u, WS_TABSTOP = 0x00010000u;
+inline constexpr std::uint32_t BS_DEFPUSHBUTTON = 0x1, BS_OWNERDRAW = 0xB;
+inline constexpr std::uint32_t SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_ICON = 0x3,
+                               SS_BLACKFRAME = 0x7, SS_LEFTNOWORDWRAP = 0xC, SS_NOPREFIX = 0x80;
+inline constexpr std::uint32_t ES_LEFT = 0x0, ES_PASSWORD = 0x20, ES_AUTOHSCROLL = 0x80;
+inline constexpr std::uint32_t SBS_VERT = 0x1;
+
+// ---- events ------------------------------------------------------------------------------------
+
+// The last polled message, as the program's loops read it. All fields are 0 when nothing was waiting.
+struct EventRecord {
+    std::uint16_t Message = 0;
+    std::uintptr_t WParam = 0;   // wide enough to carry a window handle between programs
+    std::intptr_t LParam = 0;
+    plat::Window Window{};       // for a scroll notification: the scroll bar
+    std::int16_t Kind = 0;       // 30 command, 20 menu command, 7..16 scroll notifications
+    plat::Window CommandWindow{};
+    std::uint16_t ControlId = 0;
+};
+
+// Removes at most one waiting message into `record`, offers it to the program's dialog-style windows
+// and dispatches it. When nothing is waiting it waits up to `waitMs` for a message to arrive (0: never
+// waits) and returns with the record empty. Returns whether a message was taken.
+bool PollMessage(EventRecord& record, int waitMs);
+
+// Monotonic milliseconds, for bounding waits.
+std::int64_t NowMs();
+
+// ---- windows -----------------------------------------------------------------------------------
+
+enum class WindowClass {
+    Panel,      // the program's main window: dialog-style, grey, draws picture buttons
+    Dialog,     // a modal box of the program's own: dialog-style, grey
+    Button,
+    Static,
+    Edit,
+    ScrollBar,
+};
+
+struct WindowSpec {
+    WindowClass kind = WindowClass::Static;
+    Text text;
+    std::uint32_t style = 0;   // WS_VISIBLE and WS_CHILD are added for controls by the caller
+    int x = 0, y = 0, width = 0, height = 0;
+    Window parent{};
+    std::uint16_t id = 0;
+};
+
+Window CreateWindow(const WindowSpec& spec);
+void DestroyWindow(Window w);
+bool IsWindow(Window w);
+Window FindWindowByTitle(const Text& title);   // top-level windows of every program, title compared exactly
+Window GetDlgItem(Window parent, std::uint16_t id);
+Window GetFirstChild(Window parent);
+Window GetNextSibling(Window w);
+std::uint32_t GetWindowStyle(Window w);
+Window GetFocus();
+void SetFocus(Window w);
+void ShowWindow(Window w);
+void BringWindowToTop(Window w);
+Rect GetWindowRect(Window w);   // screen coordinates
+// Top-level windows: screen coordinates. Controls: coordinates in the parent's client area.
+void MoveWindow(Window w, int x, int y, int width, int height);
+Text GetWindowText(Window w);
+void SetWindowText(Window w, const Text& text);
+
+// The desktop's client width and height.
+int ScreenWidth();
+int ScreenHeight();
+// Client height that a visible 100x100 window with caption, system menu, minimise and maximise boxes
+// and a sizing frame has on this display.
+int MeasureCaptionedClientHeight();
+// Width and height that a line of text takes in the system font.
+Rect MeasureText(const Text& text);
+
+// ---- messages ----------------------------------------------------------------------------------
+
+bool PostMessage(Window w, std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam);
+std::intptr_t SendMessage(Window w, std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam);
+// Posts the message to every top-level window of every program (child-only windows skipped).
+void BroadcastMessage(std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam);
+
+// ---- look: grey three-dimensional controls, icons, beeps, picture buttons ----------------------
+
+inline constexpr std::uint32_t PanelGrey = 0xC0C0C0;   // RGB(192, 192, 192)
+
+void Ctl3dRegister();
+void Ctl3dAutoSubclass();
+// Gives `w` and its controls the grey look: background and text cells in PanelGrey.
+void Ctl3dSubclassDlg(Window w, std::uint16_t kinds);
+void Ctl3dUnregister();
+void SetBackgroundColor(Window w, std::uint32_t rgb);
+
+enum class Icon { None, Exclamation, Question, Stop, Information, Program };
+// A static control that shows one of the system's icons or the program's own.
+Window CreateIconControl(Window parent, Icon icon, int x, int y);
+
+void MessageBeep(unsigned type);
+// The system's message box with an OK button and the information icon.
+void ShowInformationBox(Window owner, const Text& text, const Text& caption);
+
+Bitmap LoadBitmap(const Text& resourceName);
+void DeleteBitmap(Bitmap b);
+
+// What an owner-drawn button asks to be drawn.
+enum class DrawAction { Entire, Select, Focus };
+// The program answers which bitmap a picture button shows, given its text and pressed state; the
+// backend copies it to the button (an empty Bitmap draws nothing).
+using PictureChooser = Bitmap (*)(const Text& buttonText, bool pressed, DrawAction action);
+void SetPictureChooser(PictureChooser chooser);
+
+// ---- files -------------------------------------------------------------------------------------
+
+bool FileExists(const Text& path);
+// The whole file, or nothing when it does not exist or cannot be read.
+std::optional<std::string> ReadWholeFile(const Text& path);
+
+struct FileHandle {
+    std::uintptr_t value = 0;
+    explicit operator bool() const { return value != 0; }
+};
+// Creates (or empties) a file for writing.
+FileHandle CreateFileForWriting(const Text& path);
+bool WriteFileBytes(FileHandle f, const std::string& bytes);
+bool FlushFile(FileHandle f);
+bool CloseFile(FileHandle f);
+// Moves `from` over `to` in one step, replacing it; the target is the old file or the new one at every moment.
+bool ReplaceFileWith(const Text& from, const Text& to);
+bool DeleteFile(const Text& path);
+
+Text GetWindowsDirectory();
+bool SetCurrentDrive(char letter);
+bool SetCurrentDirectory(const Text& path);
+
+// ---- profiles ----------------------------------------------------------------------------------
+
+// GetPrivateProfileString: at most bufferSize - 1 characters of the value (or of `defaultValue`).
+Text GetProfileString(const Text& file, const Text& section, const Text& key, const Text& defaultValue,
+                      int bufferSize);
+bool WriteProfileString(const Text& file, const Text& section, const Text& key, const Text& value);
+
+// ---- system ------------------------------------------------------------------------------------
+
+inline constexpr std::uint32_t WF_WINNT = 0x4000;
+std::uint32_t GetWinFlags();
+
+// Starts `program` with the command line `commandLine` (which begins with the program's name).
+Process StartProgram(const Text& program, const Text& commandLine);
+bool ProcessHasEnded(Process p);
+// Waits until the program is ready for input, at most `timeoutMs`.
+void WaitForProcessIdle(Process p, int timeoutMs);
+void CloseProcess(Process p);
+
+// A named lock shared by every copy of the program. Returns whether it was taken within the time.
+bool AcquireStartupLock(int timeoutMs);
+void ReleaseStartupLock();
+
+// ---- common dialogs and help -------------------------------------------------------------------
+
+struct OpenFileRequest {
+    Window owner{};
+    Text title;
+    Text initialDirectory;
+    std::vector<Text> filter;   // description, patterns, description, patterns, ...
+    int bufferSize = 240;
+};
+// The path that the user accepted, or nothing (cancelled, failed, or too long for the buffer).
+std::optional<Text> GetOpenFileName(const OpenFileRequest& request);
+
+inline constexpr unsigned HELP_CONTENTS = 3, HELP_QUIT = 2;
+void WinHelp(Window owner, const Text& helpFile, unsigned command);
+
+}  // namespace plat

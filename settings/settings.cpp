@@ -1,0 +1,23 @@
+// Settings defaults and derived paths.
+#include "settings/settings.h"
+
+#include "platform/platform.h"
+#include "protocol/messages.h"
+
+namespace qv {
+
+SettingsRecord Settings;
+
+void InitSettings() {
+    Settings.WindowsDirectory = plat::GetWindowsDirectory();
+    Settings.SaverPath = Settings.WindowsDirectory;
+    Settings.SaverProgramName = SaverProgram;
+    Settings.SettingsFilePath = Settings.WindowsDirectory + "\\TARVOLT.INI";
+    Settings.TestSettingsFilePath = Settings.WindowsDirectory + "\\QV_TEST.INI";
+    Settings.minutesToWait = 1;
+    Settings.minutesMax = 99;
+}
+
+Text SoundYesNo() { return Settings.soundRockerState == 0 ? "YES" : "NO"; }
+
+}  // namespace qv

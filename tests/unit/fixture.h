@@ -1,0 +1,29 @@
+// Shared test support: a fresh program and in-memory platform for each test, and sequence comparison
+// in the manner of ok_sequence: compare the recorded calls with the expected ones, print both on a mismatch.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "platform/memory/memory_platform.h"
+
+namespace qvtest {
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        memplat::Reset();
+        qv::ResetProgramState();
+    }
+};
+
+::testing::AssertionResult SameSequence(const std::vector<std::string>& expected, const std::vector<std::string>& actual);
+
+// The log lines starting with one of the prefixes must be exactly `expected`.
+#define EXPECT_SEQUENCE(prefixes, ...) \
+    EXPECT_TRUE(::qvtest::SameSequence(std::vector<std::string>__VA_ARGS__, ::memplat::LogLines(prefixes)))
+
+}  // namespace qvtest
