@@ -1,4 +1,4 @@
-// The product help.
+// The product help and the options box.
 #include "dialogs/help.h"
 
 #include "panel/controls.h"
@@ -8,5 +8,9 @@
 namespace qv {
 
 void ShowHelp(const Text&) { plat::WinHelp(Panel.panel, Settings.SaverPath + "NET_ZEMO.HLP", plat::HELP_CONTENTS); }
+
+void ShowOptions() {}
+void ShowMakerInfo() {}
+void StartPartnerInfo() {}
 
 }  // namespace qv

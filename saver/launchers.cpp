@@ -3,6 +3,10 @@
 
 namespace qv {
 
+void TestSaver() {}
+void PlayMediaFile() {}
+void TestStream() {}
 void OpenStreamPreferences() {}
+void AwaitSiblingFinish(plat::Process) {}
 
 }  // namespace qv
