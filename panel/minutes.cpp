@@ -1,9 +1,47 @@
 // The minutes spinner and box.
 #include "panel/minutes.h"
 
+#include "app/event_loop.h"
+#include "panel/controls.h"
+#include "settings/settings.h"
+
 namespace qv {
 
-void StepMinutes(plat::Window, std::int16_t) {}
-void ReadMinutesBox(plat::Window) {}
+namespace {
+constexpr std::int16_t kLineUp = 7, kLineDown = 8;   // event kinds of the vertical arrows
+}
+
+Text MinutesDisplay(int value) { return (value < 10 ? "0" : "") + WriteNumber(value); }
+
+void ShowMinutes(plat::Window box, int value) { plat::SetWindowText(box, MinutesDisplay(value)); }
+
+void StepMinutes(plat::Window scrollBar, std::int16_t kind) {
+    if (!scrollBar || scrollBar != Panel.minutesSpin) return;
+    int value = Settings.minutesToWait;
+    if (kind == kLineUp) {
+        if (++value > Settings.minutesMax) value = Settings.minutesMax;
+    } else if (kind == kLineDown) {
+        if (--value <= 0) value = 1;
+    }
+    ShowMinutes(Panel.minutesBox, value);
+    Settings.minutesToWait = static_cast<std::int16_t>(value);
+}
+
+int ParseMinutes(plat::Window box) {
+    int n = ReadNumber(plat::GetWindowText(box));
+    return n >= 1 && n <= 99 ? n : 999;
+}
+
+void ReadMinutesBox(plat::Window box) {
+    const std::int16_t kind = CurrentEvent().Kind;
+    if (kind != kLineUp && kind != kLineDown && plat::GetFocus() == box) return;
+    const int n = ParseMinutes(box);
+    if (n >= 100) {
+        plat::SetFocus(box);
+        return;
+    }
+    Settings.minutesToWait = static_cast<std::int16_t>(n);
+    if (plat::GetFocus() == box) plat::SetFocus(Panel.closeButton);
+}
 
 }  // namespace qv

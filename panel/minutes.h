@@ -1,15 +1,21 @@
-// The minutes spinner and the minutes box.
+// The minutes spinner and the minutes box: idle minutes 1..99 shown as two digits.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "settings/text.h"
 
 namespace qv {
 
 // Steps the minutes for an arrow of the spinner and shows the value in the box.
 void StepMinutes(plat::Window scrollBar, std::int16_t kind);
+// Sets the box text to the two-digit form of the value.
+void ShowMinutes(plat::Window box, int value);
 // Takes over what the user typed in the box when an arrow is clicked or the box loses the focus.
 void ReadMinutesBox(plat::Window box);
+// The box's number when it is from 1 to 99, otherwise 999.
+int ParseMinutes(plat::Window box);
+Text MinutesDisplay(int value);
 
 }  // namespace qv

@@ -1,8 +1,10 @@
-// Panel layouts and placement.
+// Panel layouts and placement: which controls each layout shows, the window height and title.
 #include "panel/modes.h"
 
 #include "app/state.h"
+#include "panel/buttons.h"
 #include "panel/controls.h"
+#include "panel/geometry.h"
 #include "platform/platform.h"
 
 namespace qv {
@@ -10,14 +12,112 @@ namespace qv {
 LayoutState Layout;
 
 namespace {
+
 plat::Rect g_hiddenFrom;
 bool g_hidden = false;
+
+constexpr int kHidden = 600;   // a y below every panel height
+
+struct Place {
+    std::uint16_t id;
+    int x;
+    int y;
+};
+
+enum class Kind { Saver, Extended, Video };
+
+void ResizePanel(int height) {
+    plat::Rect r = plat::GetWindowRect(Panel.panel);
+    plat::MoveWindow(Panel.panel, r.left, r.top, Metrics.PanelWidth, height);
+}
+
+void MoveControl(std::uint16_t id, int x, int y) {
+    plat::Window c = PanelControl(id);
+    if (!c) return;
+    plat::Rect r = plat::GetWindowRect(c);
+    plat::MoveWindow(c, x, y, r.Width(), r.Height());
+}
+
+void PlaceLowerFrames(int sectionHeight) {
+    if (plat::Window outer = PanelControl(ID_FRAME_LOWER_OUTER))
+        plat::MoveWindow(outer, 0, 55, Metrics.PanelWidth - 2, sectionHeight - 11);
+    if (plat::Window inner = PanelControl(ID_FRAME_LOWER_INNER))
+        plat::MoveWindow(inner, 1, 56, Metrics.PanelWidth - 4, sectionHeight - 13);
+}
+
+void ApplyPlaces(Kind kind) {
+    const int b = Metrics.rowBase, mx = Metrics.minutesBoxX;
+    const Place saver[] = {
+        {ID_PLAY, 10, kHidden},          {ID_TEST, 10, b + 10},           {ID_SYSTEM_MON, 10, b + 55},
+        {ID_PLAY_LOCATION, 115, b + 55}, {ID_MINUTES_SPIN, 410, b + 55},  {ID_MINUTES_BOX, mx, b + 65},
+        {ID_START_AFTER, 221, b + 65},   {ID_MINUTES_LABEL, 330, b + 65}, {ID_FRAME_MINUTES, 220, b + 55},
+        {ID_FRAME_STREAM, 220, kHidden}, {ID_STREAM_LABEL, 221, kHidden}, {ID_TEST_STREAM, 10, kHidden},
+        {ID_STREAM_PREFS, 115, kHidden},
+    };
+    const Place extended[] = {
+        {ID_TEST, 10, kHidden},          {ID_PLAY, 10, b + 10},             {ID_SYSTEM_MON, 10, kHidden},
+        {ID_PLAY_LOCATION, 115, kHidden}, {ID_MINUTES_SPIN, 410, kHidden},  {ID_MINUTES_BOX, mx, kHidden},
+        {ID_START_AFTER, 221, kHidden},  {ID_MINUTES_LABEL, 330, kHidden},  {ID_FRAME_MINUTES, 220, kHidden},
+        {ID_FRAME_STREAM, 220, b + 56},  {ID_STREAM_LABEL, 221, b + 65},    {ID_TEST_STREAM, 10, b + 55},
+        {ID_STREAM_PREFS, 115, b + 55},
+    };
+    const Place video[] = {{ID_TEST, 10, kHidden}, {ID_PLAY, 10, b + 10}};
+    switch (kind) {
+    case Kind::Saver: for (const Place& p : saver) MoveControl(p.id, p.x, p.y); break;
+    case Kind::Extended: for (const Place& p : extended) MoveControl(p.id, p.x, p.y); break;
+    case Kind::Video: for (const Place& p : video) MoveControl(p.id, p.x, p.y); break;
+    }
+}
+
+void LayoutSaver() {
+    if (Layout.playerLayoutActive) {
+        SetButtonImages(ID_CALL_PLAYER, VIDO_OUT, VIDO_IN);
+        ResizePanel(Metrics.PanelBaseHeight);
+        Layout.playerLayoutActive = false;
+    }
+    if (Layout.saverLayoutActive) {
+        plat::SetWindowText(Panel.panel, Program.MasterControlTitle);
+        SetButtonImages(ID_CALL_SAVER, SAVE_OUT, SAVE_IN);
+        ResizePanel(Metrics.PanelBaseHeight);
+        Layout.saverLayoutActive = false;
+        return;
+    }
+    plat::SetWindowText(Panel.panel, Program.ScreenSaverTitle);
+    SetButtonImages(ID_CALL_SAVER, SAVE_IN, SAVE_OUT);
+    PlaceLowerFrames(Metrics.SaverSectionHeight);
+    ApplyPlaces(Kind::Saver);
+    ResizePanel(Metrics.PanelBaseHeight + Metrics.SaverSectionHeight);
+    Layout.saverLayoutActive = true;
+}
+
+void LayoutPlayer(bool extended) {
+    if (Layout.saverLayoutActive) {
+        SetButtonImages(ID_CALL_SAVER, SAVE_OUT, SAVE_IN);
+        ResizePanel(Metrics.PanelBaseHeight);
+        Layout.saverLayoutActive = false;
+    }
+    if (Layout.playerLayoutActive) {
+        plat::SetWindowText(Panel.panel, Program.MasterControlTitle);
+        SetButtonImages(ID_CALL_PLAYER, VIDO_OUT, VIDO_IN);
+        ResizePanel(Metrics.PanelBaseHeight);
+        Layout.playerLayoutActive = false;
+        return;
+    }
+    const int section = Metrics.PlayerSectionHeight + (extended ? Metrics.StreamRowHeight : 0);
+    plat::SetWindowText(Panel.panel, Program.MediaPlayerTitle);
+    SetButtonImages(ID_CALL_PLAYER, VIDO_IN, VIDO_OUT);
+    PlaceLowerFrames(section);
+    ApplyPlaces(extended ? Kind::Extended : Kind::Video);
+    ResizePanel(Metrics.PanelBaseHeight + section);
+    Layout.playerLayoutActive = true;
+}
+
 }  // namespace
 
 void ShowPanel(const Text& mode) {
-    bool exists = plat::FindWindowByTitle(Program.MasterControlTitle) ||
-                  plat::FindWindowByTitle(Program.ScreenSaverTitle) ||
-                  plat::FindWindowByTitle(Program.MediaPlayerTitle);
+    const bool exists = plat::FindWindowByTitle(Program.MasterControlTitle) ||
+                        plat::FindWindowByTitle(Program.ScreenSaverTitle) ||
+                        plat::FindWindowByTitle(Program.MediaPlayerTitle);
     if (!exists) {
         RefreshControlHandles();
         BuildPanel();
@@ -29,7 +129,16 @@ void ShowPanel(const Text& mode) {
     RefreshControlHandles();
 }
 
-void LayoutPanel(const Text&) {}
+void LayoutPanel(const Text& mode) {
+    if (!Panel.panel) return;
+    const Text m = UpperCase(mode);
+    if (Contains(m, "SCREEN") || Contains(m, "SAVER"))
+        LayoutSaver();
+    else if (Contains(m, "EXTENDED"))
+        LayoutPlayer(true);
+    else if (Contains(m, "VIDEO") || Contains(m, "PLAYER"))
+        LayoutPlayer(false);
+}
 
 void HidePanel() {
     if (!Panel.panel) return;

@@ -1,8 +1,110 @@
-// The settings file reader.
+// The settings file reader: parses the file's bytes line by line and applies each setting.
 #include "settings/reader.h"
+
+#include "app/state.h"
+#include "panel/buttons.h"
+#include "panel/controls.h"
+#include "panel/modes.h"
+#include "platform/platform.h"
+#include "settings/settings.h"
 
 namespace qv {
 
-void ReadSettingsFile(const Text&) {}
+namespace {
+
+// The panel is laid out for the command line once; later lines that show the panel leave that layout.
+bool g_layoutApplied = false;
+
+void ShowPanelForReader() {
+    ShowPanel(g_layoutApplied ? Text{} : Program.StartCommand);
+    g_layoutApplied = true;
+}
+
+// The value without its line end (CR LF, or a bare LF, or none on a last line).
+Text TextValue(const Text& value) {
+    Text out = value;
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    if (!out.empty() && out.back() == '\r') out.pop_back();
+    return out;
+}
+
+bool NoTest(const Text& value) { return Contains(UpperCase(value), "NO"); }
+
+void SetControlText(std::uint16_t id, const Text& text) {
+    if (plat::Window w = PanelControl(id)) plat::SetWindowText(w, text);
+}
+
+}  // namespace
+
+Text LineKey(const Text& line) {
+    for (size_t i = 0; i < line.size() && line[i] != '\n'; ++i)
+        if (line[i] == '=') return UpperCase(line.substr(0, i + 1));
+    return {};
+}
+
+Text LineValue(const Text& line, size_t k) {
+    const size_t length = line.size();
+    if (length >= k + 10) return line.substr(k);
+    if (!Contains(UpperCase(line), "NONE")) return line.substr(k - 1);
+    return k + 1 <= length ? line.substr(k + 1) : Text{};
+}
+
+void ApplySetting(const Text& key, const Text& rawValue) {
+    size_t start = 0;
+    while (start < rawValue.size() && (rawValue[start] == ' ' || rawValue[start] == '=')) ++start;
+    const Text value = rawValue.substr(start);
+    const Text text = TextValue(value);
+    auto is = [&key](const char* name) { return key.compare(0, Text(name).size(), name) == 0; };
+
+    if (is("LOOPING")) {
+        Settings.Looping = text;
+        ShowPanelForReader();
+    }
+    if (is("SAVER PATH")) {
+        Settings.SaverPath = text;
+        ShowPanelForReader();
+    }
+    if (is("MCP START POSX")) Settings.PanelLeft = ReadNumber(value);
+    if (is("MCP START POSY")) Settings.PanelTop = ReadNumber(value);
+    if (is("ANIMATION FILE")) {
+        Settings.AnimationFile = text;
+        SetControlText(ID_MEDIA_FILE, MediaFileLabel(text));
+    }
+    if (is("AUDIO FILE")) Settings.AudioFile = text;
+    if (is("PLAY STARTING WARNING SOUND")) Settings.StartWarningSound = text;
+    if (is("PLAY ENDING WARNING SOUND")) Settings.EndWarningSound = text;
+    if (is("MINUTES TO WAIT")) {
+        SetControlText(ID_MINUTES_BOX, text);
+        Settings.minutesToWait = ReadNumber(value);
+    }
+    if (is("USE PASSWORD")) Settings.UsePassword = text;
+    if (is("PASSWORD")) Settings.Password = text;
+    if (is("VIDEO WINDOW SIZE")) Settings.VideoWindowSize = text;
+    if (is("MOVE VIDEO WINDOW DURRING PLAY")) Settings.MoveVideoWindow = text;
+    if (is("VIDEO WINDOW MOVE RATE")) Settings.VideoMoveRate = text;
+    if (is("VIDEO PLAY MODE")) Settings.VideoPlayMode = text;
+    if (is("PLAY SOUNDTRACK")) Settings.soundRockerState = SetRocker(ID_SOUND_ROCKER, NoTest(value) ? 0 : 1);
+    if (is("CHECK I/O PORTS")) Settings.CheckIoPorts = text;
+    if (is("GOVERNOR")) Settings.Governor = text;
+}
+
+void ReadSettingsBytes(const std::string& bytes) {
+    g_layoutApplied = false;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t lf = bytes.find('\n', start);
+        size_t end = lf == std::string::npos ? bytes.size() : lf + 1;
+        const Text line = bytes.substr(start, end - start);
+        start = end;
+        const Text key = LineKey(line);
+        if (key.empty()) continue;   // header, section, empty and blank lines carry no setting
+        ApplySetting(key, LineValue(line, key.size()));
+    }
+}
+
+void ReadSettingsFile(const Text& path) {
+    if (!plat::FileExists(path)) return;
+    if (auto bytes = plat::ReadWholeFile(path)) ReadSettingsBytes(*bytes);
+}
 
 }  // namespace qv

@@ -1,10 +1,18 @@
-// Writing the settings record as the 29-line settings file.
+// Writing the settings record as the 29-line settings file, replacing the old file in one step.
 #pragma once
+
+#include <string>
+
+#include "settings/text.h"
 
 namespace qv {
 
+// The file's bytes for the settings as they are now.
+std::string SettingsFileBytes();
 // Target 1 writes the test settings file; any other the settings file, then clears SettingsChanged.
 // Returns whether the file was saved; on failure the old file is left as it was.
 bool WriteSettingsFile(int target);
+// Writes `bytes` to a new file beside `path` and moves it over `path`; the old file stays on failure.
+bool ReplaceFileContent(const Text& path, const std::string& bytes);
 
 }  // namespace qv
