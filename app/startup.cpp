@@ -107,6 +107,12 @@ int RunProgram(const Text& commandLine) {
     InitSettings();
     ReadSettingsFile(Settings.SettingsFilePath);
     if (!Panel.panel) ShowPanel(Program.StartCommand);   // no settings file, or no line that shows the panel
+    if (!Panel.panel) {
+        // Another copy's panel would not close: leave it alone rather than run without a window.
+        if (locked) plat::ReleaseStartupLock();
+        plat::Ctl3dUnregister();
+        return 1;
+    }
 
     Rockers.saverRockerState = SetRocker(ID_SAVER_ROCKER, Program.SaverWasRunning ? 1 : 0);
     SetFinalMetrics();

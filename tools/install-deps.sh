@@ -6,7 +6,7 @@ packages=(
     cmake make g++ pkg-config
     googletest libgtest-dev libgmock-dev
     mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-    wine wine64 xvfb xauth x11-utils
+    wine wine64 fonts-wine xvfb xauth x11-utils
     imagemagick xdotool fonts-dejavu-extra
 )
 

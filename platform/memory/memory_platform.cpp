@@ -242,8 +242,9 @@ bool PollMessage(EventRecord& record, int waitMs) {
                 std::fprintf(stderr, "memplat: the program kept polling an empty queue; the test script ran out\n");
                 std::abort();
             }
-            // Only polls that would wait give the test a turn; draining loops never do.
-            if (waitMs > 0 && st.onIdle) st.onIdle();
+            // Only polls that wait as an event loop does give the test a turn; drains and the short
+            // waits of bounded pumps never do.
+            if (waitMs >= st.scriptWaitMs && st.onIdle) st.onIdle();
             return false;
         }
         memplat::QueuedMessage m = st.queue.front();

@@ -19,3 +19,27 @@ namespace qvtest {
 }
 
 }  // namespace qvtest
+
+#include "panel/controls.h"
+
+namespace qvtest {
+
+Step ClickPanel(std::uint16_t id) {
+    return [id] { memplat::ClickId(qv::Panel.panel, id); };
+}
+
+Step AnswerChoice(int n) {
+    return [n] { memplat::ClickId(memplat::TopLevel(plat::WindowClass::Dialog), static_cast<std::uint16_t>(100 + n)); };
+}
+
+int RunWith(const std::string& commandLine, std::vector<Step> steps) {
+    memplat::Script(std::move(steps));
+    return qv::RunProgram(commandLine);
+}
+
+std::string MinimalSettingsFile(const std::string& saverPath) {
+    return "// ****  Screen Saver TARVOLT.INI file  **** //\r\n \r\n[** File and Path info **]\r\nSAVER PATH = " +
+           saverPath + "\r\n";
+}
+
+}  // namespace qvtest

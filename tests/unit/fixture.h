@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,22 @@ protected:
 // The log lines starting with one of the prefixes must be exactly `expected`.
 #define EXPECT_SEQUENCE(prefixes, ...) \
     EXPECT_TRUE(::qvtest::SameSequence(std::vector<std::string>__VA_ARGS__, ::memplat::LogLines(prefixes)))
+
+}  // namespace qvtest
+
+namespace qvtest {
+
+// Steps a test script runs, one per idle poll of the program.
+using Step = std::function<void()>;
+
+// Clicks a control of the panel.
+Step ClickPanel(std::uint16_t id);
+// Clicks button `n` (from 1) of the choice box that is open.
+Step AnswerChoice(int n);
+// Runs the whole program for the command line with the steps; returns the exit code.
+int RunWith(const std::string& commandLine, std::vector<Step> steps);
+
+// A settings file as the writer writes it, with `saverPath`.
+std::string MinimalSettingsFile(const std::string& saverPath = "C:\\NETZEMO\\");
 
 }  // namespace qvtest

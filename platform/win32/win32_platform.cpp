@@ -1,0 +1,760 @@
+// The Win32 backend of the platform layer: windows, messages, drawing, files, profiles and processes
+// through the ANSI functions of the Windows API.
+//
+// platform.h is included before <windows.h>: several of its names (CreateWindow, SendMessage,
+// GetWindowText, WM_CLOSE, ...) are macros there. The macros that would rename our own functions are
+// undefined below, and this file uses the Windows constants, never the plat:: ones of the same name.
+#include "platform/platform.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <commdlg.h>
+
+#undef CreateWindow
+#undef DeleteFile
+#undef FindWindow
+#undef GetOpenFileName
+#undef GetProfileString
+#undef GetWindowsDirectory
+#undef GetWindowText
+#undef LoadBitmap
+#undef PostMessage
+#undef SendMessage
+#undef SetCurrentDirectory
+#undef SetWindowText
+#undef WinHelp
+#undef WriteProfileString
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr const char* kPanelClassName = "QVBOXPANEL";
+constexpr const char* kDialogClassName = "QVBOXDIALOG";
+constexpr const char* kStartupLockName = "Local\\NETZEMO.QVBOX.Startup";
+constexpr WORD kProgramIconId = 1;   // IDI_QVBOX in resources/resources.h
+constexpr COLORREF kGrey = RGB(192, 192, 192);
+
+// Windows 3.x system flags that the program may ask about; only the NT flag is read.
+constexpr std::uint32_t kWfPmode = 0x0001, kWfCpu486 = 0x0008, kWfEnhanced = 0x0020, kWf80x87 = 0x0400,
+                        kWfWinNT = 0x4000;
+
+// What we know about each of our top-level windows.
+struct TopLevelInfo {
+    plat::WindowClass kind = plat::WindowClass::Panel;
+    bool grey = false;          // marked by Ctl3dSubclassDlg
+    bool hasColor = false;      // set by SetBackgroundColor
+    COLORREF color = kGrey;
+};
+
+std::map<HWND, TopLevelInfo> g_topLevels;
+std::vector<HWND> g_creationOrder;   // live Panel and Dialog windows, oldest first
+std::map<COLORREF, HBRUSH> g_brushes;
+plat::PictureChooser g_chooser = nullptr;
+bool g_classesRegistered = false;
+HANDLE g_startupLock = nullptr;
+
+// The record that the running PollMessage fills; the window procedure writes into it.
+plat::EventRecord* g_record = nullptr;
+// A posted message taken by a peek that also ran a sent message which filled the record; the next
+// poll handles it first.
+bool g_hasPending = false;
+MSG g_pending{};
+
+HWND H(plat::Window w) { return reinterpret_cast<HWND>(w.value); }
+plat::Window W(HWND h) { return plat::Window{reinterpret_cast<std::uintptr_t>(h)}; }
+HANDLE PH(plat::Process p) { return reinterpret_cast<HANDLE>(p.value); }
+HANDLE FH(plat::FileHandle f) { return reinterpret_cast<HANDLE>(f.value); }
+
+HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
+
+HFONT SystemFont() { return static_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }
+
+HBRUSH BrushFor(COLORREF color) {
+    auto it = g_brushes.find(color);
+    if (it != g_brushes.end()) return it->second;
+    HBRUSH b = CreateSolidBrush(color);
+    g_brushes[color] = b;
+    return b;
+}
+
+HICON ProgramIcon() {
+    HICON icon = LoadIconA(Instance(), MAKEINTRESOURCEA(kProgramIconId));
+    return icon ? icon : LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+}
+
+// The background colour of one of our windows, when it has one of its own.
+bool OwnColor(HWND hwnd, COLORREF& color) {
+    auto it = g_topLevels.find(hwnd);
+    if (it == g_topLevels.end()) return false;
+    if (it->second.hasColor) {
+        color = it->second.color;
+        return true;
+    }
+    if (it->second.grey) {
+        color = kGrey;
+        return true;
+    }
+    return false;
+}
+
+bool IsButtonClass(HWND h) {
+    char name[16] = {};
+    GetClassNameA(h, name, sizeof name);
+    return lstrcmpiA(name, "Button") == 0;
+}
+
+// The id of the child button with BS_DEFPUSHBUTTON, for IsDialogMessage's Enter.
+LRESULT DefaultButtonId(HWND dialog) {
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        LONG_PTR style = GetWindowLongPtrA(c, GWL_STYLE);
+        if ((style & 0xF) == BS_DEFPUSHBUTTON && IsButtonClass(c))
+            return MAKELRESULT(GetDlgCtrlID(c), DC_HASDEFID);
+    }
+    return 0;
+}
+
+void DrawPictureButton(const DRAWITEMSTRUCT& dis) {
+    if (!g_chooser || dis.CtlType != ODT_BUTTON) return;
+    plat::DrawAction action = plat::DrawAction::Entire;
+    if (dis.itemAction & ODA_DRAWENTIRE)
+        action = plat::DrawAction::Entire;
+    else if (dis.itemAction & ODA_SELECT)
+        action = plat::DrawAction::Select;
+    else if (dis.itemAction & ODA_FOCUS)
+        action = plat::DrawAction::Focus;
+    plat::Bitmap bm = g_chooser(plat::GetWindowText(W(dis.hwndItem)), (dis.itemState & ODS_SELECTED) != 0, action);
+    if (!bm) return;
+    RECT client{};
+    GetClientRect(dis.hwndItem, &client);
+    HDC mem = CreateCompatibleDC(dis.hDC);
+    if (!mem) return;
+    HGDIOBJ old = SelectObject(mem, reinterpret_cast<HBITMAP>(bm.value));
+    BitBlt(dis.hDC, dis.rcItem.left, dis.rcItem.top, client.right - client.left, client.bottom - client.top, mem, 0, 0,
+           SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+}
+
+void RecordScroll(HWND, UINT msg, WPARAM wp, LPARAM lp) {
+    static const std::int16_t vertical[] = {7, 8, 11, 12, 15};
+    static const std::int16_t horizontal[] = {9, 10, 13, 14, 16};
+    const unsigned code = LOWORD(wp);
+    // SB_THUMBTRACK, SB_ENDSCROLL and the rest leave the record alone: a click on an arrow sends
+    // SB_LINEUP and then SB_ENDSCROLL within the same dispatch, and the step must survive.
+    if (!g_record || code > SB_THUMBPOSITION) return;
+    g_record->Message = static_cast<std::uint16_t>(msg);
+    g_record->WParam = wp;
+    g_record->LParam = lp;
+    g_record->Window = W(reinterpret_cast<HWND>(lp));
+    g_record->Kind = (msg == WM_VSCROLL ? vertical : horizontal)[code];
+    g_record->CommandWindow = {};
+    g_record->ControlId = 0;
+}
+
+// Panel and Dialog windows: translate what the program's loops read into the current record and
+// leave every decision to them; draw the picture buttons and the grey.
+LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_NCCREATE: {
+        const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lp);
+        TopLevelInfo info;
+        if (cs->lpCreateParams) info.kind = *static_cast<const plat::WindowClass*>(cs->lpCreateParams);
+        g_topLevels[hwnd] = info;
+        break;
+    }
+    case WM_NCDESTROY:
+        g_topLevels.erase(hwnd);
+        g_creationOrder.erase(std::remove(g_creationOrder.begin(), g_creationOrder.end(), hwnd), g_creationOrder.end());
+        break;
+    case WM_COMMAND:
+        if (g_record) {
+            g_record->Message = WM_COMMAND;
+            g_record->WParam = wp;
+            g_record->LParam = lp;
+            g_record->Window = W(hwnd);
+            g_record->Kind = (HIWORD(wp) == 1 && lp == 0) ? 20 : 30;
+            g_record->CommandWindow = W(hwnd);
+            g_record->ControlId = LOWORD(wp);
+        }
+        return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        RecordScroll(hwnd, msg, wp, lp);
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wp & 0xFFF0) != SC_CLOSE) break;
+        [[fallthrough]];
+    case WM_CLOSE:
+        // The program decides whether and when the window goes.
+        if (g_record) {
+            *g_record = plat::EventRecord{};
+            g_record->Message = WM_SYSCOMMAND;
+            g_record->WParam = SC_CLOSE;
+            g_record->Window = W(hwnd);
+        }
+        return 0;
+    case DM_GETDEFID:
+        return DefaultButtonId(hwnd);
+    case WM_NEXTDLGCTL: {
+        // IsDialogMessage's Tab and arrow keys ask for this; move the focus as a dialog would.
+        HWND target = nullptr;
+        if (LOWORD(lp))
+            target = reinterpret_cast<HWND>(wp);
+        else
+            target = GetNextDlgTabItem(hwnd, ::GetFocus(), wp != 0);
+        if (target) ::SetFocus(target);
+        return 0;
+    }
+    case WM_DRAWITEM:
+        if (lp) DrawPictureButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
+        return TRUE;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORDLG: {
+        COLORREF color;
+        if (!OwnColor(hwnd, color)) break;
+        // Without SetBkColor the text cells of labels and edit boxes stay white.
+        SetBkColor(reinterpret_cast<HDC>(wp), color);
+        return reinterpret_cast<LRESULT>(BrushFor(color));
+    }
+    case WM_ERASEBKGND: {
+        COLORREF color;
+        if (!OwnColor(hwnd, color)) break;
+        RECT r{};
+        GetClientRect(hwnd, &r);
+        FillRect(reinterpret_cast<HDC>(wp), &r, BrushFor(color));
+        return 1;
+    }
+    default:
+        break;
+    }
+    return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+void RegisterClasses() {
+    if (g_classesRegistered) return;
+    for (const char* name : {kPanelClassName, kDialogClassName}) {
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = TopLevelProc;
+        wc.cbWndExtra = DLGWINDOWEXTRA;
+        wc.hInstance = Instance();
+        wc.hIcon = ProgramIcon();
+        wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = name;
+        RegisterClassExA(&wc);
+    }
+    g_classesRegistered = true;
+}
+
+// The most recently created Panel window that still exists.
+HWND LatestPanel() {
+    for (auto it = g_creationOrder.rbegin(); it != g_creationOrder.rend(); ++it) {
+        auto info = g_topLevels.find(*it);
+        if (info != g_topLevels.end() && info->second.kind == plat::WindowClass::Panel && ::IsWindow(*it)) return *it;
+    }
+    return nullptr;
+}
+
+const char* ControlClassName(plat::WindowClass kind) {
+    switch (kind) {
+    case plat::WindowClass::Button: return "BUTTON";
+    case plat::WindowClass::Static: return "STATIC";
+    case plat::WindowClass::Edit: return "EDIT";
+    case plat::WindowClass::ScrollBar: return "SCROLLBAR";
+    default: return nullptr;
+    }
+}
+
+// Serves messages that other threads send us (so they are not held up) without touching the posted ones.
+void ServeSentMessages() {
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
+bool SameProcess(HWND h) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    return pid == GetCurrentProcessId();
+}
+
+BOOL CALLBACK PostToTopLevel(HWND h, LPARAM lp) {
+    const auto* m = reinterpret_cast<const MSG*>(lp);
+    const LONG_PTR style = GetWindowLongPtrA(h, GWL_STYLE);
+    if ((style & WS_CHILD) && !(style & WS_POPUP)) return TRUE;
+    PostMessageA(h, m->message, m->wParam, m->lParam);
+    return TRUE;
+}
+
+}  // namespace
+
+namespace plat {
+
+// ---- events ------------------------------------------------------------------------------------
+
+bool PollMessage(EventRecord& record, int waitMs) {
+    record = EventRecord{};
+    EventRecord* const outer = g_record;
+    g_record = &record;
+    struct Restore {
+        EventRecord* outer;
+        ~Restore() { g_record = outer; }
+    } restore{outer};
+
+    MSG msg;
+    bool got = false;
+    if (g_hasPending) {
+        msg = g_pending;
+        g_hasPending = false;
+        got = true;
+    } else {
+        got = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE;
+        // A message sent by another thread (WM_CLOSE from another program, say) was handled inside
+        // the peek and filled the record: that is this poll's message.
+        if (record.Message != 0) {
+            if (got) {
+                g_pending = msg;
+                g_hasPending = true;
+            }
+            return true;
+        }
+    }
+    if (!got) {
+        if (waitMs > 0) MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(waitMs), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        record = EventRecord{};
+        return false;
+    }
+
+    record.Message = static_cast<std::uint16_t>(msg.message & 0xFFFF);
+    record.WParam = msg.wParam;
+    record.LParam = msg.lParam;
+    record.Window = W(msg.hwnd);
+
+    bool taken = false;
+    if (msg.hwnd) {
+        // Newest window first; IsDialogMessage takes only messages for the window or its children.
+        const std::vector<HWND> windows(g_creationOrder.rbegin(), g_creationOrder.rend());
+        for (HWND dialog : windows) {
+            if (!::IsWindow(dialog)) continue;
+            if (IsDialogMessageA(dialog, &msg)) {
+                taken = true;
+                break;
+            }
+        }
+    }
+    if (!taken) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return true;
+}
+
+std::int64_t NowMs() { return static_cast<std::int64_t>(GetTickCount64()); }
+
+// ---- windows -----------------------------------------------------------------------------------
+
+Window CreateWindow(const WindowSpec& spec) {
+    if (spec.kind == WindowClass::Panel || spec.kind == WindowClass::Dialog) {
+        RegisterClasses();
+        const bool panel = spec.kind == WindowClass::Panel;
+        // A dialog stays above the panel that it belongs to.
+        HWND owner = panel ? nullptr : LatestPanel();
+        if (spec.parent) owner = H(spec.parent);
+        WindowClass kind = spec.kind;
+        HWND h = CreateWindowExA(0, panel ? kPanelClassName : kDialogClassName, spec.text.c_str(), spec.style, spec.x,
+                                 spec.y, spec.width, spec.height, owner, nullptr, Instance(), &kind);
+        if (h) g_creationOrder.push_back(h);
+        return W(h);
+    }
+    const char* cls = ControlClassName(spec.kind);
+    HWND h = CreateWindowExA(0, cls, spec.text.c_str(), spec.style, spec.x, spec.y, spec.width, spec.height,
+                             H(spec.parent), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(spec.id)), Instance(), nullptr);
+    if (h) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(SystemFont()), FALSE);
+    return W(h);
+}
+
+void DestroyWindow(Window w) {
+    if (w) ::DestroyWindow(H(w));
+}
+
+bool IsWindow(Window w) { return w && ::IsWindow(H(w)); }
+
+Window FindWindowByTitle(const Text& title) { return W(FindWindowA(nullptr, title.c_str())); }
+
+Window GetDlgItem(Window parent, std::uint16_t id) { return parent ? W(::GetDlgItem(H(parent), id)) : Window{}; }
+
+Window GetFirstChild(Window parent) { return parent ? W(GetWindow(H(parent), GW_CHILD)) : Window{}; }
+
+Window GetNextSibling(Window w) { return w ? W(GetWindow(H(w), GW_HWNDNEXT)) : Window{}; }
+
+std::uint32_t GetWindowStyle(Window w) {
+    return w ? static_cast<std::uint32_t>(GetWindowLongPtrA(H(w), GWL_STYLE)) : 0;
+}
+
+Window GetFocus() { return W(::GetFocus()); }
+
+void SetFocus(Window w) {
+    if (w) ::SetFocus(H(w));
+}
+
+void ShowWindow(Window w) {
+    if (w) ::ShowWindow(H(w), SW_SHOW);
+}
+
+void BringWindowToTop(Window w) {
+    if (w) ::BringWindowToTop(H(w));
+}
+
+Rect GetWindowRect(Window w) {
+    RECT r{};
+    if (!w || !::GetWindowRect(H(w), &r)) return {};
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+void MoveWindow(Window w, int x, int y, int width, int height) {
+    if (w) ::MoveWindow(H(w), x, y, width, height, TRUE);
+}
+
+Text GetWindowText(Window w) {
+    if (!w) return {};
+    const int length = GetWindowTextLengthA(H(w));
+    if (length <= 0) return {};
+    std::vector<char> buffer(static_cast<size_t>(length) + 1);
+    const int n = GetWindowTextA(H(w), buffer.data(), static_cast<int>(buffer.size()));
+    return Text(buffer.data(), n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+void SetWindowText(Window w, const Text& text) {
+    if (w) SetWindowTextA(H(w), text.c_str());
+}
+
+int ScreenWidth() {
+    RECT r{};
+    GetClientRect(GetDesktopWindow(), &r);
+    return r.right - r.left;
+}
+
+int ScreenHeight() {
+    RECT r{};
+    GetClientRect(GetDesktopWindow(), &r);
+    return r.bottom - r.top;
+}
+
+int MeasureCaptionedClientHeight() {
+    RECT r{0, 0, 100, 100};
+    AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    const int nonClient = (r.bottom - r.top) - 100;
+    return 100 - nonClient;
+}
+
+Rect MeasureText(const Text& text) {
+    HDC dc = GetDC(nullptr);
+    if (!dc) return {};
+    HGDIOBJ old = SelectObject(dc, SystemFont());
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return {0, 0, size.cx, size.cy};
+}
+
+// ---- messages ----------------------------------------------------------------------------------
+
+bool PostMessage(Window w, std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    return PostMessageA(H(w), message, wParam, lParam) != FALSE;
+}
+
+std::intptr_t SendMessage(Window w, std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (!w) return 0;
+    HWND h = H(w);
+    if (SameProcess(h)) return SendMessageA(h, message, wParam, lParam);
+    // Another program's window: a hung one must not hang us.
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(h, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result)) return 0;
+    return static_cast<std::intptr_t>(result);
+}
+
+void BroadcastMessage(std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    // HWND_BROADCAST drops numbers between WM_USER and 0xBFFF, so each window gets its own copy.
+    MSG m{};
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    EnumWindows(PostToTopLevel, reinterpret_cast<LPARAM>(&m));
+}
+
+// ---- look --------------------------------------------------------------------------------------
+
+// The grey look comes from the window procedure's WM_CTLCOLOR* answers; nothing to register.
+void Ctl3dRegister() {}
+void Ctl3dAutoSubclass() {}
+
+void Ctl3dSubclassDlg(Window w, std::uint16_t) {
+    auto it = g_topLevels.find(H(w));
+    if (it == g_topLevels.end()) return;
+    it->second.grey = true;
+    InvalidateRect(H(w), nullptr, TRUE);
+}
+
+void Ctl3dUnregister() {
+    for (auto& [color, brush] : g_brushes) DeleteObject(brush);
+    g_brushes.clear();
+}
+
+void SetBackgroundColor(Window w, std::uint32_t rgb) {
+    auto it = g_topLevels.find(H(w));
+    if (it == g_topLevels.end()) return;
+    // The program's colours are the window system's own COLORREF values (0x00BBGGRR).
+    const COLORREF color = static_cast<COLORREF>(rgb & 0xFFFFFF);
+    it->second.hasColor = true;
+    it->second.color = color;
+    BrushFor(color);
+    InvalidateRect(H(w), nullptr, TRUE);
+}
+
+Window CreateIconControl(Window parent, Icon icon, int x, int y) {
+    HWND h = CreateWindowExA(0, "STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ICON, x, y, 32, 32, H(parent), nullptr,
+                             Instance(), nullptr);
+    if (!h) return {};
+    SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(SystemFont()), FALSE);
+    HICON hicon = nullptr;
+    switch (icon) {
+    case Icon::Exclamation: hicon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_EXCLAMATION)); break;
+    case Icon::Question: hicon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_QUESTION)); break;
+    case Icon::Stop: hicon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_HAND)); break;
+    case Icon::Information: hicon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_ASTERISK)); break;
+    case Icon::Program: hicon = ProgramIcon(); break;
+    case Icon::None: break;
+    }
+    if (hicon) SendMessageA(h, STM_SETICON, reinterpret_cast<WPARAM>(hicon), 0);
+    return W(h);
+}
+
+void MessageBeep(unsigned type) { ::MessageBeep(type); }
+
+void ShowInformationBox(Window owner, const Text& text, const Text& caption) {
+    MessageBoxA(H(owner), text.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
+Bitmap LoadBitmap(const Text& resourceName) {
+    return Bitmap{reinterpret_cast<std::uintptr_t>(LoadBitmapA(Instance(), resourceName.c_str()))};
+}
+
+void DeleteBitmap(Bitmap b) {
+    if (b) DeleteObject(reinterpret_cast<HBITMAP>(b.value));
+}
+
+void SetPictureChooser(PictureChooser chooser) { g_chooser = chooser; }
+
+// ---- files -------------------------------------------------------------------------------------
+
+bool FileExists(const Text& path) {
+    const DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::optional<std::string> ReadWholeFile(const Text& path) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(f, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(f);
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(f, buffer, sizeof buffer, &n, nullptr)) {
+            CloseHandle(f);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, n);
+    }
+    CloseHandle(f);
+    return bytes;
+}
+
+FileHandle CreateFileForWriting(const Text& path) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return {};
+    return FileHandle{reinterpret_cast<std::uintptr_t>(f)};
+}
+
+bool WriteFileBytes(FileHandle f, const std::string& bytes) {
+    if (!f) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
+        DWORD written = 0;
+        if (!WriteFile(FH(f), bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
+        done += written;
+    }
+    return true;
+}
+
+bool FlushFile(FileHandle f) { return f && FlushFileBuffers(FH(f)) != FALSE; }
+
+bool CloseFile(FileHandle f) { return f && CloseHandle(FH(f)) != FALSE; }
+
+bool ReplaceFileWith(const Text& from, const Text& to) {
+    // Another program reading the target (or a virus scanner) can hold it for a moment: try again
+    // a few times, about 200 ms in all, before giving up.
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        const DWORD error = GetLastError();
+        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || attempt >= 4) return false;
+        Sleep(50);
+    }
+}
+
+bool DeleteFile(const Text& path) { return DeleteFileA(path.c_str()) != FALSE; }
+
+Text GetWindowsDirectory() {
+    std::vector<char> buffer(MAX_PATH + 1);
+    for (;;) {
+        const UINT n = GetWindowsDirectoryA(buffer.data(), static_cast<UINT>(buffer.size()));
+        if (n == 0) return {};
+        if (n < buffer.size()) return Text(buffer.data(), n);
+        buffer.resize(static_cast<size_t>(n) + 1);   // n is the size needed, terminator included
+    }
+}
+
+bool SetCurrentDrive(char letter) {
+    const char drive[3] = {letter, ':', '\0'};
+    return SetCurrentDirectoryA(drive) != FALSE;
+}
+
+bool SetCurrentDirectory(const Text& path) { return SetCurrentDirectoryA(path.c_str()) != FALSE; }
+
+// ---- profiles ----------------------------------------------------------------------------------
+
+Text GetProfileString(const Text& file, const Text& section, const Text& key, const Text& defaultValue,
+                      int bufferSize) {
+    if (bufferSize <= 0) return {};
+    std::vector<char> buffer(static_cast<size_t>(bufferSize), '\0');
+    const DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), defaultValue.c_str(), buffer.data(),
+                                             static_cast<DWORD>(bufferSize), file.c_str());
+    return Text(buffer.data(), std::min<size_t>(n, static_cast<size_t>(bufferSize)));
+}
+
+bool WriteProfileString(const Text& file, const Text& section, const Text& key, const Text& value) {
+    return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()) != FALSE;
+}
+
+// ---- system ------------------------------------------------------------------------------------
+
+std::uint32_t GetWinFlags() {
+    std::uint32_t flags = kWfPmode | kWfCpu486 | kWfEnhanced | kWf80x87;
+    bool nt;
+    OSVERSIONINFOA version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    if (GetVersionExA(&version))
+        nt = version.dwPlatformId == VER_PLATFORM_WIN32_NT;
+    else
+        nt = (GetVersion() & 0x80000000u) == 0;
+    if (nt) flags |= kWfWinNT;
+    return flags;
+}
+
+Process StartProgram(const Text& program, const Text& commandLine) {
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(program.empty() ? nullptr : program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &si, &pi))
+        return {};
+    CloseHandle(pi.hThread);
+    return Process{reinterpret_cast<std::uintptr_t>(pi.hProcess)};
+}
+
+bool ProcessHasEnded(Process p) { return !p || WaitForSingleObject(PH(p), 0) == WAIT_OBJECT_0; }
+
+void WaitForProcessIdle(Process p, int timeoutMs) {
+    if (p) WaitForInputIdle(PH(p), timeoutMs < 0 ? 0 : static_cast<DWORD>(timeoutMs));
+}
+
+void CloseProcess(Process p) {
+    if (p) CloseHandle(PH(p));
+}
+
+bool AcquireStartupLock(int timeoutMs) {
+    if (!g_startupLock) g_startupLock = CreateMutexA(nullptr, FALSE, kStartupLockName);
+    if (!g_startupLock) return false;
+    // Waits for the lock while still answering messages that other programs send us (a broadcast
+    // SendMessage would otherwise hang on us); posted messages stay queued for the program.
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs < 0 ? 0 : timeoutMs);
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+        const DWORD r = MsgWaitForMultipleObjectsEx(1, &g_startupLock, left, QS_SENDMESSAGE, 0);
+        if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED_0) return true;
+        if (r == WAIT_OBJECT_0 + 1) {
+            ServeSentMessages();
+            continue;
+        }
+        return false;   // timed out or failed
+    }
+}
+
+void ReleaseStartupLock() {
+    if (g_startupLock) ReleaseMutex(g_startupLock);
+}
+
+// ---- common dialogs and help -------------------------------------------------------------------
+
+std::optional<Text> GetOpenFileName(const OpenFileRequest& request) {
+    // "description\0patterns\0...\0\0", up to the first empty description.
+    std::string filter;
+    for (size_t i = 0; i + 1 < request.filter.size(); i += 2) {
+        if (request.filter[i].empty()) break;
+        filter += request.filter[i];
+        filter += '\0';
+        filter += request.filter[i + 1];
+        filter += '\0';
+    }
+    filter += '\0';
+    filter += '\0';
+
+    const int size = request.bufferSize > 0 ? request.bufferSize : 1;
+    std::vector<char> file(static_cast<size_t>(size), '\0');
+    std::vector<char> fileTitle(static_cast<size_t>(size), '\0');
+
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = H(request.owner);
+    ofn.hInstance = Instance();
+    ofn.lpstrFilter = filter.size() > 2 ? filter.c_str() : nullptr;
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = static_cast<DWORD>(size);
+    ofn.lpstrFileTitle = fileTitle.data();
+    ofn.nMaxFileTitle = static_cast<DWORD>(size);
+    ofn.lpstrInitialDir = request.initialDirectory.empty() ? nullptr : request.initialDirectory.c_str();
+    ofn.lpstrTitle = request.title.empty() ? nullptr : request.title.c_str();
+    ofn.Flags = OFN_HIDEREADONLY;
+    // Cancel, failure and a name too long for the buffer (FNERR_BUFFERTOOSMALL) all give nothing.
+    if (!GetOpenFileNameA(&ofn)) return std::nullopt;
+    return Text(file.data());
+}
+
+void WinHelp(Window owner, const Text& helpFile, unsigned command) {
+    WinHelpA(H(owner), helpFile.c_str(), command, 0);
+}
+
+}  // namespace plat

@@ -1,0 +1,143 @@
+// The start-up sequence: its order, titles, placement, the takeover and the running screen saver.
+#include <gtest/gtest.h>
+
+#include "app/state.h"
+#include "panel/buttons.h"
+#include "panel/controls.h"
+#include "settings/settings.h"
+#include "tests/unit/fixture.h"
+
+using namespace qvtest;
+using plat::WindowClass;
+
+namespace {
+
+class Startup : public ProgramTest {};
+
+const std::vector<std::string> kOrderPrefixes = {
+    "Ctl3d", "Lock", "Unlock", "Broadcast", "FindWindow \"SCREEN SAVER\"", "Create Panel", "Move panel",
+    "Show panel", "BringToTop panel", "SetFocus", "WinHelp", "Destroy panel", "DeleteBitmap POWR_OUT",
+};
+
+TEST_F(Startup, WithoutSettingsFileShowsTheMasterControlPanelAndClosesSilently) {
+    EXPECT_EQ(RunWith("", {ClickPanel(qv::ID_CLOSE)}), 0);
+    EXPECT_SEQUENCE(kOrderPrefixes, ({
+        "Ctl3dRegister",
+        "Ctl3dAutoSubclass",
+        "Lock",
+        "Broadcast 0x9999 0 0",
+        "FindWindow \"SCREEN SAVER\"",
+        "Create Panel panel \"NET ZEMO - Master Control - Version 2.0\" -600,10 437x66 style=0x90CA0000",
+        "Ctl3dSubclassDlg panel 0xFFFF",
+        "Move panel 101,10 437x66",
+        "Show panel",
+        "BringToTop panel",
+        "SetFocus ctl181",
+        "Unlock",
+        "Broadcast 0x9999 0 0",
+        "WinHelp panel C:\\WINDOWSTARVOLT.HLP 2",
+        "Destroy panel",
+        "DeleteBitmap POWR_OUT",
+        "Ctl3dUnregister",
+    }));
+    EXPECT_TRUE(memplat::LogLines({"Create Dialog"}).empty()) << "no question without changes";
+    EXPECT_SEQUENCE({"SetText panel"}, ({"SetText panel \"NET ZEMO XXXXX - MASTER CONTROL\""}));
+}
+
+TEST_F(Startup, TitlesDropTheirSuffixesFrom25Characters) {
+    const std::string v24(24, 'v'), v25(25, 'v');
+    qv::BuildTitles(v24);
+    EXPECT_EQ(qv::Program.MasterControlTitle, "NET ZEMO " + v24 + " - MASTER CONTROL");
+    EXPECT_EQ(qv::Program.ScreenSaverTitle, "NET ZEMO " + v24 + " - SCREEN SAVER");
+    EXPECT_EQ(qv::Program.MediaPlayerTitle, "NET ZEMO " + v24 + " - MULTIMEDIA PLAYER");
+    qv::BuildTitles(v25);
+    EXPECT_EQ(qv::Program.MasterControlTitle, "NET ZEMO " + v25);
+    EXPECT_EQ(qv::Program.ScreenSaverTitle, "NET ZEMO " + v25);
+    EXPECT_EQ(qv::Program.MediaPlayerTitle, "NET ZEMO " + v25);
+}
+
+TEST_F(Startup, VersionComesFromTheSettingsFile) {
+    memplat::PutFile("C:\\WINDOWS\\TARVOLT.INI", MinimalSettingsFile() + "[** System Info **]\r\nVERSION=2.5b\r\n");
+    RunWith("", {ClickPanel(qv::ID_CLOSE)});
+    EXPECT_SEQUENCE({"SetText panel"}, ({"SetText panel \"NET ZEMO 2.5b - MASTER CONTROL\""}));
+}
+
+TEST_F(Startup, PanelIsCentredAtTheTopWhateverTheFileSays) {
+    struct Case { int screen; int left; };
+    for (Case c : {Case{640, 101}, Case{436, 0}, Case{435, 10}, Case{1024, 293}})
+        EXPECT_EQ(qv::CentredPanelLeft(c.screen), c.left) << c.screen;
+
+    memplat::PutFile("C:\\WINDOWS\\TARVOLT.INI", MinimalSettingsFile() + "MCP Start PosX = 300\r\nMCP Start PosY = 77\r\n");
+    RunWith("", {ClickPanel(qv::ID_CLOSE)});
+    EXPECT_SEQUENCE({"Move panel"}, ({"Move panel 101,10 437x66"}));
+}
+
+TEST_F(Startup, TallerCaptionsMakeTheBasePanelTaller) {
+    memplat::S().captionedClientHeight = 66;   // a frame excess of 7
+    RunWith("", {ClickPanel(qv::ID_CLOSE)});
+    EXPECT_SEQUENCE({"Move panel"}, ({"Move panel 101,10 437x73"}));
+    EXPECT_SEQUENCE({"Create Edit ctl102"}, ({"Create Edit ctl102 \"01\" 309,115 20x20 style=0x50000000"}));
+    EXPECT_SEQUENCE({"Create Static ctl112"}, ({"Create Static ctl112 \"Media File is \" 221,70 206x20 style=0x5000008C"}));
+}
+
+TEST_F(Startup, RunningSaversAreClosedAndTheSaverRockerStartsOn) {
+    memplat::AddForeignWindow("SCREEN SAVER");
+    memplat::AddForeignWindow("SCREEN SAVER");
+    std::string rocker;
+    RunWith("", {[&] { rocker = memplat::FindControl(qv::Panel.panel, qv::ID_SAVER_ROCKER)->text; },
+                 ClickPanel(qv::ID_CLOSE)});
+    EXPECT_EQ(memplat::LogLines({"Send 'SCREEN SAVER' 0x0010"}).size(), 2u);
+    EXPECT_TRUE(qv::Program.SaverWasRunning);
+    EXPECT_EQ(rocker, "5,6 &+") << "ROCK_OUT at rest: on";
+    EXPECT_EQ(qv::Rockers.saverRockerState, 0);
+}
+
+TEST_F(Startup, WithoutARunningSaverTheSaverRockerStartsOff) {
+    std::string rocker;
+    RunWith("", {[&] { rocker = memplat::FindControl(qv::Panel.panel, qv::ID_SAVER_ROCKER)->text; },
+                 ClickPanel(qv::ID_CLOSE)});
+    EXPECT_FALSE(qv::Program.SaverWasRunning);
+    EXPECT_EQ(rocker, "6,5 &+");
+    EXPECT_EQ(qv::Rockers.saverRockerState, 1);
+}
+
+TEST_F(Startup, ASaverThatNeverClosesIsGivenUpAfterFiveSeconds) {
+    memplat::AddForeignWindow("SCREEN SAVER", /*closesOnWmClose=*/false);
+    const auto before = memplat::S().clockMs;
+    RunWith("", {ClickPanel(qv::ID_CLOSE)});
+    EXPECT_GE(memplat::S().clockMs - before, 5000);
+    EXPECT_LT(memplat::S().clockMs - before, 6000);
+    EXPECT_TRUE(memplat::LogLines({"Destroy panel"}).size() == 1) << "the panel still ran";
+}
+
+TEST_F(Startup, APanelOfAnotherCopyIsWaitedForAtMostThreeSeconds) {
+    qv::BuildTitles("XXXXX");
+    memplat::AddForeignWindow(qv::Program.MasterControlTitle, false);
+    const auto before = memplat::S().clockMs;
+    EXPECT_EQ(RunWith("", {}), 1) << "no second panel beside one that never closes";
+    EXPECT_GE(memplat::S().clockMs - before, 3000);
+    EXPECT_FALSE(memplat::S().startupLockHeld);
+}
+
+TEST_F(Startup, InitSettingsDerivesThePathsFromTheWindowsDirectory) {
+    qv::Settings.PanelLeft = 42;
+    qv::InitSettings();
+    EXPECT_EQ(qv::Settings.SettingsFilePath, "C:\\WINDOWS\\TARVOLT.INI");
+    EXPECT_EQ(qv::Settings.TestSettingsFilePath, "C:\\WINDOWS\\QV_TEST.INI");
+    EXPECT_EQ(qv::Settings.SaverPath, "C:\\WINDOWS");
+    EXPECT_EQ(qv::Settings.SaverProgramName, "QVSAVER.EXE");
+    EXPECT_EQ(qv::Settings.minutesToWait, 1);
+    EXPECT_EQ(qv::Settings.minutesMax, 99);
+    EXPECT_EQ(qv::Settings.PanelLeft, 42) << "start-up's placement is kept";
+    EXPECT_EQ(qv::Settings.soundRockerState, 0);
+    EXPECT_EQ(qv::SoundYesNo(), "YES");
+    for (int state : {1, 7}) {
+        qv::Settings.soundRockerState = static_cast<std::uint8_t>(state);
+        EXPECT_EQ(qv::SoundYesNo(), "NO");
+    }
+    memplat::S().windowsDirectory = "";
+    qv::InitSettings();
+    EXPECT_EQ(qv::Settings.SettingsFilePath, "\\TARVOLT.INI");
+}
+
+}  // namespace
