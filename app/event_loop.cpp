@@ -36,7 +36,7 @@ bool ConfirmClose() {
     case 1:
         plat::BroadcastMessage(PanelSyncMessage, 0, 0);
         if (!WriteSettingsFile(0)) {
-            AskChoice(3, "The settings could not be saved.|" + Settings.SettingsFilePath, 1, "_OK");
+            AskChoice(3, "The settings could not be saved.|" + LiteralChoiceText(Settings.SettingsFilePath), 1, "_OK");
             return false;
         }
         ApplySaverSwitch(1);

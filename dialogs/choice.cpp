@@ -37,6 +37,15 @@ Text WithoutAccessMarks(const Text& caption) {
 
 }  // namespace
 
+Text LiteralChoiceText(const Text& text) {
+    Text out;
+    for (char c : text) {
+        if (c == '\\' || c == '|') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 std::vector<Text> ChoiceLines(const Text& text) {
     std::vector<Text> lines(1);
     const size_t n = std::min<size_t>(text.size(), 1000);

@@ -14,6 +14,9 @@ namespace qv {
 // when there is such a button, otherwise the default button.
 int AskChoice(int icon, const Text& text, int defaultButton, const Text& buttons);
 
+// Makes a text show literally in a choice box line: backslashes and "|" are escaped (for paths).
+Text LiteralChoiceText(const Text& text);
+
 // The parsing of AskChoice, for the box and its tests.
 std::vector<Text> ChoiceLines(const Text& text);
 std::vector<Text> ChoiceButtons(const Text& buttons);   // captions with "&" access marks

@@ -43,3 +43,26 @@ std::string MinimalSettingsFile(const std::string& saverPath) {
 }
 
 }  // namespace qvtest
+
+namespace qvtest {
+
+namespace {
+std::vector<std::string> BoxChildren(plat::WindowClass kind, bool defaultOnly) {
+    std::vector<std::string> out;
+    plat::Window box = memplat::TopLevel(plat::WindowClass::Dialog);
+    for (auto& [h, w] : memplat::S().windows)
+        if (w.parent == box && w.kind == kind && (w.style & plat::SS_ICON) != plat::SS_ICON &&
+            (!defaultOnly || (w.style & 0xF) == plat::BS_DEFPUSHBUTTON))
+            out.push_back(w.text);
+    return out;
+}
+}  // namespace
+
+std::vector<std::string> BoxLines() { return BoxChildren(plat::WindowClass::Static, false); }
+std::vector<std::string> BoxButtons() { return BoxChildren(plat::WindowClass::Button, false); }
+std::string BoxDefault() {
+    auto d = BoxChildren(plat::WindowClass::Button, true);
+    return d.empty() ? "" : d.front();
+}
+
+}  // namespace qvtest

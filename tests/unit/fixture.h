@@ -45,3 +45,13 @@ int RunWith(const std::string& commandLine, std::vector<Step> steps);
 std::string MinimalSettingsFile(const std::string& saverPath = "C:\\NETZEMO\\");
 
 }  // namespace qvtest
+
+namespace qvtest {
+
+// The open choice box's lines and button captions, in creation order.
+std::vector<std::string> BoxLines();
+std::vector<std::string> BoxButtons();
+// The caption of the open box's default button.
+std::string BoxDefault();
+
+}  // namespace qvtest

@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# Shared Wine and Xvfb handling for the end-to-end tests and `make run`: a project-local prefix with
+# the settings the panel needs on a display without a window manager, the product's programs in
+# C:\NETZEMO\, and a private Xvfb that is started and stopped by its pid.
+#
+# Source it for the functions, or run it with a command (the ctest fixture does):
+#   wine-env.sh test-setup PREFIX STATE_FILE WIN_BUILD_DIR LOG_FILE
+#   wine-env.sh test-cleanup STATE_FILE
+
+QV_MARLETT=/usr/share/wine/fonts/marlett.ttf
+QV_XVFB_SCREEN=${QV_XVFB_SCREEN:-1024x768x24}
+
+# Points every later wine command at PREFIX (absolute) with the quiet settings; never ~/.wine.
+wine_env_export() {
+    local prefix=$1
+    case "$prefix" in
+        /*) ;;
+        *) echo "wine-env: prefix must be an absolute path: $prefix" >&2; return 1 ;;
+    esac
+    if [ "$prefix" = "${HOME:-/nonexistent}/.wine" ]; then
+        echo "wine-env: refusing to use ~/.wine" >&2
+        return 1
+    fi
+    export WINEPREFIX=$prefix
+    export WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+}
+
+# Stops the wine server of the current WINEPREFIX, and with it every program running there.
+wine_server_stop() {
+    [ -n "${WINEPREFIX:-}" ] || return 0
+    [ -d "$WINEPREFIX" ] || return 0
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+}
+
+# Restarts the wine server of WINEPREFIX so that it keeps running between programs and each start is
+# quick (`wineserver -p` refuses to start while another server runs for the prefix).
+wine_server_persist() {
+    wine_server_stop
+    wineserver -p </dev/null >/dev/null 2>&1
+}
+
+# Managed=N: without a window manager, hiding or closing a managed window stalls 2 s waiting for one.
+# Y gives the windows back to the user's window manager.
+wine_set_managed() {
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$1" /f </dev/null >/dev/null 2>&1
+}
+
+# The caption buttons' glyphs; without this font they show as letters.
+wine_install_marlett() {
+    if [ ! -f "$QV_MARLETT" ]; then
+        echo "wine-env: $QV_MARLETT is missing (package fonts-wine)" >&2
+        return 1
+    fi
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    cp -f "$QV_MARLETT" "$WINEPREFIX/drive_c/windows/Fonts/"
+}
+
+# Makes a new prefix at PREFIX (an old one is removed first), with Managed=N and marlett.
+# Output of the wine programs goes to LOG (they outlive this call and keep their output open).
+wine_prefix_create() {
+    local prefix=$1 log=${2:-/dev/null}
+    wine_env_export "$prefix" || return 1
+    wine_server_stop
+    rm -rf "$prefix"
+    mkdir -p "$(dirname "$prefix")"
+    echo "wine-env: creating prefix $prefix" >>"$log"
+    if ! wineboot -i </dev/null >>"$log" 2>&1; then
+        echo "wine-env: wineboot -i failed for $prefix" >&2
+        return 1
+    fi
+    wine_set_managed N >>"$log" 2>&1 || { echo "wine-env: could not set Managed=N" >&2; return 1; }
+    wine_install_marlett
+}
+
+# Copies QVBOX.EXE and the siblings' programs of the Windows build into C:\NETZEMO\ of WINEPREFIX.
+wine_install_programs() {
+    local win_build=$1
+    local dest=$WINEPREFIX/drive_c/NETZEMO
+    if [ ! -f "$win_build/QVBOX.EXE" ]; then
+        echo "wine-env: $win_build/QVBOX.EXE does not exist; build the Windows build first" >&2
+        return 1
+    fi
+    mkdir -p "$dest"
+    cp -f "$win_build/QVBOX.EXE" "$dest/"
+    local exe
+    for exe in "$win_build"/siblings/*.EXE "$win_build"/siblings/*.exe; do
+        [ -f "$exe" ] && cp -f "$exe" "$dest/"
+    done
+    return 0
+}
+
+# Whether the X display in DISPLAY answers.
+x_display_reachable() {
+    [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1
+}
+
+# Starts a private Xvfb on the first free display number from 50 on and waits for its socket.
+# Sets QV_XVFB_DISPLAY (":N") and QV_XVFB_PID. Its output goes to LOG.
+xvfb_start() {
+    local log=${1:-/dev/null} n pid i
+    for ((n = 50; n < 200; n++)); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        setsid Xvfb ":$n" -screen 0 "$QV_XVFB_SCREEN" -nolisten tcp </dev/null >>"$log" 2>&1 &
+        pid=$!
+        # Up to 10 s for the socket; a display taken meanwhile by someone else makes this one exit.
+        for ((i = 0; i < 500; i++)); do
+            if [ -S "/tmp/.X11-unix/X$n" ] && [ -e "/tmp/.X$n-lock" ] &&
+                [ "$(cat "/tmp/.X$n-lock" 2>/dev/null | tr -d ' ')" = "$pid" ]; then
+                QV_XVFB_DISPLAY=":$n"
+                QV_XVFB_PID=$pid
+                return 0
+            fi
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.02
+        done
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    echo "wine-env: could not start Xvfb on any display from :50 to :199" >&2
+    return 1
+}
+
+# Stops the Xvfb with this pid, if that pid is still an Xvfb.
+xvfb_stop() {
+    local pid=$1 i
+    [ -n "$pid" ] || return 0
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "Xvfb" ] || return 0
+    kill "$pid" 2>/dev/null || return 0
+    for ((i = 0; i < 250; i++)); do
+        [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "Xvfb" ] || return 0
+        sleep 0.02
+    done
+    kill -9 "$pid" 2>/dev/null || true
+}
+
+# ctest fixture: a fresh prefix with the programs installed, a private Xvfb and a persistent wine
+# server; the display, the pid and the prefix go to STATE_FILE for the tests and the clean-up.
+wine_test_setup() {
+    local prefix=$1 state=$2 win_build=$3 log=$4
+    mkdir -p "$(dirname "$log")"
+    : >"$log"
+    [ -f "$state" ] && wine_test_cleanup "$state"
+    if ! xvfb_start "$log"; then
+        cat "$log"
+        return 1
+    fi
+    {
+        echo "QV_E2E_DISPLAY=$QV_XVFB_DISPLAY"
+        echo "QV_E2E_XVFB_PID=$QV_XVFB_PID"
+        echo "QV_E2E_PREFIX=$prefix"
+    } >"$state"
+    export DISPLAY=$QV_XVFB_DISPLAY
+    if ! wine_prefix_create "$prefix" "$log" || ! wine_install_programs "$win_build" ||
+        ! wine_server_persist; then
+        cat "$log"
+        return 1
+    fi
+    echo "e2e prefix $prefix on display $DISPLAY (Xvfb pid $QV_XVFB_PID)"
+    ls "$prefix/drive_c/NETZEMO"
+}
+
+# ctest fixture clean-up: stops the wine server of the prefix and the Xvfb named in STATE_FILE.
+wine_test_cleanup() {
+    local state=$1
+    [ -f "$state" ] || return 0
+    local QV_E2E_DISPLAY="" QV_E2E_XVFB_PID="" QV_E2E_PREFIX=""
+    # shellcheck disable=SC1090
+    source "$state"
+    if [ -n "$QV_E2E_PREFIX" ]; then
+        (wine_env_export "$QV_E2E_PREFIX" && wine_server_stop)
+    fi
+    xvfb_stop "$QV_E2E_XVFB_PID"
+    rm -f "$state"
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    set -uo pipefail
+    case "${1:-}" in
+        test-setup) shift; wine_test_setup "$@" ;;
+        test-cleanup) shift; wine_test_cleanup "$@" ;;
+        *) echo "usage: $0 test-setup PREFIX STATE WIN_BUILD LOG | test-cleanup STATE" >&2; exit 2 ;;
+    esac
+fi
