@@ -118,6 +118,20 @@ LRESULT DefaultButtonId(HWND dialog) {
     return 0;
 }
 
+// Moves the focus to `target`; when it is a push button it also becomes the default one, as in a
+// dialog box, so that Enter presses the button the user tabbed to.
+void FocusDialogControl(HWND dialog, HWND target) {
+    const LONG_PTR targetType = GetWindowLongPtrA(target, GWL_STYLE) & 0xF;
+    if (IsButtonClass(target) && (targetType == BS_PUSHBUTTON || targetType == BS_DEFPUSHBUTTON)) {
+        for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            if (c == target || !IsButtonClass(c) || (GetWindowLongPtrA(c, GWL_STYLE) & 0xF) != BS_DEFPUSHBUTTON) continue;
+            SendMessageA(c, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+        }
+        if (targetType != BS_DEFPUSHBUTTON) SendMessageA(target, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    }
+    ::SetFocus(target);
+}
+
 void DrawPictureButton(const DRAWITEMSTRUCT& dis) {
     if (!g_chooser || dis.CtlType != ODT_BUTTON) return;
     plat::DrawAction action = plat::DrawAction::Entire;
@@ -207,7 +221,7 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             target = reinterpret_cast<HWND>(wp);
         else
             target = GetNextDlgTabItem(hwnd, ::GetFocus(), wp != 0);
-        if (target) ::SetFocus(target);
+        if (target) FocusDialogControl(hwnd, target);
         return 0;
     }
     case WM_DRAWITEM:

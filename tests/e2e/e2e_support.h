@@ -1,0 +1,156 @@
+// Shared support for the end-to-end tests: starting QVBOX.EXE and helper processes, finding and
+// reading the panel's windows from outside, sending it commands and keys, and the settings files in
+// the Windows directory. Every wait is bounded; every process a test starts is ended at test end.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Where the test prefix has the panel installed.
+inline constexpr const char* kPanelProgram = "C:\\NETZEMO\\QVBOX.EXE";
+inline constexpr const char* kPanelDirectory = "C:\\NETZEMO";
+inline constexpr const char* kSaverTitle = "SCREEN SAVER";
+// Argument that makes qvbox_e2e.exe a stand-in for the resident screen saver (see RunFakeSaver).
+inline constexpr const char* kFakeSaverArgument = "--fake-saver";
+
+// Control ids of the panel that the tests use.
+inline constexpr int kCloseId = 181;
+inline constexpr int kSaverRockerId = 186;
+
+// Bounds for waiting on windows and processes.
+inline constexpr DWORD kWindowTimeoutMs = 10000;
+inline constexpr DWORD kExitTimeoutMs = 5000;
+inline constexpr DWORD kPollMs = 5;
+
+// "NET ZEMO <version> - MASTER CONTROL" (the title without a settings file has version "XXXXX").
+std::string MasterControlTitle(const std::string& version = "XXXXX");
+
+// ---- processes -----------------------------------------------------------------------------
+
+// A process started by a test; the handle is kept so that it can be waited for and ended.
+class ChildProcess {
+public:
+    ChildProcess(HANDLE process, DWORD pid, std::string commandLine);
+    ~ChildProcess();   // ends the process if it still runs, then closes the handle
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    DWORD Pid() const { return pid_; }
+    HANDLE Handle() const { return process_; }
+    const std::string& CommandLine() const { return commandLine_; }
+    bool Running() const;
+    // Waits at most timeoutMs for the process to end; returns whether it has ended.
+    bool WaitForExit(DWORD timeoutMs) const;
+    // The exit code; only meaningful once the process has ended.
+    DWORD ExitCode() const;
+    // Ends the process if it still runs and waits for it to be gone.
+    void End();
+
+private:
+    HANDLE process_;
+    DWORD pid_;
+    std::string commandLine_;
+};
+
+// Starts `program` with the full command line `commandLine` in `directory` (nullptr: the test's own).
+// Returns nullptr when CreateProcess fails.
+std::unique_ptr<ChildProcess> StartProcess(const std::string& program, const std::string& commandLine,
+                                           const char* directory);
+
+// The path of this test program, for starting helper copies of itself.
+std::string OwnProgramPath();
+
+// Ends every QVBOX.EXE in the prefix (other than processes the caller holds no interest in keeping).
+void EndAllPanels();
+
+// Runs the stand-in screen saver: a window titled "SCREEN SAVER" and its message loop, which ends
+// when the window is closed or destroyed. Returns the process's exit code.
+int RunFakeSaver();
+
+// ---- windows -------------------------------------------------------------------------------
+
+// The top-level windows whose title is exactly `title`, of any process.
+std::vector<HWND> TopLevelWindows(const std::string& title);
+// The visible top-level windows of process `pid`.
+std::vector<HWND> VisibleWindowsOf(DWORD pid);
+DWORD WindowProcess(HWND w);
+std::string WindowTitle(HWND w);
+
+// Polls until a top-level window titled exactly `title` exists (owned by `pid` when not 0).
+HWND WaitForWindow(const std::string& title, DWORD pid = 0, DWORD timeoutMs = kWindowTimeoutMs);
+// Polls until no top-level window titled `title` exists; returns whether that happened in time.
+bool WaitForNoWindow(const std::string& title, DWORD timeoutMs = kWindowTimeoutMs);
+
+// Waits until the panel titled `title` (of `pid` when not 0) has finished starting: the focus is on
+// its Close button and it answers messages. Stores the window in *panel.
+::testing::AssertionResult WaitForPanel(const std::string& title, HWND* panel, DWORD pid = 0,
+                                        DWORD timeoutMs = kWindowTimeoutMs);
+
+RECT WindowRect(HWND w);
+RECT ClientRect(HWND w);
+HWND Control(HWND panel, int id);
+// A control's text read with WM_GETTEXT (works across processes); nothing when it cannot be read.
+std::optional<std::string> ControlText(HWND panel, int id);
+// The window with the keyboard focus in the thread that owns `w`.
+HWND FocusedWindowOf(HWND w);
+
+// Posts WM_COMMAND for control `id` as a click on it would.
+bool PostCommand(HWND panel, int id);
+// Posts a real Esc key press and release to the panel's focused control.
+::testing::AssertionResult PressEscape(HWND panel);
+
+// Waits for `process` to end; meanwhile collects the titles of any visible top-level windows of it
+// other than `panel` (a question box would be one). Returns whether it ended in time.
+bool WaitForExitWatchingWindows(const ChildProcess& process, HWND panel, DWORD timeoutMs,
+                                std::vector<std::string>* otherWindows);
+
+// ---- files in the Windows directory, profiles ----------------------------------------------
+
+std::string WindowsDirectory();
+// `name` in the Windows directory.
+std::string WindowsFile(const std::string& name);
+bool WriteWholeFile(const std::string& path, const std::string& bytes);
+std::optional<std::string> ReadWholeFile(const std::string& path);
+// Deletes the file; true when it is gone afterwards (also when it never existed).
+bool RemoveFile(const std::string& path);
+// Lines joined with CR LF, each line ended.
+std::string CrLfLines(const std::vector<std::string>& lines);
+
+std::string ReadProfile(const std::string& file, const std::string& section, const std::string& key,
+                        const std::string& defaultValue = "");
+bool WriteProfile(const std::string& file, const std::string& section, const std::string& key,
+                  const std::string& value);
+
+// ---- fixture -------------------------------------------------------------------------------
+
+// Base of the end-to-end tests. Before each test: no panel runs, no "SCREEN SAVER" window remains,
+// and TARVOLT.INI and QV_TEST.INI are not in the Windows directory. After each test: every process
+// the test started has ended.
+class PanelTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts C:\NETZEMO\QVBOX.EXE with `arguments` after the program name; fails the test when it
+    // cannot be started.
+    ChildProcess* StartPanel(const std::string& arguments = "");
+    // Starts the stand-in screen saver and waits for its window.
+    ChildProcess* StartFakeSaver();
+    // Ends every process this test has started so far.
+    void EndStartedProcesses();
+
+    std::vector<std::unique_ptr<ChildProcess>> started_;
+};
+
+}  // namespace e2e
