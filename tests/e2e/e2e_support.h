@@ -71,7 +71,7 @@ std::unique_ptr<ChildProcess> StartProcess(const std::string& program, const std
 // The path of this test program, for starting helper copies of itself.
 std::string OwnProgramPath();
 
-// Ends every QVBOX.EXE in the prefix (other than processes the caller holds no interest in keeping).
+// Ends every QVBOX.EXE process, and any other process with a window titled "NET ZEMO...".
 void EndAllPanels();
 
 // Runs the stand-in screen saver: a window titled "SCREEN SAVER" and its message loop, which ends

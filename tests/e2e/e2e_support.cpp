@@ -1,0 +1,393 @@
+// Shared support for the end-to-end tests (see e2e_support.h).
+#include "tests/e2e/e2e_support.h"
+
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+namespace e2e {
+
+namespace {
+
+constexpr const char* kFakeSaverClass = "QvE2eFakeSaver";
+constexpr const char* kProductTitlePrefix = "NET ZEMO";
+constexpr UINT kTerminatedExitCode = 0xE2E;
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(::tolower(c)); });
+    return s;
+}
+
+struct WindowQuery {
+    const std::string* title = nullptr;   // exact title, or nullptr for any
+    DWORD pid = 0;                        // owner, or 0 for any
+    bool visibleOnly = false;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND w, LPARAM lp) {
+    auto* q = reinterpret_cast<WindowQuery*>(lp);
+    if (q->visibleOnly && !IsWindowVisible(w)) return TRUE;
+    if (q->pid != 0 && WindowProcess(w) != q->pid) return TRUE;
+    if (q->title && WindowTitle(w) != *q->title) return TRUE;
+    q->found.push_back(w);
+    return TRUE;
+}
+
+std::vector<HWND> FindTopLevel(const std::string* title, DWORD pid, bool visibleOnly) {
+    WindowQuery q;
+    q.title = title;
+    q.pid = pid;
+    q.visibleOnly = visibleOnly;
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&q));
+    return q.found;
+}
+
+// Ends a process of the prefix that is not one of the test's own children, by pid.
+void EndProcessById(DWORD pid) {
+    if (pid == 0 || pid == GetCurrentProcessId()) return;
+    HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+    if (!h) return;
+    TerminateProcess(h, kTerminatedExitCode);
+    WaitForSingleObject(h, kExitTimeoutMs);
+    CloseHandle(h);
+}
+
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+LRESULT CALLBACK FakeSaverProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcA(w, message, wParam, lParam);
+}
+
+}  // namespace
+
+std::string MasterControlTitle(const std::string& version) { return "NET ZEMO " + version + " - MASTER CONTROL"; }
+
+// ---- processes -----------------------------------------------------------------------------
+
+ChildProcess::ChildProcess(HANDLE process, DWORD pid, std::string commandLine)
+    : process_(process), pid_(pid), commandLine_(std::move(commandLine)) {}
+
+ChildProcess::~ChildProcess() {
+    End();
+    CloseHandle(process_);
+}
+
+bool ChildProcess::Running() const { return WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+
+bool ChildProcess::WaitForExit(DWORD timeoutMs) const { return WaitForSingleObject(process_, timeoutMs) == WAIT_OBJECT_0; }
+
+DWORD ChildProcess::ExitCode() const {
+    DWORD code = 0;
+    GetExitCodeProcess(process_, &code);
+    return code;
+}
+
+void ChildProcess::End() {
+    if (!Running()) return;
+    TerminateProcess(process_, kTerminatedExitCode);
+    WaitForSingleObject(process_, kExitTimeoutMs);
+}
+
+std::unique_ptr<ChildProcess> StartProcess(const std::string& program, const std::string& commandLine,
+                                           const char* directory) {
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, directory, &si, &pi))
+        return nullptr;
+    CloseHandle(pi.hThread);
+    return std::make_unique<ChildProcess>(pi.hProcess, pi.dwProcessId, commandLine);
+}
+
+std::string OwnProgramPath() {
+    char path[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return std::string(path, n);
+}
+
+void EndAllPanels() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot != INVALID_HANDLE_VALUE) {
+        PROCESSENTRY32 entry{};
+        entry.dwSize = sizeof entry;
+        std::vector<DWORD> panels;
+        for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+            if (Lower(entry.szExeFile) == "qvbox.exe") panels.push_back(entry.th32ProcessID);
+        CloseHandle(snapshot);
+        for (DWORD pid : panels) EndProcessById(pid);
+    }
+    // Any other program's window with the product's title (a renamed copy, say).
+    for (HWND w : FindTopLevel(nullptr, 0, false))
+        if (StartsWith(WindowTitle(w), kProductTitlePrefix)) EndProcessById(WindowProcess(w));
+}
+
+int RunFakeSaver() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = FakeSaverProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = kFakeSaverClass;
+    if (!RegisterClassA(&wc)) return 2;
+    HWND w = CreateWindowExA(0, kFakeSaverClass, kSaverTitle, WS_POPUP, 0, 0, 64, 48, nullptr, nullptr,
+                             wc.hInstance, nullptr);
+    if (!w) return 3;
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return 0;
+}
+
+// ---- windows -------------------------------------------------------------------------------
+
+std::vector<HWND> TopLevelWindows(const std::string& title) { return FindTopLevel(&title, 0, false); }
+
+std::vector<HWND> VisibleWindowsOf(DWORD pid) { return FindTopLevel(nullptr, pid, true); }
+
+DWORD WindowProcess(HWND w) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    return pid;
+}
+
+std::string WindowTitle(HWND w) {
+    char buffer[512];
+    const int n = GetWindowTextA(w, buffer, sizeof buffer);
+    return std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+HWND WaitForWindow(const std::string& title, DWORD pid, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        const std::vector<HWND> found = FindTopLevel(&title, pid, false);
+        if (!found.empty()) return found.front();
+        if (GetTickCount64() >= deadline) return nullptr;
+        Sleep(kPollMs);
+    }
+}
+
+bool WaitForNoWindow(const std::string& title, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (TopLevelWindows(title).empty()) return true;
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(kPollMs);
+    }
+}
+
+::testing::AssertionResult WaitForPanel(const std::string& title, HWND* panel, DWORD pid, DWORD timeoutMs) {
+    *panel = nullptr;
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    std::string state = "no such window";
+    for (;;) {
+        const std::vector<HWND> found = FindTopLevel(&title, pid, false);
+        if (!found.empty()) {
+            HWND w = found.front();
+            HWND close = GetDlgItem(w, kCloseId);
+            HWND focus = FocusedWindowOf(w);
+            if (!close) {
+                state = "the window has no control " + std::to_string(kCloseId);
+            } else if (focus != close) {
+                state = focus ? "the focus is on control " + std::to_string(GetDlgCtrlID(focus)) : "nothing has the focus";
+            } else {
+                DWORD_PTR result = 0;
+                if (SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result)) {
+                    *panel = w;
+                    return ::testing::AssertionSuccess();
+                }
+                state = "the window does not answer messages";
+            }
+        }
+        if (GetTickCount64() >= deadline) break;
+        Sleep(kPollMs);
+    }
+    std::ostringstream out;
+    out << "panel \"" << title << "\"";
+    if (pid) out << " of process " << pid;
+    out << " not ready within " << timeoutMs << " ms: " << state;
+    return ::testing::AssertionFailure() << out.str();
+}
+
+RECT WindowRect(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return r;
+}
+
+RECT ClientRect(HWND w) {
+    RECT r{};
+    GetClientRect(w, &r);
+    return r;
+}
+
+HWND Control(HWND panel, int id) { return GetDlgItem(panel, id); }
+
+std::optional<std::string> ControlText(HWND panel, int id) {
+    HWND control = GetDlgItem(panel, id);
+    if (!control) return std::nullopt;
+    char buffer[512] = {};
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutA(control, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
+                             2000, &length))
+        return std::nullopt;
+    return std::string(buffer, std::min<size_t>(length, sizeof buffer - 1));
+}
+
+HWND FocusedWindowOf(HWND w) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+bool PostCommand(HWND panel, int id) {
+    HWND control = GetDlgItem(panel, id);
+    return PostMessageA(panel, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control)) != FALSE;
+}
+
+::testing::AssertionResult PressEscape(HWND panel) {
+    HWND focus = FocusedWindowOf(panel);
+    if (!focus) return ::testing::AssertionFailure() << "no window of the panel's thread has the focus";
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(VK_ESCAPE, MAPVK_VK_TO_VSC)) << 16;
+    const LPARAM down = 1 | scan;
+    const LPARAM up = down | (LPARAM{1} << 30) | (LPARAM{1} << 31);
+    if (!PostMessageA(focus, WM_KEYDOWN, VK_ESCAPE, down) || !PostMessageA(focus, WM_KEYUP, VK_ESCAPE, up))
+        return ::testing::AssertionFailure() << "could not post the Esc key to the focused window";
+    return ::testing::AssertionSuccess();
+}
+
+bool WaitForExitWatchingWindows(const ChildProcess& process, HWND panel, DWORD timeoutMs,
+                                std::vector<std::string>* otherWindows) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        for (HWND w : VisibleWindowsOf(process.Pid())) {
+            if (w == panel) continue;
+            const std::string title = "\"" + WindowTitle(w) + "\"";
+            if (std::find(otherWindows->begin(), otherWindows->end(), title) == otherWindows->end())
+                otherWindows->push_back(title);
+        }
+        if (process.WaitForExit(kPollMs)) return true;
+        if (GetTickCount64() >= deadline) return false;
+    }
+}
+
+// ---- files in the Windows directory, profiles ----------------------------------------------
+
+std::string WindowsDirectory() {
+    char buffer[MAX_PATH];
+    const UINT n = GetWindowsDirectoryA(buffer, MAX_PATH);
+    return std::string(buffer, n);
+}
+
+std::string WindowsFile(const std::string& name) { return WindowsDirectory() + "\\" + name; }
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const BOOL ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    return CloseHandle(f) && ok && written == bytes.size();
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string bytes;
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(f, buffer, sizeof buffer, &n, nullptr) && n > 0) bytes.append(buffer, n);
+    CloseHandle(f);
+    return bytes;
+}
+
+bool RemoveFile(const std::string& path) {
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);   // a read-only file cannot be deleted
+    DeleteFileA(path.c_str());
+    return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
+std::string CrLfLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+std::string ReadProfile(const std::string& file, const std::string& section, const std::string& key,
+                        const std::string& defaultValue) {
+    char buffer[1024] = {};
+    const DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), defaultValue.c_str(), buffer,
+                                             sizeof buffer, file.c_str());
+    return std::string(buffer, n);
+}
+
+bool WriteProfile(const std::string& file, const std::string& section, const std::string& key,
+                  const std::string& value) {
+    const bool ok = WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()) != FALSE;
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());   // flushes the cached file to disk
+    return ok;
+}
+
+// ---- fixture -------------------------------------------------------------------------------
+
+void PanelTest::SetUp() {
+    EndAllPanels();
+    for (HWND w : TopLevelWindows(kSaverTitle)) {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(w, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 2000, &result);
+    }
+    if (!WaitForNoWindow(kSaverTitle, 2000))
+        for (HWND w : TopLevelWindows(kSaverTitle)) EndProcessById(WindowProcess(w));
+    ASSERT_TRUE(WaitForNoWindow(kSaverTitle, 2000)) << "a \"" << kSaverTitle << "\" window remains from before";
+    for (HWND w : FindTopLevel(nullptr, 0, false))
+        ASSERT_FALSE(StartsWith(WindowTitle(w), kProductTitlePrefix))
+            << "window \"" << WindowTitle(w) << "\" of process " << WindowProcess(w) << " remains from before";
+    for (const char* name : {"TARVOLT.INI", "QV_TEST.INI"})
+        ASSERT_TRUE(RemoveFile(WindowsFile(name))) << "cannot delete " << WindowsFile(name);
+}
+
+void PanelTest::TearDown() { EndStartedProcesses(); }
+
+void PanelTest::EndStartedProcesses() {
+    for (auto& p : started_) p->End();
+    started_.clear();
+}
+
+ChildProcess* PanelTest::StartPanel(const std::string& arguments) {
+    const std::string line = arguments.empty() ? kPanelProgram : std::string(kPanelProgram) + " " + arguments;
+    auto p = StartProcess(kPanelProgram, line, kPanelDirectory);
+    if (!p) {
+        ADD_FAILURE() << "cannot start " << line << " (error " << GetLastError() << ")";
+        return nullptr;
+    }
+    started_.push_back(std::move(p));
+    return started_.back().get();
+}
+
+ChildProcess* PanelTest::StartFakeSaver() {
+    const std::string program = OwnProgramPath();
+    auto p = StartProcess(program, "\"" + program + "\" " + kFakeSaverArgument, nullptr);
+    if (!p) {
+        ADD_FAILURE() << "cannot start the stand-in screen saver (error " << GetLastError() << ")";
+        return nullptr;
+    }
+    ChildProcess* saver = p.get();
+    started_.push_back(std::move(p));
+    if (!WaitForWindow(kSaverTitle, saver->Pid())) {
+        ADD_FAILURE() << "the stand-in screen saver shows no \"" << kSaverTitle << "\" window";
+        return nullptr;
+    }
+    return saver;
+}
+
+}  // namespace e2e

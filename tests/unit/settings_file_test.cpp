@@ -1,0 +1,235 @@
+// The settings file: reading line by line, the writer's exact bytes, and saving without losing the old file.
+#include <gtest/gtest.h>
+
+#include "app/state.h"
+#include "panel/controls.h"
+#include "panel/modes.h"
+#include "settings/reader.h"
+#include "settings/settings.h"
+#include "settings/writer.h"
+#include "tests/unit/fixture.h"
+
+using namespace qvtest;
+
+namespace {
+
+const char* const kIni = "C:\\WINDOWS\\TARVOLT.INI";
+
+class SettingsFile : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        qv::BuildTitles("XXXXX");
+        qv::Program.VersionText = "XXXXX";
+        qv::InitSettings();
+        qv::Settings.PanelLeft = 101;
+        qv::Settings.PanelTop = 10;
+    }
+    // Reads a file that shows the panel first, then `lines`.
+    static void Read(const std::string& lines) {
+        qv::ReadSettingsBytes("SAVER PATH = C:\\NETZEMO\\\r\n" + lines);
+    }
+    static std::string Control(std::uint16_t id) { return memplat::FindControl(qv::Panel.panel, id)->text; }
+};
+
+TEST_F(SettingsFile, LinesAreReadByTheirKeysBeginning) {
+    struct Case {
+        const char* line;
+        std::string qv::SettingsRecord::*field;
+        const char* value;
+    };
+    using R = qv::SettingsRecord;
+    const std::string v47(47, 'x'), v200(200, 'y');
+    const std::string l47 = "ANIMATION FILE = " + v47 + "\r\n", l200 = "AUDIO FILENAME = " + v200 + "\r\n";
+    const Case cases[] = {
+        {"AUDIO FILENAME = C:\\SOUNDS\\A.WAV\r\n", &R::AudioFile, "C:\\SOUNDS\\A.WAV"},
+        {"saver path = c:\\x\\\r\n", &R::SaverPath, "c:\\x\\"},
+        {"SAVER PATH=C:\\X\\\r\n", &R::SaverPath, "C:\\X\\"},
+        {" SAVER PATH = C:\\Y\\\r\n", &R::SaverPath, "C:\\NETZEMO\\"},
+        {"GOVERNOR=NONE\r\n", &R::Governor, "ONE"},
+        {"GOVERNOR = NONE\r\n", &R::Governor, "NONE"},
+        {"PASSWORD = \r\n", &R::Password, ""},
+        {"PASSWORD = ==  secret  \r\n", &R::Password, "secret  "},
+        {"USE PASSWORD = YES\r\n", &R::UsePassword, "YES"},
+        {l47.c_str(), &R::AnimationFile, v47.c_str()},
+        {l200.c_str(), &R::AudioFile, v200.c_str()},
+        {"CHECK I/O PORTS = PRN/COM\r\n", &R::CheckIoPorts, "PRN/COM"},
+        {"MOVE VIDEO WINDOW DURRING PLAY = Random\r\n", &R::MoveVideoWindow, "Random"},
+        {"VIDEO WINDOW MOVE RATE = 5\r\n", &R::VideoMoveRate, "5"},
+        {"LOOPING = Yes\r\n", &R::Looping, "Yes"},
+        {"GOVERNOR = Off", &R::Governor, "Off"},   // a last line without CR LF counts
+        {"GOVERNOR = On\n", &R::Governor, "On"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Read(c.line);
+        EXPECT_EQ(qv::Settings.*c.field, c.value) << c.line;
+    }
+}
+
+TEST_F(SettingsFile, NumbersMinutesAndTheSoundRocker) {
+    struct Minutes { const char* value; const char* box; int number; };
+    for (Minutes m : {Minutes{"05", "05", 5}, Minutes{"150", "150", 150}, Minutes{"abc", "abc", 0}, Minutes{"2.9", "2.9", 2}}) {
+        SetUp();
+        Read(std::string("MINUTES TO WAIT = ") + m.value + "\r\n");
+        EXPECT_EQ(Control(qv::ID_MINUTES_BOX), m.box);
+        EXPECT_EQ(qv::Settings.minutesToWait, m.number);
+    }
+    struct Sound { const char* value; int state; };
+    for (Sound s : {Sound{"YES", 0}, Sound{"", 0}, Sound{"NO", 1}, Sound{"no", 1}, Sound{"NONE", 1}, Sound{"KNOWN", 1}}) {
+        SetUp();
+        Read(std::string("PLAY SOUNDTRACK = ") + s.value + "\r\n");
+        EXPECT_EQ(qv::Settings.soundRockerState, s.state) << s.value;
+        EXPECT_EQ(Control(qv::ID_SOUND_ROCKER), s.state ? "6,5 &+" : "5,6 &+");
+    }
+    SetUp();
+    Read("MCP Start PosX = 250\r\nMCP START POSY = -7\r\n");
+    EXPECT_EQ(qv::Settings.PanelLeft, 250);
+    EXPECT_EQ(qv::Settings.PanelTop, -7);
+}
+
+TEST_F(SettingsFile, LinesWithoutAKeyNeverEndTheReading) {
+    qv::ReadSettingsBytes("garbage line\r\n\r\n \r\n[** System Info **]\r\nSAVER PATH = C:\\P\\\r\nno equals here\r\nGOVERNOR = On\r\n");
+    EXPECT_EQ(qv::Settings.SaverPath, "C:\\P\\");
+    EXPECT_EQ(qv::Settings.Governor, "On");
+}
+
+TEST_F(SettingsFile, MinutesBeforeThePanelExistsLeaveTheBoxAt01) {
+    qv::ReadSettingsBytes("MINUTES TO WAIT = 07\r\nANIMATION FILE = C:\\V\\CLIP.AVI\r\nSAVER PATH = C:\\P\\\r\n");
+    EXPECT_EQ(qv::Settings.minutesToWait, 7);
+    EXPECT_EQ(Control(qv::ID_MINUTES_BOX), "01");
+    EXPECT_EQ(Control(qv::ID_MEDIA_FILE), "Media File is clip.avi") << "the build shows the video read before it";
+}
+
+TEST_F(SettingsFile, MediaFileLabelIsTheLowerCaseFileName) {
+    Read("ANIMATION FILE = D:\\CLIPS\\SEA.MPG\r\n");
+    EXPECT_EQ(Control(qv::ID_MEDIA_FILE), "Media File is sea.mpg");
+    Read("ANIMATION FILE = NOSLASH.AVI\r\n");
+    EXPECT_EQ(Control(qv::ID_MEDIA_FILE), "Media File is noslash.avi");
+}
+
+TEST_F(SettingsFile, NoFileOrAnUnreadableOneChangesNothing) {
+    qv::ReadSettingsFile(kIni);
+    EXPECT_FALSE(qv::Panel.panel);
+    EXPECT_EQ(qv::Settings.SaverPath, "C:\\WINDOWS");
+}
+
+const char* const kDefaultsFile =
+    "// ****  Screen Saver TARVOLT.INI file  **** //\r\n"
+    " \r\n"
+    "[** File and Path info **]\r\n"
+    "SAVER PATH = C:\\WINDOWS\r\n"
+    "ANIMATION FILE = \r\n"
+    "PLAY STARTING VIDEO = \r\n"
+    "AUDIO FILENAME = \r\n"
+    "PLAY STARTING WARNING SOUND = \r\n"
+    "PLAY ENDING WARNING SOUND = \r\n"
+    "\r\n"
+    "[** System Info **]\r\n"
+    "VERSION=XXXXX\r\n"
+    "MINUTES TO WAIT = 01\r\n"
+    "BLACK OUT SCREEN BEFORE PLAY = Yes\r\n"
+    "USE PASSWORD = \r\n"
+    "PASSWORD = \r\n"
+    "CHECK I/O PORTS = \r\n"
+    "LOOPING = \r\n"
+    " \r\n"
+    "[** Video Info **]\r\n"
+    "VIDEO WINDOW SIZE = \r\n"
+    "MOVE VIDEO WINDOW DURRING PLAY = \r\n"
+    "VIDEO WINDOW MOVE RATE = \r\n"
+    "VIDEO PLAY MODE = \r\n"
+    "PLAY SOUNDTRACK = YES\r\n"
+    "GOVERNOR = \r\n"
+    "MCP Start PosX = 101\r\n"
+    "MCP Start PosY = 10\r\n"
+    " \r\n";
+
+TEST_F(SettingsFile, WriterLaysOutTheDefaultsByteForByte) {
+    qv::ShowPanel("");
+    EXPECT_EQ(qv::SettingsFileBytes(), kDefaultsFile);
+}
+
+const char* const kFullFile =
+    "// ****  Screen Saver TARVOLT.INI file  **** //\r\n"
+    " \r\n"
+    "[** File and Path info **]\r\n"
+    "SAVER PATH = C:\\NETZEMO\\\r\n"
+    "ANIMATION FILE = C:\\VIDEOS\\INTRO.AVI\r\n"
+    "PLAY STARTING VIDEO = \r\n"
+    "AUDIO FILENAME = C:\\SOUNDS\\A.WAV\r\n"
+    "PLAY STARTING WARNING SOUND = start.wav\r\n"
+    "PLAY ENDING WARNING SOUND = end.wav\r\n"
+    "\r\n"
+    "[** System Info **]\r\n"
+    "VERSION=2.0\r\n"
+    "MINUTES TO WAIT = 07\r\n"
+    "BLACK OUT SCREEN BEFORE PLAY = Yes\r\n"
+    "USE PASSWORD = YES\r\n"
+    "PASSWORD = SECRET\r\n"
+    "CHECK I/O PORTS = PRN/COM\r\n"
+    "LOOPING = Yes\r\n"
+    " \r\n"
+    "[** Video Info **]\r\n"
+    "VIDEO WINDOW SIZE = Small\r\n"
+    "MOVE VIDEO WINDOW DURRING PLAY = Random\r\n"
+    "VIDEO WINDOW MOVE RATE = 5\r\n"
+    "VIDEO PLAY MODE = Bounce\r\n"
+    "PLAY SOUNDTRACK = NO\r\n"
+    "GOVERNOR = On\r\n"
+    "MCP Start PosX = -5\r\n"
+    "MCP Start PosY = 10\r\n"
+    " \r\n";
+
+TEST_F(SettingsFile, ReadingAWrittenFileAndSavingAgainGivesTheSameBytes) {
+    qv::Program.VersionText = "2.0";
+    qv::ReadSettingsBytes(kFullFile);
+    EXPECT_EQ(qv::SettingsFileBytes(), kFullFile);
+}
+
+TEST_F(SettingsFile, TypedMinutesAreSavedAsTyped) {
+    qv::ShowPanel("");
+    for (const char* typed : {"7", "abc"}) {
+        memplat::Type(qv::Panel.minutesBox, typed);
+        EXPECT_NE(qv::SettingsFileBytes().find(std::string("MINUTES TO WAIT = ") + typed + "\r\n"), std::string::npos);
+    }
+}
+
+TEST_F(SettingsFile, KeysWithoutAFieldAreDroppedByTheNextSave) {
+    qv::ReadSettingsBytes(std::string(kDefaultsFile) + "SCP START POSX = 5\r\nVIDEO SOUND TYPE = 2\r\n");
+    EXPECT_EQ(qv::SettingsFileBytes(), kDefaultsFile);
+}
+
+TEST_F(SettingsFile, TestSaveWritesTheTestFileOnlyAndKeepsTheChangedFlag) {
+    qv::ShowPanel("");
+    memplat::PutFile(kIni, "old");
+    qv::Program.SettingsChanged = true;
+    ASSERT_TRUE(qv::WriteSettingsFile(1));
+    EXPECT_EQ(*memplat::File("C:\\WINDOWS\\QV_TEST.INI"), kDefaultsFile);
+    EXPECT_EQ(*memplat::File(kIni), "old");
+    EXPECT_TRUE(qv::Program.SettingsChanged);
+    ASSERT_TRUE(qv::WriteSettingsFile(0));
+    EXPECT_EQ(*memplat::File(kIni), kDefaultsFile);
+    EXPECT_FALSE(qv::Program.SettingsChanged);
+}
+
+TEST_F(SettingsFile, ASaveThatFailsAtAnyStepLeavesTheOldFileAndNoTemporaryFile) {
+    using F = memplat::FileFault;
+    for (F fault : {F::Create, F::Write, F::Flush, F::Close, F::Replace}) {
+        SetUp();
+        qv::ShowPanel("");
+        memplat::PutFile(kIni, "old bytes");
+        qv::Program.SettingsChanged = true;
+        memplat::S().fault = fault;
+        memplat::S().faultCount = 1;
+        EXPECT_FALSE(qv::WriteSettingsFile(0)) << static_cast<int>(fault);
+        EXPECT_EQ(*memplat::File(kIni), "old bytes");
+        EXPECT_FALSE(memplat::File("C:\\WINDOWS\\TARVOLT.INI.NEW").has_value());
+        EXPECT_TRUE(qv::Program.SettingsChanged);
+        EXPECT_TRUE(qv::WriteSettingsFile(0)) << "the next save succeeds";
+        EXPECT_EQ(*memplat::File(kIni), kDefaultsFile);
+        EXPECT_FALSE(memplat::File("C:\\WINDOWS\\TARVOLT.INI.NEW").has_value());
+    }
+}
+
+}  // namespace
