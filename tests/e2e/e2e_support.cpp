@@ -217,6 +217,14 @@ bool WaitForNoWindow(const std::string& title, DWORD timeoutMs) {
     return ::testing::AssertionFailure() << out.str();
 }
 
+bool RoundTrips(HWND w, int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result)) return false;
+    }
+    return true;
+}
+
 RECT WindowRect(HWND w) {
     RECT r{};
     GetWindowRect(w, &r);

@@ -97,6 +97,11 @@ bool WaitForNoWindow(const std::string& title, DWORD timeoutMs = kWindowTimeoutM
 ::testing::AssertionResult WaitForPanel(const std::string& title, HWND* panel, DWORD pid = 0,
                                         DWORD timeoutMs = kWindowTimeoutMs);
 
+// Sends `rounds` messages to `w` one after another and waits for each answer. Each answer needs one
+// more turn of the owner's message loop, so messages that were posted to it before have been handled
+// after a few rounds. Returns whether every round was answered (the window still exists).
+bool RoundTrips(HWND w, int rounds = 10);
+
 RECT WindowRect(HWND w);
 RECT ClientRect(HWND w);
 HWND Control(HWND panel, int id);
