@@ -7,12 +7,13 @@ add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX)
 add_library(qvbox_win32 STATIC
     platform/win32/win32_platform.cpp
 )
-target_link_libraries(qvbox_win32 PUBLIC qvbox_logic user32 gdi32 comdlg32 kernel32)
+target_include_directories(qvbox_win32 PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(qvbox_win32 PUBLIC user32 gdi32 comdlg32 kernel32)
 
 add_executable(QVBOX WIN32 platform/win32/win32_main.cpp resources/qvbox.rc)
 set_target_properties(QVBOX PROPERTIES OUTPUT_NAME QVBOX SUFFIX .EXE)
 target_include_directories(QVBOX PRIVATE ${CMAKE_SOURCE_DIR}/resources)
-target_link_libraries(QVBOX PRIVATE qvbox_win32 qvbox_logic)
+target_link_libraries(QVBOX PRIVATE qvbox_logic qvbox_win32)
 target_link_options(QVBOX PRIVATE ${QV_STATIC_LINK})
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/siblings/CMakeLists.txt)
