@@ -2,12 +2,26 @@
 option(QV_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" ON)
 if(QV_SANITIZE)
     set(QV_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    target_compile_options(qvbox_logic PUBLIC ${QV_SAN_FLAGS})
-    target_link_options(qvbox_logic PUBLIC ${QV_SAN_FLAGS})
 endif()
 
+# The logic needs a platform backend; this build gives it the in-memory one.
 add_library(qvbox_memplat STATIC platform/memory/memory_platform.cpp)
-target_link_libraries(qvbox_memplat PUBLIC qvbox_logic)
+target_include_directories(qvbox_memplat PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(qvbox_logic PUBLIC qvbox_memplat)
+if(QV_SANITIZE)
+    foreach(target qvbox_logic qvbox_memplat)
+        target_compile_options(${target} PUBLIC ${QV_SAN_FLAGS})
+        target_link_options(${target} PUBLIC ${QV_SAN_FLAGS})
+    endforeach()
+endif()
+
+# The fuzz build (clang): coverage for the logic, and the libFuzzer targets instead of the tests.
+option(QV_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+if(QV_FUZZ)
+    target_compile_options(qvbox_logic PUBLIC -fsanitize=fuzzer-no-link)
+    add_subdirectory(${CMAKE_SOURCE_DIR}/fuzz ${CMAKE_BINARY_DIR}/fuzz)
+    return()
+endif()
 
 enable_testing()
 find_package(GTest REQUIRED)
@@ -15,7 +29,7 @@ include(GoogleTest)
 
 file(GLOB QV_UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
 add_executable(qvbox_unit_tests ${QV_UNIT_TEST_SOURCES})
-target_link_libraries(qvbox_unit_tests PRIVATE qvbox_memplat qvbox_logic GTest::gtest GTest::gmock GTest::gtest_main)
+target_link_libraries(qvbox_unit_tests PRIVATE qvbox_logic GTest::gtest GTest::gmock GTest::gtest_main)
 gtest_discover_tests(qvbox_unit_tests DISCOVERY_TIMEOUT 60)
 
 # End-to-end tests run the Windows build under Wine; they are registered when that build is given.

@@ -9,11 +9,13 @@ add_library(qvbox_win32 STATIC
 )
 target_include_directories(qvbox_win32 PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(qvbox_win32 PUBLIC user32 gdi32 comdlg32 kernel32)
+# The logic needs a platform backend; this build gives it the Win32 one.
+target_link_libraries(qvbox_logic PUBLIC qvbox_win32)
 
 add_executable(QVBOX WIN32 platform/win32/win32_main.cpp resources/qvbox.rc)
 set_target_properties(QVBOX PROPERTIES OUTPUT_NAME QVBOX SUFFIX .EXE)
 target_include_directories(QVBOX PRIVATE ${CMAKE_SOURCE_DIR}/resources)
-target_link_libraries(QVBOX PRIVATE qvbox_logic qvbox_win32)
+target_link_libraries(QVBOX PRIVATE qvbox_logic)
 target_link_options(QVBOX PRIVATE ${QV_STATIC_LINK})
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/siblings/CMakeLists.txt)
