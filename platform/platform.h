@@ -87,6 +87,8 @@ bool PollMessage(EventRecord& record, int waitMs);
 
 // Monotonic milliseconds, for bounding waits.
 std::int64_t NowMs();
+// Waits without looking at messages; only for short retries.
+void SleepMs(int ms);
 
 // ---- windows -----------------------------------------------------------------------------------
 
@@ -187,7 +189,8 @@ bool WriteFileBytes(FileHandle f, const std::string& bytes);
 bool FlushFile(FileHandle f);
 bool CloseFile(FileHandle f);
 // Moves `from` over `to` in one step, replacing it; the target is the old file or the new one at every moment.
-bool ReplaceFileWith(const Text& from, const Text& to);
+enum class ReplaceResult { Replaced, Busy, Failed };   // Busy: another program holds the target open
+ReplaceResult ReplaceFileWith(const Text& from, const Text& to);
 bool DeleteFile(const Text& path);
 
 Text GetWindowsDirectory();

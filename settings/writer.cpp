@@ -16,6 +16,18 @@ Text MinutesBoxText() {
     return (Settings.minutesToWait < 10 ? "0" : "") + WriteNumber(Settings.minutesToWait);
 }
 
+// Another program reading the target (the screen saver, a virus scanner) can hold it for a moment:
+// try again for a short while before giving up.
+bool ReplaceWhenFree(const Text& from, const Text& to) {
+    constexpr int kRetryMs = 20, kRetryBudgetMs = 300;
+    for (int waited = 0;; waited += kRetryMs) {
+        plat::ReplaceResult r = plat::ReplaceFileWith(from, to);
+        if (r == plat::ReplaceResult::Replaced) return true;
+        if (r == plat::ReplaceResult::Failed || waited >= kRetryBudgetMs) return false;
+        plat::SleepMs(kRetryMs);
+    }
+}
+
 }  // namespace
 
 std::string SettingsFileBytes() {
@@ -62,7 +74,7 @@ bool ReplaceFileContent(const Text& path, const std::string& bytes) {
     bool ok = plat::WriteFileBytes(f, bytes);
     ok = ok && plat::FlushFile(f);
     ok = plat::CloseFile(f) && ok;
-    ok = ok && plat::ReplaceFileWith(temporary, path);
+    if (ok) ok = ReplaceWhenFree(temporary, path);
     if (!ok) plat::DeleteFile(temporary);
     return ok;
 }

@@ -557,14 +557,20 @@ bool CloseFile(FileHandle f) {
     return ok && !memplat::Strikes(memplat::FileFault::Close);
 }
 
-bool ReplaceFileWith(const Text& from, const Text& to) {
+ReplaceResult ReplaceFileWith(const Text& from, const Text& to) {
     memplat::Log("ReplaceFile " + from + " -> " + to);
     auto it = S().files.find(memplat::Upper(from));
-    if (it == S().files.end() || memplat::Strikes(memplat::FileFault::Replace)) return false;
+    if (it == S().files.end() || memplat::Strikes(memplat::FileFault::Replace)) return ReplaceResult::Failed;
+    if (memplat::Strikes(memplat::FileFault::Busy)) return ReplaceResult::Busy;
     std::string bytes = it->second;
     S().files.erase(it);
     S().files[memplat::Upper(to)] = bytes;
-    return true;
+    return ReplaceResult::Replaced;
+}
+
+void SleepMs(int ms) {
+    memplat::Log("Sleep " + std::to_string(ms));
+    S().clockMs += ms;
 }
 
 bool DeleteFile(const Text& path) {

@@ -44,7 +44,8 @@ struct StartedProgram {
 };
 
 // Which step of a file operation fails, for fault tests.
-enum class FileFault { None, Create, Write, Flush, Close, Replace };
+// Busy: the replace finds the target held open by another program.
+enum class FileFault { None, Create, Write, Flush, Close, Replace, Busy };
 
 struct State {
     // windows

@@ -622,16 +622,13 @@ bool FlushFile(FileHandle f) { return f && FlushFileBuffers(FH(f)) != FALSE; }
 
 bool CloseFile(FileHandle f) { return f && CloseHandle(FH(f)) != FALSE; }
 
-bool ReplaceFileWith(const Text& from, const Text& to) {
-    // Another program reading the target (or a virus scanner) can hold it for a moment: try again
-    // a few times, about 200 ms in all, before giving up.
-    for (int attempt = 0;; ++attempt) {
-        if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-        const DWORD error = GetLastError();
-        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || attempt >= 4) return false;
-        Sleep(50);
-    }
+ReplaceResult ReplaceFileWith(const Text& from, const Text& to) {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return ReplaceResult::Replaced;
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ? ReplaceResult::Busy : ReplaceResult::Failed;
 }
+
+void SleepMs(int ms) { Sleep(static_cast<DWORD>(ms)); }
 
 bool DeleteFile(const Text& path) { return DeleteFileA(path.c_str()) != FALSE; }
 

@@ -232,4 +232,20 @@ TEST_F(SettingsFile, ASaveThatFailsAtAnyStepLeavesTheOldFileAndNoTemporaryFile) 
     }
 }
 
+TEST_F(SettingsFile, ATargetHeldOpenBrieflyIsWaitedForAndOneHeldOpenLongerFailsTheSave) {
+    struct Case { int busyTimes; bool saved; };
+    for (Case c : {Case{3, true}, Case{-1, false}}) {
+        SetUp();
+        qv::ShowPanel("");
+        memplat::PutFile(kIni, "old bytes");
+        memplat::S().fault = memplat::FileFault::Busy;
+        memplat::S().faultCount = c.busyTimes;
+        const auto before = memplat::S().clockMs;
+        EXPECT_EQ(qv::WriteSettingsFile(0), c.saved) << c.busyTimes;
+        EXPECT_EQ(*memplat::File(kIni), c.saved ? std::string(kDefaultsFile) : "old bytes");
+        EXPECT_FALSE(memplat::File("C:\\WINDOWS\\TARVOLT.INI.NEW").has_value());
+        EXPECT_LE(memplat::S().clockMs - before, 400) << "the retry is bounded";
+    }
+}
+
 }  // namespace
