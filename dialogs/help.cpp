@@ -1,16 +1,48 @@
-// The product help and the options box.
+// The product help, the options box, the maker's information and the partner's program.
 #include "dialogs/help.h"
 
+#include "app/state.h"
+#include "dialogs/choice.h"
+#include "dialogs/maker_info.h"
 #include "panel/controls.h"
 #include "platform/platform.h"
+#include "saver/start_program.h"
 #include "settings/settings.h"
 
 namespace qv {
 
+namespace {
+
+constexpr const char* kOptionsText =
+    "OPTIONS:|Info on NET ZEMO|Info on Tarvolt Sofware, Inc.|Info on Vantrel Multimedia, Inc.";
+constexpr const char* kOptionsButtons = "NET _ZEMO|_Tarvolt|V_antrel|_Cancel";
+constexpr const char* kMakerInfoCaption = "NET ZEMO - Multimedia Viewer";
+
+}  // namespace
+
 void ShowHelp(const Text&) { plat::WinHelp(Panel.panel, Settings.SaverPath + "NET_ZEMO.HLP", plat::HELP_CONTENTS); }
 
-void ShowOptions() {}
-void ShowMakerInfo() {}
-void StartPartnerInfo() {}
+void ShowOptions() {
+    switch (AskChoice(5, kOptionsText, 1, kOptionsButtons)) {
+    case 1: ShowHelp("DATABASE"); break;
+    case 2: ShowMakerInfo(); break;
+    case 3: StartPartnerInfo(); break;
+    default: break;   // "_Cancel"
+    }
+}
+
+void ShowMakerInfo() {
+    // Seven lines, each ended by a carriage return except the last.
+    const Text text = "NET ZEMO " + Program.VersionText + "\r" + MakerInfo.CompanyName + "\r" +
+                      MakerInfo.StreetAddress + "\r" + MakerInfo.TownStatePostalCode + "\r" +
+                      "FAX: " + MakerInfo.FaxNumber + "\r" + "E-mail: " + MakerInfo.EmailAddress + "\r" +
+                      "Internet: " + MakerInfo.WebAddress;
+    plat::ShowInformationBox(Panel.panel, text, kMakerInfoCaption);
+}
+
+void StartPartnerInfo() {
+    // The result is not examined: a missing partner program fails silently.
+    StartSiblingProgram(Settings.SaverPath + "VANTREL.EXE", Settings.AnimationFile);
+}
 
 }  // namespace qv

@@ -1,8 +1,200 @@
-// The password box.
+// The password box: its own window and polling loop. The typed passwords are read from the masked
+// fields only; they are never written to any window text or passed to any other call.
 #include "dialogs/password.h"
+
+#include "app/event_loop.h"
+#include "app/state.h"
+#include "dialogs/choice.h"
+#include "panel/buttons.h"
+#include "panel/modes.h"
+#include "platform/platform.h"
+#include "settings/settings.h"
 
 namespace qv {
 
-Text ChangePassword(const Text& currentPassword) { return currentPassword; }
+namespace {
+
+using plat::WindowClass;
+
+enum PasswordControlId : std::uint16_t {
+    ID_PASSWORD_HEADING = 400,
+    ID_CURRENT_PASSWORD = 401,
+    ID_NEW_PASSWORD = 402,
+    ID_RETYPE_PASSWORD = 403,
+    ID_USE_PASSWORD_ROCKER = 404,
+    ID_CURRENT_LABEL = 410,
+    ID_NEW_LABEL = 411,
+    ID_RETYPE_LABEL = 412,
+    ID_USE_PASSWORD_LABEL = 413,
+};
+
+// Without a current password the current-password row is left out and everything below moves up.
+constexpr int kLiftWithoutPassword = 40;
+constexpr std::uint16_t kCtl3dAll = 0xFFFF;
+
+enum class Placement {
+    Fixed,         // same place in both forms of the box
+    CurrentOnly,   // only when there is a current password
+    Lifted,        // moves up by the lift
+};
+
+struct BoxRow {
+    std::uint16_t id;
+    WindowClass kind;
+    const char* text;   // nullptr: the heading, or the rocker's image text
+    std::uint32_t style;
+    int x, y, width, height;
+    Placement placement;
+};
+
+constexpr std::uint32_t kEntryStyle = plat::ES_PASSWORD | plat::ES_AUTOHSCROLL | plat::WS_BORDER | plat::WS_TABSTOP;
+
+const BoxRow kBoxRows[] = {
+    {ID_PASSWORD_HEADING, WindowClass::Static, nullptr, plat::SS_CENTER, 10, 20, 360, 20, Placement::Fixed},
+    {ID_CURRENT_PASSWORD, WindowClass::Edit, "", kEntryStyle, 190, 50, 150, 20, Placement::CurrentOnly},
+    {ID_CURRENT_LABEL, WindowClass::Static, "Current Password", plat::SS_RIGHT, 10, 52, 160, 20,
+     Placement::CurrentOnly},
+    {ID_NEW_PASSWORD, WindowClass::Edit, "", kEntryStyle, 190, 90, 150, 20, Placement::Lifted},
+    {ID_RETYPE_PASSWORD, WindowClass::Edit, "", kEntryStyle, 190, 130, 150, 20, Placement::Lifted},
+    {ID_USE_PASSWORD_ROCKER, WindowClass::Button, nullptr, plat::BS_OWNERDRAW, 190, 163, 45, 25, Placement::Lifted},
+    {ID_NEW_LABEL, WindowClass::Static, "New Password", plat::SS_RIGHT, 10, 92, 160, 20, Placement::Lifted},
+    {ID_RETYPE_LABEL, WindowClass::Static, "Retype New Password", plat::SS_RIGHT, 10, 132, 160, 20, Placement::Lifted},
+    {ID_USE_PASSWORD_LABEL, WindowClass::Static, "Use Password?", plat::SS_RIGHT, 10, 168, 160, 20, Placement::Lifted},
+    {plat::IDOK, WindowClass::Button, "&OK", plat::BS_DEFPUSHBUTTON | plat::WS_TABSTOP, 70, 200, 100, 40,
+     Placement::Lifted},
+    {plat::IDCANCEL, WindowClass::Button, "&Cancel", plat::WS_TABSTOP, 210, 200, 100, 40, Placement::Lifted},
+};
+
+void ShowMessage(const char* message) { AskChoice(1, message, 1, "_OK"); }
+
+// A complaint while the box stays open: a beep and the message, then the focus goes back where it was,
+// which also makes the box the active window again.
+void Complain(const char* message) {
+    const plat::Window focus = plat::GetFocus();
+    plat::MessageBeep(0);
+    ShowMessage(message);
+    if (plat::IsWindow(focus)) plat::SetFocus(focus);
+}
+
+// The rocker's two looks, as the panel's rockers show them.
+void ShowRockerOn(plat::Window rocker) { plat::SetWindowText(rocker, ImageText(ROCK_OUT, ROCK_IN)); }
+void ShowRockerOff(plat::Window rocker) { plat::SetWindowText(rocker, ImageText(ROCK_IN, ROCK_OUT)); }
+
+plat::Window CreateBox(int lift) {
+    plat::WindowSpec spec;
+    spec.kind = WindowClass::Dialog;
+    spec.text = "Change Password";
+    spec.style = plat::WS_POPUP | plat::WS_BORDER | plat::WS_CAPTION;
+    spec.x = 70;
+    spec.y = 5;
+    spec.width = 388;
+    spec.height = 272 - lift;
+    const plat::Window box = plat::CreateWindow(spec);
+
+    for (const BoxRow& row : kBoxRows) {
+        if (row.placement == Placement::CurrentOnly && lift != 0) continue;
+        plat::WindowSpec control;
+        control.kind = row.kind;
+        if (row.id == ID_PASSWORD_HEADING)
+            control.text = lift == 0 ? "Enter Current and New Password" : "Enter New Password";
+        else if (row.id == ID_USE_PASSWORD_ROCKER)
+            control.text = ImageText(ROCK_OUT, ROCK_IN);
+        else
+            control.text = row.text;
+        control.style = plat::WS_CHILD | plat::WS_VISIBLE | row.style;
+        control.x = row.x;
+        control.y = row.placement == Placement::Lifted ? row.y - lift : row.y;
+        control.width = row.width;
+        control.height = row.height;
+        control.parent = box;
+        control.id = row.id;
+        plat::CreateWindow(control);
+    }
+    return box;
+}
+
+void FocusFirstTabStop(plat::Window box) {
+    for (plat::Window c = plat::GetFirstChild(box); c; c = plat::GetNextSibling(c))
+        if (plat::GetWindowStyle(c) & plat::WS_TABSTOP) {
+            plat::SetFocus(c);
+            return;
+        }
+}
+
+}  // namespace
+
+Text ChangePassword(const Text& currentPassword) {
+    HidePanel();
+
+    Text newPassword = currentPassword;
+    const int lift = currentPassword.empty() ? kLiftWithoutPassword : 0;
+    const bool hasCurrentField = lift == 0;
+
+    const plat::Window box = CreateBox(lift);
+    const plat::Window rocker = plat::GetDlgItem(box, ID_USE_PASSWORD_ROCKER);
+    ShowRockerOff(rocker);
+    plat::ShowWindow(box);
+    FocusFirstTabStop(box);
+    plat::Ctl3dSubclassDlg(box, kCtl3dAll);
+    plat::SetBackgroundColor(box, plat::PanelGrey);
+    plat::SetFocus(plat::GetDlgItem(box, hasCurrentField ? ID_CURRENT_PASSWORD : ID_NEW_PASSWORD));
+
+    // -1: a new password was confirmed; 2: "&OK" with nothing to change.
+    int outcome = 0;
+    if (Contains(UpperCase(Settings.UsePassword), "YES")) ShowRockerOn(rocker);
+
+    for (;;) {
+        PollEvent();
+        const plat::EventRecord& e = CurrentEvent();
+        // Taken before acting: the message boxes below poll into the same record.
+        const std::uint16_t command = e.Message == plat::WM_COMMAND && e.CommandWindow == box ? e.ControlId : 0;
+        const bool closed = (e.Message == plat::WM_SYSCOMMAND && e.WParam == plat::SC_CLOSE && e.Window == box) ||
+                            !plat::IsWindow(box);
+
+        if (command == plat::IDOK) {
+            const Text current =
+                hasCurrentField ? plat::GetWindowText(plat::GetDlgItem(box, ID_CURRENT_PASSWORD)) : Text{};
+            const Text typed = UpperCase(plat::GetWindowText(plat::GetDlgItem(box, ID_NEW_PASSWORD)));
+            const Text retyped = UpperCase(plat::GetWindowText(plat::GetDlgItem(box, ID_RETYPE_PASSWORD)));
+            const bool accepted = hasCurrentField ? UpperCase(current) == UpperCase(currentPassword)
+                                                  : !typed.empty() || !retyped.empty();
+            if (accepted) {
+                if (typed == retyped) {
+                    newPassword = typed;
+                    outcome = -1;
+                } else {
+                    Complain("New passwords do not match.");
+                }
+            } else if (current.empty()) {
+                outcome = 2;
+            } else {
+                Complain("Incorrect current password.");
+            }
+        } else if (command == ID_USE_PASSWORD_ROCKER) {
+            // The setting follows the rocker at once, however the box is left.
+            if (Contains(UpperCase(Settings.UsePassword), "YES")) {
+                ShowRockerOff(rocker);
+                Settings.UsePassword = "NO";
+            } else {
+                ShowRockerOn(rocker);
+                Settings.UsePassword = "YES";
+            }
+            Program.SettingsChanged = true;
+        }
+        // Closing the box from its frame counts as "&Cancel".
+        if (outcome != 0 || command == plat::IDCANCEL || closed) break;
+    }
+
+    if (plat::IsWindow(box)) plat::DestroyWindow(box);
+
+    if (outcome == -1) {
+        Program.SettingsChanged = true;
+        RestorePanel();
+        return newPassword;
+    }
+    ShowMessage("Password was not changed.");
+    RestorePanel();
+    return currentPassword;
+}
 
 }  // namespace qv

@@ -594,7 +594,8 @@ bool SetCurrentDirectory(const Text& path) {
 Text GetProfileString(const Text& file, const Text& section, const Text& key, const Text& defaultValue,
                       int bufferSize) {
     memplat::Log("GetProfile " + file + " [" + section + "] " + key);
-    Text value = defaultValue;
+    // As on Windows, trailing blanks of the default are dropped.
+    Text value = defaultValue.substr(0, defaultValue.find_last_not_of(' ') + 1);
     if (auto bytes = memplat::File(memplat::ProfilePath(file))) {
         bool in = false;
         for (const Text& line : memplat::Lines(*bytes)) {

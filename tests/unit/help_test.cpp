@@ -1,0 +1,114 @@
+// The options box, the maker's information box and starting the partner's program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/state.h"
+#include "dialogs/help.h"
+#include "dialogs/maker_info.h"
+#include "panel/controls.h"
+#include "panel/modes.h"
+#include "settings/settings.h"
+#include "tests/unit/fixture.h"
+
+using namespace qvtest;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class Help : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        qv::Program.VersionText = "2.5b";
+        qv::BuildTitles(qv::Program.VersionText);
+        qv::InitSettings();
+        qv::Settings.SaverPath = "C:\\NETZEMO\\";
+        qv::Settings.AnimationFile = "C:\\VIDEOS\\INTRO.AVI";
+        qv::ShowPanel("");
+        memplat::S().log.clear();
+    }
+};
+
+const Lines kActions = {"WinHelp", "InfoBox", "Start"};
+
+// The maker box's text for version 2.5b: the version line, the company, then the table's values.
+std::string MakerText() {
+    return std::string("NET ZEMO 2.5b\r") + "Tarvolt Sofware, Inc.\r" + qv::MakerInfo.StreetAddress + "\r" +
+           qv::MakerInfo.TownStatePostalCode + "\rFAX: " + qv::MakerInfo.FaxNumber + "\rE-mail: " +
+           qv::MakerInfo.EmailAddress + "\rInternet: " + qv::MakerInfo.WebAddress;
+}
+
+TEST_F(Help, OptionsBoxLeadsToHelpMakerOrPartnerOrNothing) {
+    struct Case {
+        int answer;
+        Lines calls;
+    };
+    const std::string makerBox = "InfoBox panel \"NET ZEMO - Multimedia Viewer\" \"" + MakerText() + "\"";
+    const Case cases[] = {
+        {1, {"WinHelp panel C:\\NETZEMO\\NET_ZEMO.HLP 3"}},
+        {2, {makerBox}},
+        {3, {"Start C:\\NETZEMO\\VANTREL.EXE C:\\VIDEOS\\INTRO.AVI"}},
+        {4, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        SetUp();
+        Lines lines, buttons;
+        std::string preselected;
+        memplat::Script({[&] {
+            lines = BoxLines();
+            buttons = BoxButtons();
+            preselected = BoxDefault();
+            AnswerChoice(c.answer)();
+        }});
+        qv::ShowOptions();
+        EXPECT_EQ(lines, (Lines{"OPTIONS:", "Info on NET ZEMO", "Info on Tarvolt Sofware, Inc.",
+                                "Info on Vantrel Multimedia, Inc."}));
+        EXPECT_EQ(buttons, (Lines{"NET &ZEMO", "&Tarvolt", "V&antrel", "&Cancel"}));
+        EXPECT_EQ(preselected, "NET &ZEMO");
+        EXPECT_EQ(memplat::LogLines(kActions), c.calls);
+    }
+}
+
+TEST_F(Help, MakerInfoShowsSevenLinesSeparatedByCarriageReturns) {
+    std::string text, caption;
+    memplat::S().onInformationBox = [&](const std::string& t, const std::string& c) {
+        text = t;
+        caption = c;
+    };
+    qv::ShowMakerInfo();
+    EXPECT_EQ(caption, "NET ZEMO - Multimedia Viewer");
+    EXPECT_EQ(text, MakerText());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 6);
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_EQ(memplat::LogLines({"InfoBox"}).size(), 1u);
+}
+
+TEST_F(Help, PartnerProgramGetsTheMediaFileEvenWhenItIsEmpty) {
+    struct Case {
+        const char* mediaFile;
+        const char* started;
+    };
+    const Case cases[] = {
+        {"", "Start C:\\NETZEMO\\VANTREL.EXE "},
+        {"D:\\CLIPS\\SEA.MPG", "Start C:\\NETZEMO\\VANTREL.EXE D:\\CLIPS\\SEA.MPG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mediaFile);
+        SetUp();
+        qv::Settings.AnimationFile = c.mediaFile;
+        qv::StartPartnerInfo();
+        EXPECT_SEQUENCE(kActions, ({c.started}));
+        EXPECT_EQ(memplat::S().started.at(0).program, "C:\\NETZEMO\\VANTREL.EXE");
+    }
+}
+
+TEST_F(Help, EveryTopicOpensTheContentsOfTheProductHelp) {
+    qv::ShowHelp("MAIN");
+    qv::ShowHelp("DATABASE");
+    EXPECT_SEQUENCE(kActions,
+                    ({"WinHelp panel C:\\NETZEMO\\NET_ZEMO.HLP 3", "WinHelp panel C:\\NETZEMO\\NET_ZEMO.HLP 3"}));
+}
+
+}  // namespace
