@@ -73,6 +73,7 @@ void ResetProgramState() {
     Rockers = RockerStates{};
     Layout = LayoutState{};
     FileFilterList.clear();
+    ResetSaverSwitchState();
     CurrentEvent() = plat::EventRecord{};
 }
 

@@ -1,12 +1,59 @@
-// Screen-saver installation.
+// Screen-saver installation: the WIN.INI "Run" entry, the built-in saver's switches, and starting or
+// closing the product's saver when the panel closes.
 #include "saver/install.h"
 
 #include "app/event_loop.h"
 #include "app/state.h"
+#include "panel/buttons.h"
+#include "panel/controls.h"
 #include "platform/platform.h"
+#include "protocol/command_lines.h"
 #include "protocol/messages.h"
+#include "saver/start_program.h"
+#include "settings/settings.h"
 
 namespace qv {
+
+namespace {
+
+constexpr int kSaverCloseBudgetMs = 5000;
+// "Run" is read with a buffer that doubles from 100 characters until the value fits; a value that
+// does not fit even the largest is left alone rather than written back cut short.
+constexpr int kFirstRunBuffer = 100;
+constexpr int kLastRunBuffer = 100 << 10;
+
+struct LaterCloseState {
+    bool useRockerCheck = false;   // set by a close that saved: the rocker's check state counts
+    bool rockerCheck = false;
+};
+LaterCloseState g_laterClose;
+
+std::optional<Text> ReadRunValue() {
+    for (int size = kFirstRunBuffer; size <= kLastRunBuffer; size *= 2) {
+        Text value = plat::GetProfileString("WIN.INI", "Windows", "Run", " ", size);
+        if (static_cast<int>(value.size()) < size - 1) return value;
+    }
+    return std::nullopt;
+}
+
+void SwitchOn(const Text& path) {
+    if (std::optional<Text> run = ReadRunValue())
+        if (std::optional<Text> edited = RunWithSaver(*run, path))
+            plat::WriteProfileString("WIN.INI", "Windows", "Run", *edited);
+    plat::WriteProfileString("SYSTEM.INI", "boot", "SCRNSAVE.EXE", "none");
+    plat::WriteProfileString("WIN.INI", "Windows", "ScreenSaveActive", "0");
+    const SiblingStart saver = ResidentSaverStart(path);
+    plat::CloseProcess(StartSiblingProgram(saver.program, saver.argument));
+}
+
+void SwitchOff(const Text& path) {
+    CloseRunningSavers(kSaverCloseBudgetMs);
+    if (std::optional<Text> run = ReadRunValue())
+        if (std::optional<Text> edited = RunWithoutSaver(*run, path))
+            plat::WriteProfileString("WIN.INI", "Windows", "Run", *edited);
+}
+
+}  // namespace
 
 bool CloseRunningSavers(int budgetMs) {
     bool found = false;
@@ -24,8 +71,57 @@ bool CloseRunningSavers(int budgetMs) {
     return found;
 }
 
-void ApplySaverSwitch(int) {}
+Text SaverCommandPath(const Text& programDirectory, const Text& saverFileName) {
+    // Only the join is looked at: a directory that already ends with a backslash gets none added. A
+    // double backslash elsewhere (the start of a network path) is the directory's own.
+    if (!programDirectory.empty() && programDirectory.back() == '\\') return programDirectory + saverFileName;
+    return programDirectory + "\\" + saverFileName;
+}
 
-bool SaverStateForLaterClose() { return Program.SaverWasRunning; }
+Text SaverCommandPath() { return SaverCommandPath(Settings.SaverPath, Settings.SaverProgramName); }
+
+std::optional<Text> RunWithSaver(const Text& run, const Text& saverPath) {
+    if (saverPath.empty() || Contains(UpperCase(run), UpperCase(saverPath))) return std::nullopt;
+    // Two characters or fewer are no program of their own (the default " " among them).
+    return run.size() > 2 ? saverPath + "," + run : saverPath;
+}
+
+std::optional<Text> RunWithoutSaver(const Text& run, const Text& saverPath) {
+    if (saverPath.empty()) return std::nullopt;
+    const size_t at = UpperCase(run).find(UpperCase(saverPath));
+    if (at == Text::npos) return std::nullopt;
+    const long long L = static_cast<long long>(run.size());
+    const long long S = static_cast<long long>(saverPath.size());
+    const long long p = static_cast<long long>(at) + 1;   // 1-based
+    // The entry alone, give or take two characters: nothing else is left.
+    if (L > S - 3 && L < S + 3) return Text(" ");
+    const long long following = L - (p - 1) - S;   // characters after the entry
+    if (following <= 3) {
+        // The entry is last, or followed by at most three characters: drop the separator before it and
+        // all after it. Standing first it has no separator before it; then the one after it goes, as
+        // in every other arrangement.
+        if (p >= 2) return run.substr(0, static_cast<size_t>(p - 2));
+        return run.substr(static_cast<size_t>(S + 1));
+    }
+    // Drop the entry and the one separator after it.
+    return run.substr(0, static_cast<size_t>(p - 1)) + run.substr(static_cast<size_t>(p + S));
+}
+
+void ApplySaverSwitch(int saved) {
+    g_laterClose.useRockerCheck = saved == 1;
+    g_laterClose.rockerCheck =
+        saved == 1 && plat::SendMessage(Panel.saverRocker, plat::BM_GETCHECK, 0, 0) != 0;
+    const Text path = SaverCommandPath();
+    if (Rockers.saverRockerState == 0)
+        SwitchOn(path);
+    else
+        SwitchOff(path);
+}
+
+bool SaverStateForLaterClose() {
+    return g_laterClose.useRockerCheck ? g_laterClose.rockerCheck : Program.SaverWasRunning;
+}
+
+void ResetSaverSwitchState() { g_laterClose = LaterCloseState{}; }
 
 }  // namespace qv

@@ -1,15 +1,33 @@
 // Switching the product's screen saver on or off in the Windows configuration when the panel closes.
 #pragma once
 
+#include <optional>
+
+#include "settings/text.h"
+
 namespace qv {
 
 // Sends WM_CLOSE to every window titled "SCREEN SAVER" while one exists, for at most `budgetMs`.
 // Returns whether one was found.
 bool CloseRunningSavers(int budgetMs);
 
-// Installs and starts, or closes and removes, the saver according to the Saver rocker.
+// Installs and starts, or closes and removes, the saver according to the Saver rocker. `saved` is 1
+// when the close prompt has just written the settings file.
 void ApplySaverSwitch(int saved);
 // Whether a later "No" at the close prompt sets the Saver rocker on.
 bool SaverStateForLaterClose();
+// Forgets what the last ApplySaverSwitch recorded for a later close (a new run, or a test).
+void ResetSaverSwitchState();
+
+// The saver's path as it stands in "Run" and is started: program directory, backslash, file name,
+// without doubling a backslash the directory already ends with.
+Text SaverCommandPath(const Text& programDirectory, const Text& saverFileName);
+Text SaverCommandPath();   // from the settings
+
+// The edits of the WIN.INI "Run" value; nothing when "Run" is to be left as it is.
+// Switched on: the saver's path in front of the other entries, unless it is there in any letter case.
+std::optional<Text> RunWithSaver(const Text& run, const Text& saverPath);
+// Switched off: the saver's entry taken out with one separator; a single blank when nothing else is left.
+std::optional<Text> RunWithoutSaver(const Text& run, const Text& saverPath);
 
 }  // namespace qv

@@ -1,12 +1,99 @@
-// Sibling-program launchers.
+// Sibling-program launchers: the screen-saver test, the player, and the two stream programs, which
+// the panel steps out of the way of while they run.
 #include "saver/launchers.h"
+
+#include "app/event_loop.h"
+#include "dialogs/choice.h"
+#include "panel/controls.h"
+#include "panel/modes.h"
+#include "protocol/command_lines.h"
+#include "protocol/messages.h"
+#include "saver/start_program.h"
+#include "settings/settings.h"
+#include "settings/writer.h"
 
 namespace qv {
 
-void TestSaver() {}
-void PlayMediaFile() {}
-void TestStream() {}
-void OpenStreamPreferences() {}
-void AwaitSiblingFinish(plat::Process) {}
+namespace {
+
+// How long a stream program has to announce itself, and the player to become ready for input.
+constexpr int kSiblingStartBudgetMs = 5000;
+constexpr int kPlayerReadyBudgetMs = 1000;
+// Slices of the player's wait, between which waiting messages are let through.
+constexpr int kPlayerReadySliceMs = 50;
+
+plat::Process Start(const SiblingStart& s) { return StartSiblingProgram(s.program, s.argument); }
+
+// A message posted to every top-level window arrives once per window of this thread: only the copy
+// addressed to the panel counts.
+bool PanelGot(std::uint16_t message) {
+    const plat::EventRecord& e = CurrentEvent();
+    return e.Message == message && Panel.panel && e.Window == Panel.panel;
+}
+
+// Nothing was waiting, and the program is gone: nothing more will come from it.
+bool ProgramGoneQuietly(plat::Process program) {
+    return CurrentEvent().Message == 0 && plat::ProcessHasEnded(program);
+}
+
+}  // namespace
+
+void TestSaver() {
+    if (!WriteSettingsFile(1)) {
+        AskChoice(3, "The settings could not be saved.|" + LiteralChoiceText(Settings.TestSettingsFilePath), 1, "_OK");
+        return;
+    }
+    plat::CloseProcess(Start(SaverTestStart(Settings.SaverPath)));
+}
+
+void PlayMediaFile() {
+    const plat::Process player = Start(PlayerStart(Settings.SaverPath, Settings.AnimationFile));
+    if (player) {
+        // The wait reports nothing. Returning well before its slice is up (the clock may tick coarsely)
+        // means the player is ready, or gone.
+        const auto deadline = plat::NowMs() + kPlayerReadyBudgetMs;
+        for (;;) {
+            DrainMessages();
+            const auto left = deadline - plat::NowMs();
+            if (left <= 0) break;
+            const int slice = static_cast<int>(left < kPlayerReadySliceMs ? left : kPlayerReadySliceMs);
+            const auto before = plat::NowMs();
+            plat::WaitForProcessIdle(player, slice);
+            if (plat::NowMs() - before < slice / 2) break;
+        }
+        DrainMessages();
+    }
+    plat::CloseProcess(player);
+}
+
+void TestStream() {
+    const plat::Process program = Start(StreamTestStart(Settings.SaverPath));
+    AwaitSiblingFinish(program);
+    plat::CloseProcess(program);
+}
+
+void OpenStreamPreferences() {
+    const plat::Process program = Start(StreamPrefsStart(Settings.SaverPath, Panel.panel.value));
+    AwaitSiblingFinish(program);
+    plat::CloseProcess(program);
+}
+
+void AwaitSiblingFinish(plat::Process program) {
+    if (!program) return;
+    const auto deadline = plat::NowMs() + kSiblingStartBudgetMs;
+    for (;;) {
+        const auto left = deadline - plat::NowMs();
+        if (left <= 0) return;
+        PollEvent(static_cast<int>(left < kIdleWaitMs ? left : kIdleWaitMs));
+        if (PanelGot(SiblingStartedMessage)) break;
+        if (ProgramGoneQuietly(program)) return;
+    }
+    HidePanel();
+    // Back on the finish message, or when the program has ended without sending it.
+    do {
+        PollEvent();
+    } while (!PanelGot(SiblingFinishedMessage) && !ProgramGoneQuietly(program));
+    RestorePanel();
+}
 
 }  // namespace qv

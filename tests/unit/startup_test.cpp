@@ -35,6 +35,7 @@ TEST_F(Startup, WithoutSettingsFileShowsTheMasterControlPanelAndClosesSilently) 
         "SetFocus ctl181",
         "Unlock",
         "Broadcast 0x9999 0 0",
+        "FindWindow \"SCREEN SAVER\"",   // the Saver rocker is off: running savers are closed
         "WinHelp panel C:\\WINDOWSTARVOLT.HLP 2",
         "Destroy panel",
         "DeleteBitmap POWR_OUT",

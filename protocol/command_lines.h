@@ -1,0 +1,32 @@
+// What the panel starts of the product's other programs: each program's path in the program
+// directory and the argument it is given.
+#pragma once
+
+#include <cstdint>
+
+#include "settings/text.h"
+
+namespace qv {
+
+struct SiblingStart {
+    Text program;    // program directory + file name, joined directly
+    Text argument;   // exactly as passed; may be empty
+};
+
+// A window handle as other programs are given it: unsigned decimal, no leading zeros or blanks.
+Text WindowHandleText(std::uintptr_t handle);
+
+// The screen saver in test mode: it shows the test settings file.
+SiblingStart SaverTestStart(const Text& programDirectory);
+// The video player with the selected media file (possibly empty).
+SiblingStart PlayerStart(const Text& programDirectory, const Text& mediaFile);
+// The stream test program with the product's test stream.
+SiblingStart StreamTestStart(const Text& programDirectory);
+// The streaming preferences program with the handle of the panel it reports to.
+SiblingStart StreamPrefsStart(const Text& programDirectory, std::uintptr_t panelHandle);
+// The partner firm's information program with the selected media file.
+SiblingStart PartnerInfoStart(const Text& programDirectory, const Text& mediaFile);
+// The resident screen saver: its installed path, no argument.
+SiblingStart ResidentSaverStart(const Text& saverCommandPath);
+
+}  // namespace qv

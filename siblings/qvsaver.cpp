@@ -1,0 +1,56 @@
+// QVSAVER.EXE stand-in: the resident screen saver keeps a hidden window titled "SCREEN SAVER" until it
+// is sent WM_CLOSE; with "TEST" it shows the test settings file full screen until a key or a click.
+#include "protocol/messages.h"
+#include "siblings/common.h"
+
+namespace {
+
+std::string OnOff(const std::string& value) { return sib::Upper(value).find("YES") != std::string::npos ? "on" : "off"; }
+
+std::string OrNone(const std::string& value) { return value.empty() ? "(none)" : value; }
+
+// What the saver would play, from a settings file; the password itself is never shown.
+std::vector<std::string> SettingsLines(const std::string& file) {
+    if (!sib::FileExists(file)) return {"The settings file " + file + " was not found."};
+    return {
+        "Video: " + OrNone(sib::ProfileValue(file, "** File and Path info **", "ANIMATION FILE")),
+        "Starts after: " + OrNone(sib::ProfileValue(file, "** System Info **", "MINUTES TO WAIT")) + " minute(s)",
+        "Soundtrack: " + OnOff(sib::ProfileValue(file, "** Video Info **", "PLAY SOUNDTRACK")),
+        "Password: " + OnOff(sib::ProfileValue(file, "** System Info **", "USE PASSWORD")),
+        "Play location: " + OrNone(sib::ProfileValue(file, "** Video Info **", "MOVE VIDEO WINDOW DURRING PLAY")),
+        "System monitor: " + OrNone(sib::ProfileValue(file, "** System Info **", "CHECK I/O PORTS")),
+    };
+}
+
+std::vector<std::string> ResidentLines() {
+    std::vector<std::string> lines = {"The NET ZEMO screen saver is running with these settings:", ""};
+    for (const std::string& l : SettingsLines(sib::WindowsDirectory() + "\\TARVOLT.INI")) lines.push_back(l);
+    return lines;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    sib::LogCommandLine();
+    sib::WindowSpec spec;
+    if (sib::Upper(sib::Argument()) == qv::SaverTestArgument) {
+        // A window of its own title, so that panels do not take a test for the resident saver.
+        spec.title = "SCREEN SAVER - TEST";
+        spec.fullScreen = true;
+        spec.lines = {"NET ZEMO SCREEN SAVER - TEST", ""};
+        for (const std::string& l : SettingsLines(sib::WindowsDirectory() + "\\QV_TEST.INI")) spec.lines.push_back(l);
+        spec.lines.push_back("");
+        spec.lines.push_back("Press a key or click to end the test.");
+        return sib::RunWindow(spec);
+    }
+    // One resident saver at a time.
+    if (FindWindowA(nullptr, qv::ScreenSaverWindowTitle)) return 0;
+    spec.title = qv::ScreenSaverWindowTitle;
+    spec.hidden = true;
+    spec.lines = ResidentLines();
+    // A panel announces with this message that the settings file may have changed.
+    spec.onPrivateMessage = [](HWND w, UINT message) {
+        if (message == qv::PanelSyncMessage) sib::SetLines(w, ResidentLines());
+    };
+    return sib::RunWindow(spec);
+}

@@ -1,0 +1,190 @@
+// The command dispatcher: which action each panel command reaches, and which commands mark the
+// settings as changed.
+#include <gtest/gtest.h>
+
+#include "app/dispatch.h"
+#include "app/event_loop.h"
+#include "app/state.h"
+#include "panel/buttons.h"
+#include "panel/controls.h"
+#include "panel/modes.h"
+#include "settings/settings.h"
+#include "tests/unit/fixture.h"
+
+using namespace qvtest;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class Dispatch : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        qv::BuildTitles("XXXXX");
+        qv::InitSettings();
+        qv::Settings.SaverPath = "C:\\NETZEMO\\";
+        qv::Settings.AnimationFile = "D:\\CLIPS\\SEA.MPG";
+        qv::ShowPanel("");
+        // Whatever box a command opens is answered with Esc.
+        memplat::S().onIdle = [] {
+            if (plat::Window box = memplat::TopLevel(plat::WindowClass::Dialog)) memplat::Key(box, plat::VK_ESCAPE);
+        };
+    }
+    // Dispatches the command as the event loop does and returns the log lines it produced.
+    static Lines Dispatched(std::uint16_t id) {
+        const size_t mark = memplat::S().log.size();
+        qv::CurrentEvent() = plat::EventRecord{};
+        qv::CurrentEvent().Message = plat::WM_COMMAND;
+        qv::CurrentEvent().WParam = id;
+        qv::CurrentEvent().Window = qv::Panel.panel;
+        qv::CurrentEvent().CommandWindow = qv::Panel.panel;
+        qv::CurrentEvent().ControlId = id;
+        qv::CurrentEvent().Kind = 30;
+        qv::DispatchCommand();
+        return Lines(memplat::S().log.begin() + static_cast<long>(mark), memplat::S().log.end());
+    }
+    static bool HasLineStartingWith(const Lines& lines, const std::string& prefix) {
+        for (const auto& l : lines)
+            if (l.compare(0, prefix.size(), prefix) == 0) return true;
+        return false;
+    }
+};
+
+// Each command in table order, with a call that only its action makes ("#": the panel's handle).
+struct Row {
+    std::uint16_t id;
+    const char* evidence;
+};
+const Row kRows[] = {
+    {qv::ID_TEST, "Start C:\\NETZEMO\\QVSAVER.EXE TEST"},
+    {qv::ID_TEST_STREAM, "Start C:\\NETZEMO\\QVPIPE.EXE C:\\NETZEMO\\test.xpg"},
+    {qv::ID_STREAM_PREFS, "Start C:\\NETZEMO\\QVNTSCP.EXE #"},
+    {qv::ID_PLAY, "Start C:\\NETZEMO\\QVPLAYER.EXE D:\\CLIPS\\SEA.MPG"},
+    {qv::ID_HELP, "WinHelp panel C:\\NETZEMO\\NET_ZEMO.HLP 3"},
+    {qv::ID_OPTIONS, "Create Static ctl0 \"OPTIONS:\""},
+    {qv::ID_CALL_SAVER, "SetText panel \"NET ZEMO XXXXX - SCREEN SAVER\""},
+    {qv::ID_CALL_PLAYER, "SetText panel \"NET ZEMO XXXXX - MULTIMEDIA PLAYER\""},
+    {qv::ID_SELECT_VIDEO, "OpenFileDialog \"Select a Multimedia file\""},
+    {qv::ID_PLAY_LOCATION, "Create Static ctl0 \"Video playback location:\""},
+    {qv::ID_SYSTEM_MON, "Create Static ctl0 \"Digital Video can slow system processes.  The System\""},
+    {qv::ID_SOUND_ROCKER, "SetText ctl114 \"6,5 &+\""},
+    {qv::ID_PASSWORD, "Create Dialog dialog \"Change Password\""},
+    {qv::ID_SAVER_ROCKER, "SetText ctl186 \"6,5 &+\""},
+};
+
+std::string Evidence(const Row& r) {
+    std::string e = r.evidence;
+    if (size_t at = e.find('#'); at != std::string::npos) e.replace(at, 1, std::to_string(qv::Panel.panel.value));
+    return e;
+}
+
+TEST_F(Dispatch, EachCommandReachesItsActionAndNoOther) {
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(testing::Message() << "id " << row.id);
+        SetUp();
+        const Lines lines = Dispatched(row.id);
+        for (const Row& other : kRows)
+            EXPECT_EQ(HasLineStartingWith(lines, Evidence(other)), other.id == row.id) << Evidence(other);
+    }
+}
+
+TEST_F(Dispatch, OnlyTheSettingCommandsMarkTheSettingsAsChanged) {
+    struct Case {
+        std::uint16_t id;
+        const char* layout;   // the layout shown when the command comes
+        bool marks;
+    };
+    const Case cases[] = {
+        {qv::ID_TEST, "", false},
+        {qv::ID_TEST_STREAM, "", false},
+        {qv::ID_STREAM_PREFS, "", false},
+        {qv::ID_PLAY, "", false},
+        {qv::ID_HELP, "", false},
+        {qv::ID_OPTIONS, "", false},
+        {qv::ID_CALL_SAVER, "", false},
+        {qv::ID_CALL_PLAYER, "", false},
+        {qv::ID_SELECT_VIDEO, "", false},
+        {qv::ID_SELECT_VIDEO, "Screen Saver", true},
+        {qv::ID_SELECT_VIDEO, "Extended Video Player", false},
+        {qv::ID_PLAY_LOCATION, "", true},   // whatever the answer
+        {qv::ID_SYSTEM_MON, "", true},
+        {qv::ID_SOUND_ROCKER, "", true},
+        {qv::ID_PASSWORD, "", false},       // the box marks its own changes; cancelled here
+        {qv::ID_SAVER_ROCKER, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "id " << c.id << " layout '" << c.layout << "'");
+        SetUp();
+        qv::LayoutPanel(c.layout);
+        Dispatched(c.id);
+        EXPECT_EQ(qv::Program.SettingsChanged, c.marks);
+    }
+}
+
+TEST_F(Dispatch, IdsOutsideTheTableDoNothing) {
+    for (std::uint16_t id : {0, 181, 112, 205, 999}) {
+        SCOPED_TRACE(id);
+        SetUp();
+        EXPECT_EQ(Dispatched(id), Lines{});
+        EXPECT_FALSE(qv::Program.SettingsChanged);
+    }
+}
+
+TEST_F(Dispatch, TheMediaFileLabelShowsTheChosenNameInLowerCase) {
+    struct Case { const char* name; std::optional<std::string> chosen; const char* label; const char* stored; };
+    const Case cases[] = {
+        {"a file chosen", "D:\\CLIPS\\WAVES.AVI", "Media File is waves.avi", "D:\\CLIPS\\WAVES.AVI"},
+        {"accented capitals", "D:\\CLIPS\\\xC9T\xC9.AVI", "Media File is \xE9t\xE9.avi", "D:\\CLIPS\\\xC9T\xC9.AVI"},
+        {"cancelled", std::nullopt, "Media File is sea.mpg", "D:\\CLIPS\\SEA.MPG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.chosen) memplat::PutFile(*c.chosen, "video");
+        memplat::S().openFileAnswer = [&c](const plat::OpenFileRequest&) { return c.chosen; };
+        Dispatched(qv::ID_SELECT_VIDEO);
+        EXPECT_EQ(memplat::FindControl(qv::Panel.panel, qv::ID_MEDIA_FILE)->text, c.label);
+        EXPECT_EQ(qv::Settings.AnimationFile, c.stored);
+    }
+}
+
+TEST_F(Dispatch, RockersFlipAndTwoPressesStillCountAsAChange) {
+    struct Case { std::uint16_t id; std::uint8_t* state; };
+    const Case cases[] = {
+        {qv::ID_SOUND_ROCKER, &qv::Settings.soundRockerState},
+        {qv::ID_SAVER_ROCKER, &qv::Rockers.saverRockerState},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        SetUp();
+        Dispatched(c.id);
+        EXPECT_EQ(*c.state, 1);
+        Dispatched(c.id);
+        EXPECT_EQ(*c.state, 0);
+        EXPECT_TRUE(qv::Program.SettingsChanged);
+        EXPECT_EQ(memplat::FindControl(qv::Panel.panel, c.id)->text, "5,6 &+") << "back to the on look";
+    }
+}
+
+TEST_F(Dispatch, ThePasswordCommandStoresWhatTheBoxReturns) {
+    memplat::Script({[] {
+                         plat::Window box = memplat::TopLevel(plat::WindowClass::Dialog);
+                         memplat::Type(plat::GetDlgItem(box, 402), "secret");
+                         memplat::Type(plat::GetDlgItem(box, 403), "SECRET");
+                         memplat::ClickId(box, plat::IDOK);
+                     }});
+    Dispatched(qv::ID_PASSWORD);
+    EXPECT_EQ(qv::Settings.Password, "SECRET");
+    EXPECT_TRUE(qv::Program.SettingsChanged);
+}
+
+TEST_F(Dispatch, TheCloseButtonNeverReachesTheDispatcher) {
+    memplat::Reset();
+    qv::ResetProgramState();
+    memplat::PutFile("C:\\WINDOWS\\TARVOLT.INI", MinimalSettingsFile());
+    EXPECT_EQ(RunWith("", {ClickPanel(qv::ID_PLAY), ClickPanel(qv::ID_CLOSE)}), 0);
+    EXPECT_SEQUENCE(Lines({"Start", "Create Dialog", "Destroy panel"}),
+                    ({"Start C:\\NETZEMO\\QVPLAYER.EXE ", "Destroy panel"}));
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+// The launchers of the product's other programs: their command lines, the test settings file before
+// the saver's test, the player's start, and the panel stepping out of the stream programs' way.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "app/state.h"
+#include "panel/controls.h"
+#include "panel/modes.h"
+#include "protocol/command_lines.h"
+#include "protocol/messages.h"
+#include "saver/launchers.h"
+#include "settings/settings.h"
+#include "tests/unit/fixture.h"
+
+using namespace qvtest;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const char* const kHidden = "Move panel -800,10 100x100";
+const char* const kRestored = "Move panel 101,10 437x66";
+
+class Launchers : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        qv::BuildTitles("XXXXX");
+        qv::InitSettings();
+        qv::Settings.SaverPath = "C:\\NETZEMO\\";
+        qv::ShowPanel("");
+        plat::MoveWindow(qv::Panel.panel, 101, 10, 437, 66);
+        memplat::S().log.clear();
+    }
+    static std::string Handle() { return std::to_string(qv::Panel.panel.value); }
+    // A step that marks the log, so the sequence shows what the test did between the program's calls.
+    static Step Note(const std::string& what, Step action) {
+        return [what, action] {
+            memplat::S().log.push_back("-- " + what);
+            action();
+        };
+    }
+    static Step ToPanel(std::uint16_t message) {
+        return [message] { memplat::Post(qv::Panel.panel, message, 0, 0); };
+    }
+    static Step ToIme(std::uint16_t message) {
+        return [message] { memplat::Post(plat::FindWindowByTitle("Default IME"), message, 0, 0); };
+    }
+    static Step EndTheProgram() {
+        return [] { memplat::EndProgram(memplat::S().started.at(0).id); };
+    }
+};
+
+TEST(CommandLines, WindowHandlesAreUnsignedDecimal) {
+    struct Case { std::uintptr_t handle; const char* text; };
+    const Case cases[] = {
+        {4660, "4660"},
+        {0, "0"},
+        {7, "7"},
+        {0xFFFFFFFFu, "4294967295"},
+        {std::numeric_limits<std::uintptr_t>::max(), "18446744073709551615"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(qv::WindowHandleText(c.handle), c.text);
+    EXPECT_EQ(qv::StreamPrefsStart("C:\\NZ\\", 4660).argument, "4660");
+    EXPECT_EQ(qv::StreamPrefsStart("C:\\NZ\\", 4660).program, "C:\\NZ\\QVNTSCP.EXE");
+    EXPECT_EQ(qv::PartnerInfoStart("C:\\NZ\\", "").program, "C:\\NZ\\VANTREL.EXE");
+}
+
+TEST_F(Launchers, EachLauncherStartsItsProgramWithItsArgument) {
+    struct Case {
+        const char* name;
+        const char* directory;
+        const char* mediaFile;
+        void (*launch)();
+        std::string commandLine;   // "#" stands for the panel's handle
+        std::string program;
+    };
+    const Case cases[] = {
+        {"test saver", "C:\\NETZEMO\\", "", qv::TestSaver, "C:\\NETZEMO\\QVSAVER.EXE TEST", "C:\\NETZEMO\\QVSAVER.EXE"},
+        {"play, no media file", "C:\\NETZEMO\\", "", qv::PlayMediaFile, "C:\\NETZEMO\\QVPLAYER.EXE ",
+         "C:\\NETZEMO\\QVPLAYER.EXE"},
+        {"play a media file", "C:\\NETZEMO\\", "D:\\CLIPS\\SEA.MPG", qv::PlayMediaFile,
+         "C:\\NETZEMO\\QVPLAYER.EXE D:\\CLIPS\\SEA.MPG", "C:\\NETZEMO\\QVPLAYER.EXE"},
+        {"test stream", "C:\\NETZEMO\\", "", qv::TestStream, "C:\\NETZEMO\\QVPIPE.EXE C:\\NETZEMO\\test.xpg",
+         "C:\\NETZEMO\\QVPIPE.EXE"},
+        {"stream preferences", "C:\\NETZEMO\\", "", qv::OpenStreamPreferences, "C:\\NETZEMO\\QVNTSCP.EXE #",
+         "C:\\NETZEMO\\QVNTSCP.EXE"},
+        {"test saver, blank in the directory", "C:\\NET ZEMO\\", "", qv::TestSaver,
+         "\"C:\\NET ZEMO\\QVSAVER.EXE\" TEST", "C:\\NET ZEMO\\QVSAVER.EXE"},
+        {"play, blank in the directory", "C:\\NET ZEMO\\", "D:\\MY CLIPS\\SEA.MPG", qv::PlayMediaFile,
+         "\"C:\\NET ZEMO\\QVPLAYER.EXE\" D:\\MY CLIPS\\SEA.MPG", "C:\\NET ZEMO\\QVPLAYER.EXE"},
+        {"test stream, blank in the directory", "C:\\NET ZEMO\\", "", qv::TestStream,
+         "\"C:\\NET ZEMO\\QVPIPE.EXE\" C:\\NET ZEMO\\test.xpg", "C:\\NET ZEMO\\QVPIPE.EXE"},
+        {"stream preferences, blank in the directory", "C:\\NET ZEMO\\", "", qv::OpenStreamPreferences,
+         "\"C:\\NET ZEMO\\QVNTSCP.EXE\" #", "C:\\NET ZEMO\\QVNTSCP.EXE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        qv::Settings.SaverPath = c.directory;
+        qv::Settings.AnimationFile = c.mediaFile;
+        c.launch();
+        std::string expected = c.commandLine;
+        if (size_t at = expected.find('#'); at != std::string::npos) expected.replace(at, 1, Handle());
+        EXPECT_SEQUENCE({"Start"}, ({"Start " + expected}));
+        ASSERT_EQ(memplat::S().started.size(), 1u);
+        EXPECT_EQ(memplat::S().started[0].program, c.program) << "the program is named, not guessed";
+    }
+}
+
+TEST_F(Launchers, TestSaverWritesTheTestFileFirstAndLeavesTheSettingsFileAndChangeFlagAlone) {
+    for (bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "with changes" : "without changes");
+        SetUp();
+        memplat::PutFile("C:\\WINDOWS\\TARVOLT.INI", "as it was");
+        qv::Program.SettingsChanged = changed;
+        qv::TestSaver();
+        EXPECT_SEQUENCE(Lines({"CreateFile", "ReplaceFile", "Start"}),
+                        ({"CreateFile C:\\WINDOWS\\QV_TEST.INI.NEW",
+                          "ReplaceFile C:\\WINDOWS\\QV_TEST.INI.NEW -> C:\\WINDOWS\\QV_TEST.INI",
+                          "Start C:\\NETZEMO\\QVSAVER.EXE TEST"}));
+        EXPECT_EQ(memplat::File("C:\\WINDOWS\\TARVOLT.INI"), "as it was");
+        EXPECT_NE(memplat::File("C:\\WINDOWS\\QV_TEST.INI").value_or("").find("SAVER PATH = C:\\NETZEMO\\\r\n"),
+                  std::string::npos);
+        EXPECT_EQ(qv::Program.SettingsChanged, changed);
+    }
+}
+
+TEST_F(Launchers, TestSaverThatCannotSaveTheTestFileSaysSoAndStartsNothing) {
+    memplat::S().fault = memplat::FileFault::Replace;
+    memplat::S().faultCount = 1;
+    Lines lines, buttons;
+    memplat::Script({[&] {
+        lines = BoxLines();
+        buttons = BoxButtons();
+        AnswerChoice(1)();
+    }});
+    qv::TestSaver();
+    EXPECT_EQ(lines, (Lines{"The settings could not be saved.", "C:\\WINDOWS\\QV_TEST.INI"}));
+    EXPECT_EQ(buttons, (Lines{"&OK"}));
+    EXPECT_TRUE(memplat::LogLines({"Start"}).empty());
+    EXPECT_FALSE(memplat::File("C:\\WINDOWS\\QV_TEST.INI").has_value());
+}
+
+TEST_F(Launchers, PlayMediaFileWaitsUntilThePlayerIsReadyAndDiscardsWhatArrived) {
+    memplat::ClickId(qv::Panel.panel, qv::ID_TEST);
+    memplat::Post(qv::Panel.panel, qv::StreamPrefsMessage, 0, 0);
+    qv::PlayMediaFile();
+    EXPECT_SEQUENCE(Lines({"Start", "WaitIdle"}), ({"Start C:\\NETZEMO\\QVPLAYER.EXE ", "WaitIdle 100 50"}));
+    EXPECT_TRUE(memplat::S().queue.empty());
+    EXPECT_EQ(memplat::S().started.size(), 1u) << "the discarded commands were not carried out";
+}
+
+TEST_F(Launchers, APlayerThatCannotStartIsNotWaitedFor) {
+    memplat::S().everyProgramStarts = false;
+    memplat::Post(qv::Panel.panel, qv::StreamPrefsMessage, 0, 0);
+    qv::PlayMediaFile();
+    EXPECT_SEQUENCE(Lines({"Start", "WaitIdle"}), ({"Start C:\\NETZEMO\\QVPLAYER.EXE "}));
+    EXPECT_EQ(memplat::S().queue.size(), 1u) << "nothing polled";
+}
+
+TEST_F(Launchers, TheStreamProgramsWaitInTwoStages) {
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        Lines sequence;   // after the Start line
+    };
+    const Case cases[] = {
+        {"start, then finish",
+         {Note("start", ToPanel(qv::SiblingStartedMessage)), Note("finish", ToPanel(qv::SiblingFinishedMessage))},
+         {"-- start", kHidden, "-- finish", kRestored}},
+        {"a finish before the start is ignored",
+         {Note("finish", ToPanel(qv::SiblingFinishedMessage)), Note("start", ToPanel(qv::SiblingStartedMessage)),
+          Note("finish", ToPanel(qv::SiblingFinishedMessage))},
+         {"-- finish", "-- start", kHidden, "-- finish", kRestored}},
+        {"a second start changes nothing",
+         {Note("start", ToPanel(qv::SiblingStartedMessage)), Note("start", ToPanel(qv::SiblingStartedMessage)),
+          Note("finish", ToPanel(qv::SiblingFinishedMessage))},
+         {"-- start", kHidden, "-- start", "-- finish", kRestored}},
+        {"the program ends without finishing",
+         {Note("start", ToPanel(qv::SiblingStartedMessage)), Note("end", EndTheProgram())},
+         {"-- start", kHidden, "-- end", kRestored}},
+        {"the program ends before it starts", {Note("end", EndTheProgram())}, {"-- end"}},
+        {"copies for another window of the thread do not count",
+         {Note("start to IME", ToIme(qv::SiblingStartedMessage)), Note("start", ToPanel(qv::SiblingStartedMessage)),
+          Note("finish to IME", ToIme(qv::SiblingFinishedMessage)),
+          Note("finish", ToPanel(qv::SiblingFinishedMessage))},
+         {"-- start to IME", "-- start", kHidden, "-- finish to IME", "-- finish", kRestored}},
+    };
+    struct Launcher { const char* name; void (*launch)(); std::string start; };
+    const Launcher launchers[] = {
+        {"test stream", qv::TestStream, "Start C:\\NETZEMO\\QVPIPE.EXE C:\\NETZEMO\\test.xpg"},
+        {"stream preferences", qv::OpenStreamPreferences, "Start C:\\NETZEMO\\QVNTSCP.EXE "},
+    };
+    for (const Launcher& l : launchers) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(l.name) + ": " + c.name);
+            SetUp();
+            memplat::Script(c.steps);
+            l.launch();
+            Lines expected = {l.start + (l.launch == qv::OpenStreamPreferences ? Handle() : "")};
+            expected.insert(expected.end(), c.sequence.begin(), c.sequence.end());
+            EXPECT_SEQUENCE(Lines({"-- ", "Move panel", "Start"}), (expected));
+            EXPECT_LT(memplat::S().clockMs, 5000) << "nothing waited for the time limit";
+        }
+    }
+}
+
+TEST_F(Launchers, TheStartMessageIsWaitedForFiveSeconds) {
+    struct Case { const char* name; int postAtMs; Lines sequence; };
+    const Case cases[] = {
+        {"within the time", 4000, {"-- start", kHidden, "-- finish", kRestored}},
+        {"at five seconds", 5000, {"-- start"}},
+        {"never", -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const auto t0 = plat::NowMs();
+        bool started = false, finished = false;
+        memplat::S().onIdle = [&] {
+            const auto now = plat::NowMs() - t0;
+            if (!started && c.postAtMs >= 0 && now >= c.postAtMs) {
+                started = true;
+                Note("start", ToPanel(qv::SiblingStartedMessage))();
+            } else if (started && !finished) {
+                finished = true;
+                Note("finish", ToPanel(qv::SiblingFinishedMessage))();
+            }
+        };
+        qv::TestStream();
+        Lines expected = {"Start C:\\NETZEMO\\QVPIPE.EXE C:\\NETZEMO\\test.xpg"};
+        expected.insert(expected.end(), c.sequence.begin(), c.sequence.end());
+        EXPECT_SEQUENCE(Lines({"-- ", "Move panel", "Start"}), (expected));
+        if (c.postAtMs != 4000) {
+            EXPECT_GE(plat::NowMs() - t0, 5000);
+            EXPECT_LT(plat::NowMs() - t0, 5100);
+        }
+    }
+}
+
+TEST_F(Launchers, AStreamProgramThatCannotStartReturnsAtOnce) {
+    memplat::S().everyProgramStarts = false;
+    memplat::Script({Note("start", ToPanel(qv::SiblingStartedMessage))});
+    const auto t0 = plat::NowMs();
+    qv::OpenStreamPreferences();
+    EXPECT_SEQUENCE(Lines({"-- ", "Move panel", "Start"}), ({"Start C:\\NETZEMO\\QVNTSCP.EXE " + Handle()}));
+    EXPECT_EQ(plat::NowMs(), t0) << "not one poll";
+}
+
+}  // namespace

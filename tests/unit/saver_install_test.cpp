@@ -1,0 +1,216 @@
+// Switching the product's screen saver on and off: the "Run" entry, the built-in saver's switches,
+// starting and closing the saver, and the state a later close uses.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "app/state.h"
+#include "panel/buttons.h"
+#include "panel/controls.h"
+#include "panel/modes.h"
+#include "saver/install.h"
+#include "settings/settings.h"
+#include "settings/text.h"
+#include "tests/unit/fixture.h"
+
+using namespace qvtest;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const std::string P = "C:\\NETZEMO\\QVSAVER.EXE";
+const char* const kWinIni = "C:\\WINDOWS\\WIN.INI";
+const Lines kPrefixes = {"GetProfile", "WriteProfile", "Start", "FindWindow", "Send"};
+
+class SaverSwitch : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        qv::ResetSaverSwitchState();
+        qv::BuildTitles("XXXXX");
+        qv::InitSettings();
+        qv::Settings.SaverPath = "C:\\NETZEMO\\";
+        qv::ShowPanel("");
+        memplat::S().log.clear();
+    }
+    void TearDown() override { qv::ResetSaverSwitchState(); }
+
+    static void PutRun(const std::optional<std::string>& run) {
+        if (run) memplat::PutFile(kWinIni, "[windows]\r\nload=\r\nRun=" + *run + "\r\nBeep=yes\r\n");
+    }
+    static void Apply(bool on, int saved = 0) {
+        qv::Rockers.saverRockerState = on ? 0 : 1;
+        qv::ApplySaverSwitch(saved);
+    }
+    static Lines ExpectedOn(int reads, const std::optional<std::string>& run, const std::string& started = P) {
+        Lines out(reads, "GetProfile WIN.INI [Windows] Run");
+        if (run) out.push_back("WriteProfile WIN.INI [Windows] Run=" + *run);
+        out.push_back("WriteProfile SYSTEM.INI [boot] SCRNSAVE.EXE=none");
+        out.push_back("WriteProfile WIN.INI [Windows] ScreenSaveActive=0");
+        out.push_back("Start " + started + " ");
+        return out;
+    }
+    static Lines ExpectedOff(int reads, const std::optional<std::string>& run) {
+        Lines out = {"FindWindow \"SCREEN SAVER\""};
+        out.insert(out.end(), reads, "GetProfile WIN.INI [Windows] Run");
+        if (run) out.push_back("WriteProfile WIN.INI [Windows] Run=" + *run);
+        return out;
+    }
+};
+
+std::string Lower(const std::string& s) { return qv::LowerCase(s); }
+
+const std::string kLongOther = "C:\\TOOLS\\" + std::string(100, 'A') + ".EXE";   // 113 characters
+const std::string kExactly99 = "C:\\" + std::string(92, 'B') + ".EXE";           // 99 characters
+const std::string kTooLong = std::string(110000, 'C');                          // no buffer holds it
+
+struct RunCase {
+    const char* name;
+    std::optional<std::string> run;   // nothing: no WIN.INI at all
+    std::optional<std::string> on;    // "Run" written when switched on; nothing: not written
+    std::optional<std::string> off;   // "Run" written when switched off
+    int reads = 1;                    // reads of "Run" until it fitted the buffer
+};
+
+const RunCase kRunCases[] = {
+    {"missing", std::nullopt, P, std::nullopt},
+    {"empty", "", P, std::nullopt},
+    {"two characters", "X,", P, std::nullopt},
+    {"another program", "C:\\A.EXE", P + ",C:\\A.EXE", std::nullopt},
+    {"the path alone", P, std::nullopt, " "},
+    {"the path in other letter case", Lower(P), std::nullopt, " "},
+    {"first", P + ",C:\\A.EXE", std::nullopt, "C:\\A.EXE"},
+    {"last", "C:\\A.EXE," + P, std::nullopt, "C:\\A.EXE"},
+    {"between two others", "C:\\A.EXE," + P + ",C:\\B.EXE", std::nullopt, "C:\\A.EXE,C:\\B.EXE"},
+    {"between, blank separators", "C:\\A.EXE " + P + " C:\\B.EXE", std::nullopt, "C:\\A.EXE C:\\B.EXE"},
+    {"path and one more character", P + ",", std::nullopt, " "},
+    {"path give or take two after", P + ",X", std::nullopt, " "},
+    {"path give or take two before", "X," + P, std::nullopt, " "},
+    {"three characters before", "AB," + P, std::nullopt, "AB"},
+    {"first with exactly three after", P + ",AB", std::nullopt, "AB"},
+    {"first with four after", P + ",ABC", std::nullopt, "ABC"},
+    {"last with a stray entry after", "C:\\A.EXE," + P + ",X", std::nullopt, "C:\\A.EXE"},
+    {"exactly 99 characters", kExactly99, P + "," + kExactly99, std::nullopt, 2},
+    {"longer than 99, without the path", kLongOther, P + "," + kLongOther, std::nullopt, 2},
+    {"longer than 99, the path past the 99th", kLongOther + "," + P + ",C:\\B.EXE", std::nullopt,
+     kLongOther + ",C:\\B.EXE", 2},
+    {"too long to be read whole", kTooLong, std::nullopt, std::nullopt, 11},
+};
+
+TEST_F(SaverSwitch, RunValuesInBothDirections) {
+    for (const RunCase& c : kRunCases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        PutRun(c.run);
+        Apply(true);
+        EXPECT_SEQUENCE(kPrefixes, (ExpectedOn(c.reads, c.on)));
+
+        SetUp();
+        PutRun(c.run);
+        Apply(false);
+        EXPECT_SEQUENCE(kPrefixes, (ExpectedOff(c.reads, c.off)));
+    }
+}
+
+TEST_F(SaverSwitch, RunKeyMissingFromAnExistingFileCountsAsEmpty) {
+    memplat::PutFile(kWinIni, "[windows]\r\nload=\r\n[Desktop]\r\nRun=C:\\ELSEWHERE.EXE\r\n");
+    Apply(true);
+    EXPECT_SEQUENCE(kPrefixes, (ExpectedOn(1, P)));
+    EXPECT_EQ(plat::GetProfileString("WIN.INI", "Windows", "Run", "", 500), P);
+    EXPECT_EQ(plat::GetProfileString("WIN.INI", "Desktop", "Run", "", 500), "C:\\ELSEWHERE.EXE");
+}
+
+TEST_F(SaverSwitch, AddingAndRemovingGivesBackTheOtherEntries) {
+    const std::string others[] = {
+        "C:\\A.EXE", "C:\\A.EXE,C:\\B.EXE", "C:\\A.EXE C:\\B.EXE", "ABC", kLongOther, kLongOther + "," + kLongOther,
+    };
+    for (const std::string& v : others) {
+        const std::optional<std::string> with = qv::RunWithSaver(v, P);
+        ASSERT_TRUE(with.has_value()) << v;
+        EXPECT_EQ(qv::RunWithSaver(*with, P), std::nullopt) << "added once only: " << v;
+        EXPECT_EQ(qv::RunWithoutSaver(*with, P), v);
+    }
+    EXPECT_EQ(qv::RunWithSaver("X", ""), std::nullopt) << "no path, no edit";
+    EXPECT_EQ(qv::RunWithoutSaver("ABC", ""), std::nullopt);
+}
+
+TEST_F(SaverSwitch, SwitchingOffClosesRunningSaversWhetherOrNotRunHoldsThePath) {
+    struct Case { const char* name; std::string run; std::optional<std::string> written; };
+    const Case cases[] = {
+        {"path in Run", "C:\\A.EXE," + P, "C:\\A.EXE"},
+        {"path not in Run", "C:\\A.EXE", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        PutRun(c.run);
+        memplat::AddForeignWindow("SCREEN SAVER");
+        memplat::AddForeignWindow("SCREEN SAVER");
+        Apply(false);
+        Lines expected = {"Send 'SCREEN SAVER' 0x0010 0 0", "Send 'SCREEN SAVER' 0x0010 0 0",
+                          "GetProfile WIN.INI [Windows] Run"};
+        if (c.written) expected.push_back("WriteProfile WIN.INI [Windows] Run=" + *c.written);
+        EXPECT_SEQUENCE(Lines({"Send", "GetProfile", "WriteProfile", "Start"}), (expected));
+        EXPECT_FALSE(plat::FindWindowByTitle("SCREEN SAVER"));
+    }
+}
+
+TEST_F(SaverSwitch, ASaverThatWillNotCloseIsGivenUpAfterFiveSeconds) {
+    PutRun(P);
+    memplat::AddForeignWindow("SCREEN SAVER", /*closesOnWmClose=*/false);
+    const auto before = memplat::S().clockMs;
+    Apply(false);
+    EXPECT_GE(memplat::S().clockMs - before, 5000);
+    EXPECT_LT(memplat::S().clockMs - before, 5100);
+    EXPECT_SEQUENCE({"WriteProfile"}, ({"WriteProfile WIN.INI [Windows] Run= "}));
+}
+
+TEST_F(SaverSwitch, ADirectoryWithABlankIsStartedByItsQuotedPath) {
+    qv::Settings.SaverPath = "C:\\NET ZEMO\\";
+    Apply(true);
+    EXPECT_SEQUENCE(kPrefixes, (ExpectedOn(1, "C:\\NET ZEMO\\QVSAVER.EXE", "\"C:\\NET ZEMO\\QVSAVER.EXE\"")));
+    ASSERT_EQ(memplat::S().started.size(), 1u);
+    EXPECT_EQ(memplat::S().started[0].program, "C:\\NET ZEMO\\QVSAVER.EXE");
+}
+
+TEST_F(SaverSwitch, SaverCommandPathAddsABackslashOnlyWhereTheDirectoryLacksOne) {
+    struct Case { const char* directory; const char* path; };
+    const Case cases[] = {
+        {"C:\\NETZEMO\\", "C:\\NETZEMO\\QVSAVER.EXE"},
+        {"C:\\NETZEMO", "C:\\NETZEMO\\QVSAVER.EXE"},
+        {"C:\\", "C:\\QVSAVER.EXE"},
+        {"", "\\QVSAVER.EXE"},
+        {"\\\\SERVER\\NZ", "\\\\SERVER\\NZ\\QVSAVER.EXE"},
+        {"\\\\SERVER\\NZ\\", "\\\\SERVER\\NZ\\QVSAVER.EXE"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(qv::SaverCommandPath(c.directory, "QVSAVER.EXE"), c.path) << c.directory;
+    qv::Settings.SaverPath = "D:\\NZ";
+    EXPECT_EQ(qv::SaverCommandPath(), "D:\\NZ\\QVSAVER.EXE") << "from the settings";
+}
+
+TEST_F(SaverSwitch, ALaterCloseUsesTheRockersCheckStateAfterASave) {
+    struct Case { bool wasRunning; int saved; bool laterOn; };
+    const Case cases[] = {
+        {true, 0, true},
+        {false, 0, false},
+        {true, 1, false},   // an owner-drawn button reports 0 to BM_GETCHECK
+        {false, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "wasRunning=" << c.wasRunning << " saved=" << c.saved);
+        SetUp();
+        qv::Program.SaverWasRunning = c.wasRunning;
+        Apply(false, c.saved);
+        EXPECT_EQ(qv::SaverStateForLaterClose(), c.laterOn);
+        Lines expected = {"FindWindow \"SCREEN SAVER\""};
+        if (c.saved == 1) expected.insert(expected.begin(), "Send ctl186 0x00F0 0 0");
+        EXPECT_SEQUENCE(Lines({"Send", "FindWindow"}), (expected));
+    }
+    // A close without a save goes back to what start-up found.
+    qv::Program.SaverWasRunning = true;
+    Apply(false, 1);
+    Apply(false, 0);
+    EXPECT_TRUE(qv::SaverStateForLaterClose());
+}
+
+}  // namespace
