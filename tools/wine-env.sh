@@ -62,6 +62,10 @@ wine_install_marlett() {
 wine_prefix_create() {
     local prefix=$1 log=${2:-/dev/null}
     wine_env_export "$prefix" || return 1
+    if [ -d "$prefix" ] && [ -n "$(ls -A "$prefix")" ] && [ ! -f "$prefix/system.reg" ]; then
+        echo "wine-env: $prefix is not empty and not a Wine prefix; not removing it" >&2
+        return 1
+    fi
     wine_server_stop
     rm -rf "$prefix"
     mkdir -p "$(dirname "$prefix")"

@@ -165,6 +165,15 @@ std::string WindowTitle(HWND w) {
     return std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
+std::string Quoted(const std::string& text) {
+    std::string q;
+    q.reserve(text.size() + 2);
+    q += '"';
+    q += text;
+    q += '"';
+    return q;
+}
+
 HWND WaitForWindow(const std::string& title, DWORD pid, DWORD timeoutMs) {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     for (;;) {
@@ -213,7 +222,14 @@ bool WaitForNoWindow(const std::string& title, DWORD timeoutMs) {
     std::ostringstream out;
     out << "panel \"" << title << "\"";
     if (pid) out << " of process " << pid;
-    out << " not ready within " << timeoutMs << " ms: " << state;
+    out << " not ready within " << timeoutMs << " ms: " << state << "; the product's windows:";
+    bool any = false;
+    for (HWND w : FindTopLevel(nullptr, 0, false)) {
+        if (!StartsWith(WindowTitle(w), kProductTitlePrefix)) continue;
+        out << " " << Quoted(WindowTitle(w)) << " of process " << WindowProcess(w);
+        any = true;
+    }
+    if (!any) out << " none";
     return ::testing::AssertionFailure() << out.str();
 }
 
@@ -279,7 +295,7 @@ bool WaitForExitWatchingWindows(const ChildProcess& process, HWND panel, DWORD t
     for (;;) {
         for (HWND w : VisibleWindowsOf(process.Pid())) {
             if (w == panel) continue;
-            const std::string title = "\"" + WindowTitle(w) + "\"";
+            const std::string title = Quoted(WindowTitle(w));
             if (std::find(otherWindows->begin(), otherWindows->end(), title) == otherWindows->end())
                 otherWindows->push_back(title);
         }

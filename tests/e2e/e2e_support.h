@@ -86,6 +86,8 @@ std::vector<HWND> TopLevelWindows(const std::string& title);
 std::vector<HWND> VisibleWindowsOf(DWORD pid);
 DWORD WindowProcess(HWND w);
 std::string WindowTitle(HWND w);
+// The text in double quotes, for messages.
+std::string Quoted(const std::string& text);
 
 // Polls until a top-level window titled exactly `title` exists (owned by `pid` when not 0).
 HWND WaitForWindow(const std::string& title, DWORD pid = 0, DWORD timeoutMs = kWindowTimeoutMs);

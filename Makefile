@@ -1,0 +1,30 @@
+# Top-level entry points. `make test` builds both builds and runs every test; `make run` opens the panel.
+# Room is left for bench, fuzz, stress and screenshots targets beside these.
+
+NPROC := $(shell nproc)
+WIN_BUILD := $(CURDIR)/build/win
+HOST_BUILD := $(CURDIR)/build/host
+
+.PHONY: all deps win host test run
+
+all: test
+
+# The Debian packages that building, running and testing need.
+deps:
+	bash tools/install-deps.sh
+
+# The Windows build: QVBOX.EXE, the product's other programs and the end-to-end test program.
+win: deps
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake
+	cmake --build $(WIN_BUILD) -j$(NPROC)
+
+# The host build: the logic with the in-memory platform, the unit tests and the end-to-end test entries.
+host: win
+	cmake -S . -B $(HOST_BUILD) -DQV_WIN_BUILD_DIR=$(WIN_BUILD)
+	cmake --build $(HOST_BUILD) -j$(NPROC)
+
+test: host
+	ctest --test-dir $(HOST_BUILD) --output-on-failure -j$(NPROC)
+
+run: deps
+	bash tools/run.sh
