@@ -92,7 +92,9 @@ int RunProgram(const Text& commandLine) {
     Metrics.PanelBaseHeight = static_cast<std::int16_t>(Metrics.FrameExcess + 66);
     Metrics.SaverSectionHeight = 145;
     Metrics.PlayerSectionHeight = 55;
-    Metrics.StreamRowHeight = 0;
+    // The stream row is known from the start, so that a panel opened in the Extended Player layout
+    // by its command line has room for it.
+    Metrics.StreamRowHeight = 45;
 
     plat::Ctl3dRegister();
     plat::Ctl3dAutoSubclass();

@@ -153,18 +153,28 @@ TEST_F(PanelModes, ABuiltPanelHasItsLowerControlsOverlappingInPairs) {
 }
 
 TEST_F(PanelModes, CommandLineLayoutIsAppliedOnceWhileReading) {
-    memplat::Reset();
-    qv::ResetProgramState();
-    memplat::PutFile("C:\\WINDOWS\\TARVOLT.INI", MinimalSettingsFile() + "LOOPING = \r\n");
-    plat::Rect shown;
-    std::string title;
-    RunWith("Screen Saver", {[&] {
-                                 shown = PanelRect();
-                                 title = Title();
-                             },
-                             ClickPanel(qv::ID_CLOSE)});
-    EXPECT_EQ(title, "NET ZEMO XXXXX - SCREEN SAVER");
-    EXPECT_EQ(shown, (plat::Rect{101, 10, 538, 221}));
+    struct Case { const char* command; const char* title; int height; };
+    const Case cases[] = {
+        {"Screen Saver", "NET ZEMO XXXXX - SCREEN SAVER", 211},
+        {"Extended Video Player", "NET ZEMO XXXXX - MULTIMEDIA PLAYER", 166},
+        {"Video", "NET ZEMO XXXXX - MULTIMEDIA PLAYER", 121},
+        {"", "NET ZEMO XXXXX - MASTER CONTROL", 66},
+    };
+    for (const Case& c : cases) {
+        memplat::Reset();
+        qv::ResetProgramState();
+        // Both SAVER PATH and LOOPING show the panel; only the first lays it out.
+        memplat::PutFile("C:\\WINDOWS\\TARVOLT.INI", MinimalSettingsFile() + "LOOPING = \r\n");
+        plat::Rect shown;
+        std::string title;
+        RunWith(c.command, {[&] {
+                                shown = PanelRect();
+                                title = Title();
+                            },
+                            ClickPanel(qv::ID_CLOSE)});
+        EXPECT_EQ(title, c.title) << c.command;
+        EXPECT_EQ(shown, (plat::Rect{101, 10, 538, 10 + c.height})) << c.command;
+    }
 }
 
 }  // namespace
