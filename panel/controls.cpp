@@ -121,8 +121,8 @@ void RefreshControlHandles() {
     Panel.closeButton = PanelControl(ID_CLOSE);
     Panel.minutesSpin = PanelControl(ID_MINUTES_SPIN);
     Panel.minutesBox = PanelControl(ID_MINUTES_BOX);
-    plat::EventRecord scratch;
-    for (int i = 0; i < 100 && plat::PollMessage(scratch, 0); ++i) {
+    // Painting and the like go through; the user's clicks and keys stay for the event loop.
+    for (int i = 0; i < 100 && plat::LetOneMessageThrough(); ++i) {
     }
     Panel.saverRocker = PanelControl(ID_SAVER_ROCKER);
 }

@@ -57,7 +57,8 @@ plat::Text MediaFileLabel(const plat::Text& videoPath);
 
 // Creates the panel off screen with all its controls, images, grey look and media-file text.
 void BuildPanel();
-// Looks up the kept control handles, letting up to 100 pending messages through between the lookups.
+// Looks up the kept control handles, letting up to 100 pending messages through between the lookups
+// (the user's input and commands stay queued for the event loop).
 void RefreshControlHandles();
 // The panel's control with that id (null while there is no panel).
 plat::Window PanelControl(std::uint16_t id);

@@ -85,6 +85,11 @@ struct EventRecord {
 // waits) and returns with the record empty. Returns whether a message was taken.
 bool PollMessage(EventRecord& record, int waitMs);
 
+// Lets one waiting message through (dispatches it) unless it is the user's input or a command or
+// private message that the program's loops act on; those stay queued. Never waits. Returns whether a
+// message was let through.
+bool LetOneMessageThrough();
+
 // Monotonic milliseconds, for bounding waits.
 std::int64_t NowMs();
 // Waits without looking at messages; only for short retries.

@@ -306,6 +306,16 @@ bool PollMessage(EventRecord& record, int waitMs) {
     }
 }
 
+bool LetOneMessageThrough() {
+    auto& st = S();
+    while (!st.queue.empty() && !Find(st.queue.front().target)) st.queue.erase(st.queue.begin());
+    if (st.queue.empty()) return false;
+    // Everything the fake queues is input, a command or a private message, except WM_NULL.
+    if (st.queue.front().message != 0) return false;
+    st.queue.erase(st.queue.begin());
+    return true;
+}
+
 std::int64_t NowMs() { return S().clockMs; }
 
 Window CreateWindow(const WindowSpec& spec) {

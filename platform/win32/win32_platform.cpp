@@ -372,6 +372,21 @@ bool PollMessage(EventRecord& record, int waitMs) {
     return true;
 }
 
+bool LetOneMessageThrough() {
+    MSG msg;
+    if (g_hasPending || !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) return false;
+    const UINT m = msg.message;
+    const bool keep = (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
+                      (m >= WM_NCMOUSEMOVE && m <= WM_NCXBUTTONDBLCLK) || m == WM_COMMAND || m == WM_SYSCOMMAND ||
+                      m == WM_CLOSE || m == WM_HSCROLL || m == WM_VSCROLL || m >= WM_USER;
+    if (keep) return false;
+    // The same message, taken from the queue now; sent messages are handled inside the peek as usual.
+    if (!PeekMessageA(&msg, msg.hwnd, m, m, PM_REMOVE)) return false;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    return true;
+}
+
 std::int64_t NowMs() { return static_cast<std::int64_t>(GetTickCount64()); }
 
 // ---- windows -----------------------------------------------------------------------------------

@@ -124,6 +124,19 @@ TEST_F(PanelModes, SaverThenPlayerShrinksFirstThenGrows) {
     EXPECT_SEQUENCE({"Move panel"}, ({"Move panel 101,10 437x66", "Move panel 101,10 437x166"}));
 }
 
+TEST_F(PanelModes, AClickThatArrivesDuringALayoutChangeIsNotLost) {
+    memplat::Reset();
+    qv::ResetProgramState();
+    memplat::PutFile("C:\\WINDOWS\\TARVOLT.INI", MinimalSettingsFile());
+    std::string title;
+    RunWith("", {[] {
+                     memplat::ClickId(qv::Panel.panel, qv::ID_CALL_SAVER);
+                     memplat::ClickId(qv::Panel.panel, qv::ID_CALL_PLAYER);   // queued while the first is laid out
+                 },
+                 [&] { title = Title(); }, ClickPanel(qv::ID_CLOSE)});
+    EXPECT_EQ(title, "NET ZEMO XXXXX - MULTIMEDIA PLAYER");
+}
+
 TEST_F(PanelModes, LayoutsKeepTheTopLeftCornerWhereTheUserLeftIt) {
     plat::MoveWindow(qv::Panel.panel, 250, 300, 437, 66);
     qv::ShowPanel("saver");

@@ -1,0 +1,244 @@
+// The settings file and the panel's layouts as a user meets them: the layout named on the command line,
+// the layout buttons, saving on "Yes" at the close prompt, the spinner clicked with the mouse, and a
+// save that cannot replace the file.
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_support.h"
+
+namespace e2e {
+namespace {
+
+constexpr int kCallSaverId = 195, kCallPlayerId = 196, kSoundRockerId = 114, kMinutesSpinId = 101, kMinutesBoxId = 102;
+constexpr int kTestId = 184, kPlayId = 190, kTestStreamId = 121, kPasswordId = 104;
+constexpr int kBaseHeight = 66;
+
+const std::vector<std::string> kEveryKey = {
+    "// ****  Screen Saver TARVOLT.INI file  **** //",
+    " ",
+    "[** File and Path info **]",
+    "SAVER PATH = C:\\NETZEMO\\",
+    "ANIMATION FILE = C:\\VIDEOS\\INTRO.AVI",
+    "PLAY STARTING VIDEO = ",
+    "AUDIO FILENAME = C:\\SOUNDS\\A.WAV",
+    "PLAY STARTING WARNING SOUND = start.wav",
+    "PLAY ENDING WARNING SOUND = end.wav",
+    "",
+    "[** System Info **]",
+    "VERSION=2.0",
+    "MINUTES TO WAIT = 05",
+    "BLACK OUT SCREEN BEFORE PLAY = Yes",
+    "USE PASSWORD = YES",
+    "PASSWORD = SECRET",
+    "CHECK I/O PORTS = PRN/COM",
+    "LOOPING = Yes",
+    " ",
+    "[** Video Info **]",
+    "VIDEO WINDOW SIZE = Small",
+    "MOVE VIDEO WINDOW DURRING PLAY = Random",
+    "VIDEO WINDOW MOVE RATE = 5",
+    "VIDEO PLAY MODE = Bounce",
+    "PLAY SOUNDTRACK = YES",
+    "GOVERNOR = On",
+    "MCP Start PosX = 300",
+    "MCP Start PosY = 77",
+    " ",
+};
+
+std::string Title(const std::string& suffix) { return "NET ZEMO 2.0 - " + suffix; }
+
+// A control's top edge in the panel's client area.
+int ControlTop(HWND panel, int id) {
+    RECT r = WindowRect(Control(panel, id));
+    POINT p{r.left, r.top};
+    ScreenToClient(panel, &p);
+    return p.y;
+}
+
+class SettingsAndLayouts : public PanelTest {
+protected:
+    // Starts the panel with the settings file holding every key and waits for it.
+    HWND Start(const std::string& arguments, const std::string& title) {
+        EXPECT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(kEveryKey)));
+        process_ = StartPanel(arguments);
+        HWND panel = nullptr;
+        EXPECT_TRUE(WaitForPanel(title, &panel, process_ ? process_->Pid() : 0));
+        return panel;
+    }
+    // Waits for the panel's question box and answers it with button n.
+    ::testing::AssertionResult Answer(int n) {
+        for (DWORD waited = 0; waited < kWindowTimeoutMs; waited += kPollMs) {
+            HWND box = FindWindowA("QVBOXDIALOG", nullptr);
+            if (box && IsWindowVisible(box)) {
+                PostMessageA(box, WM_COMMAND, 100 + n, 0);
+                return ::testing::AssertionSuccess();
+            }
+            Sleep(kPollMs);
+        }
+        return ::testing::AssertionFailure() << "no question box appeared";
+    }
+    // Waits until the panel has the height and title.
+    ::testing::AssertionResult WaitForLayout(HWND panel, int height, const std::string& title) {
+        for (DWORD waited = 0; waited < kWindowTimeoutMs; waited += kPollMs) {
+            RECT r = WindowRect(panel);
+            if (r.bottom - r.top == height && WindowTitle(panel) == title) return ::testing::AssertionSuccess();
+            Sleep(kPollMs);
+        }
+        RECT r = WindowRect(panel);
+        return ::testing::AssertionFailure() << "panel is " << (r.bottom - r.top) << " high, titled " << Quoted(WindowTitle(panel));
+    }
+    // Lets the panel finish the layout change and wait for input again: a command that arrives while
+    // it lays out is let through with the other waiting messages and not acted on.
+    void Settle(HWND panel) {
+        EXPECT_TRUE(RoundTrips(panel));
+        WaitForInputIdle(process_->Handle(), 2000);
+    }
+    ChildProcess* process_ = nullptr;
+};
+
+TEST_F(SettingsAndLayouts, TheCommandLineNamesTheLayoutThePanelOpensIn) {
+    struct Case {
+        const char* arguments;
+        const char* title;
+        int height;
+        int shownId;   // a control that this layout shows at `shownTop`
+        int shownTop;
+    };
+    const Case cases[] = {
+        {"Screen Saver", "SCREEN SAVER", kBaseHeight + 145, kTestId, 60},
+        {"Extended Video Player", "MULTIMEDIA PLAYER", kBaseHeight + 100, kTestStreamId, 105},
+        {"Video", "MULTIMEDIA PLAYER", kBaseHeight + 55, kPlayId, 60},
+        {"", "MASTER CONTROL", kBaseHeight, kCallSaverId, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        HWND panel = Start(c.arguments, Title(c.title));
+        ASSERT_TRUE(panel);
+        const RECT r = WindowRect(panel);
+        EXPECT_EQ(r.bottom - r.top, c.height);
+        EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 437) / 2) << "MCP Start PosX = 300 does not move it";
+        EXPECT_EQ(r.top, 10);
+        EXPECT_EQ(ControlTop(panel, c.shownId), c.shownTop);
+        EXPECT_TRUE(PostCommand(panel, kCloseId));
+        EXPECT_TRUE(process_->WaitForExit(kExitTimeoutMs));
+        EndStartedProcesses();
+    }
+}
+
+TEST_F(SettingsAndLayouts, CallSaverTwiceAndCallSaverThenCallPlayer) {
+    HWND panel = Start("", Title("MASTER CONTROL"));
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(PostCommand(panel, kCallSaverId));
+    EXPECT_TRUE(WaitForLayout(panel, kBaseHeight + 145, Title("SCREEN SAVER")));
+    EXPECT_EQ(ControlText(panel, kCallSaverId), "22,21 &+") << "Call Saver shows its pressed face";
+    Settle(panel);
+    ASSERT_TRUE(PostCommand(panel, kCallSaverId));
+    EXPECT_TRUE(WaitForLayout(panel, kBaseHeight, Title("MASTER CONTROL")));
+    EXPECT_EQ(ControlText(panel, kCallSaverId), "21,22 &+");
+
+    Settle(panel);
+    ASSERT_TRUE(PostCommand(panel, kCallSaverId));
+    EXPECT_TRUE(WaitForLayout(panel, kBaseHeight + 145, Title("SCREEN SAVER")));
+    Settle(panel);
+    ASSERT_TRUE(PostCommand(panel, kCallPlayerId));
+    EXPECT_TRUE(WaitForLayout(panel, kBaseHeight + 100, Title("MULTIMEDIA PLAYER")));
+    EXPECT_EQ(ControlText(panel, kCallSaverId), "21,22 &+");
+    EXPECT_GE(ControlTop(panel, kPasswordId), ClientRect(panel).bottom) << "Password lies outside the window";
+}
+
+TEST_F(SettingsAndLayouts, YesAtTheClosePromptSavesTheTwentyNineLines) {
+    HWND panel = Start("", Title("MASTER CONTROL"));
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
+    ASSERT_TRUE(PostCommand(panel, kCloseId));
+    ASSERT_TRUE(Answer(1));
+    ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs));
+    std::vector<std::string> expected = kEveryKey;
+    const int screen = GetSystemMetrics(SM_CXSCREEN);
+    expected[24] = "PLAY SOUNDTRACK = NO";
+    expected[26] = "MCP Start PosX = " + std::to_string((screen - 437) / 2);
+    expected[27] = "MCP Start PosY = 10";
+    EXPECT_EQ(ReadWholeFile(WindowsFile("TARVOLT.INI")), CrLfLines(expected));
+    EXPECT_FALSE(ReadWholeFile(WindowsFile("TARVOLT.INI.NEW"))) << "no temporary file is left";
+}
+
+// Clicks the left mouse button at a screen point, as a person would.
+void ClickAt(POINT p) {
+    const int sw = GetSystemMetrics(SM_CXSCREEN) - 1, sh = GetSystemMetrics(SM_CYSCREEN) - 1;
+    INPUT in[3] = {};
+    in[0].type = INPUT_MOUSE;
+    in[0].mi.dx = p.x * 65535 / sw;
+    in[0].mi.dy = p.y * 65535 / sh;
+    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    in[1] = in[0];
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    in[2] = in[0];
+    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    SendInput(3, in, sizeof(INPUT));
+}
+
+TEST_F(SettingsAndLayouts, SpinnerArrowsClickedWithTheMouseStepTheSavedMinutes) {
+    HWND panel = Start("Screen Saver", Title("SCREEN SAVER"));
+    ASSERT_TRUE(panel);
+    SetForegroundWindow(panel);
+    const RECT spin = WindowRect(Control(panel, kMinutesSpinId));
+    const POINT up{(spin.left + spin.right) / 2, spin.top + 4}, down{(spin.left + spin.right) / 2, spin.bottom - 4};
+    for (int i = 0; i < 3; ++i) {
+        ClickAt(up);
+        ASSERT_TRUE(RoundTrips(panel));
+    }
+    ClickAt(down);
+    ASSERT_TRUE(RoundTrips(panel));
+    EXPECT_EQ(ControlText(panel, kMinutesBoxId), "07") << "05, three up and one down";
+    ASSERT_TRUE(PostCommand(panel, kCloseId));
+    ASSERT_TRUE(Answer(1));
+    ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs));
+    auto saved = ReadWholeFile(WindowsFile("TARVOLT.INI"));
+    ASSERT_TRUE(saved);
+    EXPECT_NE(saved->find("\r\nMINUTES TO WAIT = 07\r\n"), std::string::npos);
+}
+
+TEST_F(SettingsAndLayouts, ASaveThatCannotReplaceTheFileSaysSoAndKeepsThePanelOpen) {
+    HWND panel = Start("", Title("MASTER CONTROL"));
+    ASSERT_TRUE(panel);
+    const std::string path = WindowsFile("TARVOLT.INI");
+    const std::string before = *ReadWholeFile(path);
+    // Another program reading the file without letting it be replaced; read-only for good measure.
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+
+    ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
+    ASSERT_TRUE(PostCommand(panel, kCloseId));
+    ASSERT_TRUE(Answer(1));   // Yes: the save fails
+    HWND box = nullptr;
+    for (DWORD waited = 0; waited < kWindowTimeoutMs && !box; waited += kPollMs) {
+        HWND b = FindWindowA("QVBOXDIALOG", nullptr);
+        if (b && IsWindowVisible(b) && GetDlgItem(b, 102) == nullptr) box = b;   // the one-button message
+        else Sleep(kPollMs);
+    }
+    ASSERT_TRUE(box) << "no message about the failed save";
+    std::vector<std::string> lines;
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[32] = {};
+        GetClassNameA(c, cls, sizeof cls);
+        char text[512] = {};
+        SendMessageA(c, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+        if (std::string(cls) == "Static" && text[0]) lines.push_back(text);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"The settings could not be saved.", path}));
+    PostMessageA(box, WM_COMMAND, 101, 0);
+    ASSERT_TRUE(RoundTrips(panel));
+    EXPECT_TRUE(process_->Running()) << "the panel stays open with its changes";
+    EXPECT_EQ(ReadWholeFile(path), before);
+
+    CloseHandle(reader);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(PostCommand(panel, kCloseId));
+    ASSERT_TRUE(Answer(1));   // still changed: the question comes again, and now the save goes through
+    ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs));
+    EXPECT_NE(ReadWholeFile(path)->find("PLAY SOUNDTRACK = NO"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace e2e
