@@ -87,12 +87,6 @@ protected:
         RECT r = WindowRect(panel);
         return ::testing::AssertionFailure() << "panel is " << (r.bottom - r.top) << " high, titled " << Quoted(WindowTitle(panel));
     }
-    // Lets the panel finish the layout change and wait for input again: a command that arrives while
-    // it lays out is let through with the other waiting messages and not acted on.
-    void Settle(HWND panel) {
-        EXPECT_TRUE(RoundTrips(panel));
-        WaitForInputIdle(process_->Handle(), 2000);
-    }
     ChildProcess* process_ = nullptr;
 };
 
@@ -131,15 +125,12 @@ TEST_F(SettingsAndLayouts, CallSaverTwiceAndCallSaverThenCallPlayer) {
     ASSERT_TRUE(PostCommand(panel, kCallSaverId));
     EXPECT_TRUE(WaitForLayout(panel, kBaseHeight + 145, Title("SCREEN SAVER")));
     EXPECT_EQ(ControlText(panel, kCallSaverId), "22,21 &+") << "Call Saver shows its pressed face";
-    Settle(panel);
     ASSERT_TRUE(PostCommand(panel, kCallSaverId));
     EXPECT_TRUE(WaitForLayout(panel, kBaseHeight, Title("MASTER CONTROL")));
     EXPECT_EQ(ControlText(panel, kCallSaverId), "21,22 &+");
 
-    Settle(panel);
     ASSERT_TRUE(PostCommand(panel, kCallSaverId));
     EXPECT_TRUE(WaitForLayout(panel, kBaseHeight + 145, Title("SCREEN SAVER")));
-    Settle(panel);
     ASSERT_TRUE(PostCommand(panel, kCallPlayerId));
     EXPECT_TRUE(WaitForLayout(panel, kBaseHeight + 100, Title("MULTIMEDIA PLAYER")));
     EXPECT_EQ(ControlText(panel, kCallSaverId), "21,22 &+");
