@@ -5,7 +5,7 @@ NPROC := $(shell nproc)
 WIN_BUILD := $(CURDIR)/build/win
 HOST_BUILD := $(CURDIR)/build/host
 
-.PHONY: all deps win host test run
+.PHONY: all deps win host test run screenshots
 
 all: test
 
@@ -28,3 +28,7 @@ test: host
 
 run: deps
 	bash tools/run.sh
+
+# Pictures of the panel in its four layouts, under docs/images/.
+screenshots: deps
+	bash tools/screenshots.sh

@@ -23,50 +23,9 @@ mkdir -p "$root/build"
 echo "run: building the Windows build in $win_build"
 cmake -S "$root" -B "$win_build" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >/dev/null
-cmake --build "$win_build" -j"$(nproc)"
+cmake --build "$win_build" -j"$(nproc)" --target product
 
 # The settings file an installer would leave: the program directory as the saver path, CR LF lines.
-write_first_settings() {
-    local windows=$WINEPREFIX/drive_c/windows
-    if [ -n "$(find "$windows" -maxdepth 1 -iname TARVOLT.INI -print -quit)" ]; then
-        return 0
-    fi
-    local lines=(
-        "// ****  Screen Saver TARVOLT.INI file  **** //"
-        " "
-        "[** File and Path info **]"
-        'SAVER PATH = C:\NETZEMO\'
-        "ANIMATION FILE = "
-        "PLAY STARTING VIDEO = "
-        "AUDIO FILENAME = "
-        "PLAY STARTING WARNING SOUND = "
-        "PLAY ENDING WARNING SOUND = "
-        ""
-        "[** System Info **]"
-        "VERSION=2.0"
-        "MINUTES TO WAIT = 05"
-        "BLACK OUT SCREEN BEFORE PLAY = Yes"
-        "USE PASSWORD = NO"
-        "PASSWORD = "
-        "CHECK I/O PORTS = PRN/COM"
-        "LOOPING = "
-        " "
-        "[** Video Info **]"
-        "VIDEO WINDOW SIZE = Small"
-        "MOVE VIDEO WINDOW DURRING PLAY = Off"
-        "VIDEO WINDOW MOVE RATE = 5"
-        "VIDEO PLAY MODE = Normal"
-        "PLAY SOUNDTRACK = YES"
-        "GOVERNOR = Off"
-        "MCP Start PosX = 0"
-        "MCP Start PosY = 10"
-        " "
-    )
-    printf '%s\r\n' "${lines[@]}" >"$windows/TARVOLT.INI"
-    echo "run: wrote a first C:\\windows\\TARVOLT.INI"
-}
-
-# Makes the prefix when it does not exist yet; an existing one is kept with its settings.
 prepare_prefix() {
     if [ -f "$prefix/system.reg" ]; then
         wine_env_export "$prefix"
@@ -76,7 +35,7 @@ prepare_prefix() {
     fi
     wine_install_marlett
     wine_install_programs "$win_build"
-    write_first_settings
+    wine_write_first_settings
 }
 
 # The panel's X window once it stands at its place (it is built off screen first).

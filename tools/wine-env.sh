@@ -95,6 +95,49 @@ wine_install_programs() {
     return 0
 }
 
+# Writes a first C:\windows\TARVOLT.INI whose SAVER PATH is C:\NETZEMO\, as an installer would,
+# when the prefix has none.
+wine_write_first_settings() {
+    local windows=$WINEPREFIX/drive_c/windows
+    if [ -n "$(find "$windows" -maxdepth 1 -iname TARVOLT.INI -print -quit)" ]; then
+        return 0
+    fi
+    local lines=(
+        "// ****  Screen Saver TARVOLT.INI file  **** //"
+        " "
+        "[** File and Path info **]"
+        'SAVER PATH = C:\NETZEMO\'
+        "ANIMATION FILE = "
+        "PLAY STARTING VIDEO = "
+        "AUDIO FILENAME = "
+        "PLAY STARTING WARNING SOUND = "
+        "PLAY ENDING WARNING SOUND = "
+        ""
+        "[** System Info **]"
+        "VERSION=2.0"
+        "MINUTES TO WAIT = 05"
+        "BLACK OUT SCREEN BEFORE PLAY = Yes"
+        "USE PASSWORD = NO"
+        "PASSWORD = "
+        "CHECK I/O PORTS = PRN/COM"
+        "LOOPING = "
+        " "
+        "[** Video Info **]"
+        "VIDEO WINDOW SIZE = Small"
+        "MOVE VIDEO WINDOW DURRING PLAY = Off"
+        "VIDEO WINDOW MOVE RATE = 5"
+        "VIDEO PLAY MODE = Normal"
+        "PLAY SOUNDTRACK = YES"
+        "GOVERNOR = Off"
+        "MCP Start PosX = 0"
+        "MCP Start PosY = 10"
+        " "
+    )
+    printf '%s\r\n' "${lines[@]}" >"$windows/TARVOLT.INI"
+    echo "wine-env: wrote a first C:\\windows\\TARVOLT.INI"
+}
+
+# Makes the prefix when it does not exist yet; an existing one is kept with its settings.
 # Whether the X display in DISPLAY answers.
 x_display_reachable() {
     [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1
