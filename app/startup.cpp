@@ -26,13 +26,12 @@ constexpr int kStartupLockWaitMs = 10000;
 constexpr int kTakeoverWaitMs = 3000;
 constexpr int kSaverCloseWaitMs = 5000;
 
-bool AnyPanelWindow() {
-    return plat::FindWindowByTitle(Program.MasterControlTitle) || plat::FindWindowByTitle(Program.ScreenSaverTitle) ||
-           plat::FindWindowByTitle(Program.MediaPlayerTitle);
-}
-
-void SetFinalMetrics() {
-    Settings.PanelLeft = static_cast<std::int16_t>(CentredPanelLeft(Program.ScreenWidth));
+// The panel metrics. Before the panel is built the left edge has no lower limit; once it is, a
+// panel wider than the screen starts at x = 10. The stream row is known from the start, so that a
+// panel opened in the Extended Player layout by its command line has room for it.
+void SetPanelMetrics(bool beforeBuild) {
+    const int left = (Program.ScreenWidth - 437) / 2;
+    Settings.PanelLeft = static_cast<std::int16_t>(beforeBuild ? left : CentredPanelLeft(Program.ScreenWidth));
     Settings.PanelTop = 10;
     Metrics.PanelWidth = 437;
     Metrics.PanelBaseHeight = static_cast<std::int16_t>(Metrics.FrameExcess + 66);
@@ -86,15 +85,7 @@ int RunProgram(const Text& commandLine) {
     Program.ScreenWidth = static_cast<std::int16_t>(plat::ScreenWidth());
 
     Metrics.FrameExcess = static_cast<std::int16_t>(73 - plat::MeasureCaptionedClientHeight());
-    Settings.PanelLeft = static_cast<std::int16_t>((Program.ScreenWidth - 437) / 2);
-    Settings.PanelTop = 10;
-    Metrics.PanelWidth = 437;
-    Metrics.PanelBaseHeight = static_cast<std::int16_t>(Metrics.FrameExcess + 66);
-    Metrics.SaverSectionHeight = 145;
-    Metrics.PlayerSectionHeight = 55;
-    // The stream row is known from the start, so that a panel opened in the Extended Player layout
-    // by its command line has room for it.
-    Metrics.StreamRowHeight = 45;
+    SetPanelMetrics(true);
 
     plat::Ctl3dRegister();
     plat::Ctl3dAutoSubclass();
@@ -103,7 +94,7 @@ int RunProgram(const Text& commandLine) {
     plat::BroadcastMessage(PanelSyncMessage, 0, 0);
     // Let a running panel close, and discard the announcement it sends back as it goes.
     DrainMessages();
-    PumpUntil(kTakeoverWaitMs, [] { return !AnyPanelWindow(); });
+    PumpUntil(kTakeoverWaitMs, [] { return !PanelWindowExists(); });
     DrainMessages();
     Program.SaverWasRunning = CloseRunningSavers(kSaverCloseWaitMs);
 
@@ -118,7 +109,7 @@ int RunProgram(const Text& commandLine) {
     }
 
     Rockers.saverRockerState = SetRocker(ID_SAVER_ROCKER, Program.SaverWasRunning ? 1 : 0);
-    SetFinalMetrics();
+    SetPanelMetrics(false);
     // The layout named on the command line keeps its height; Master Control is PanelBaseHeight high.
     const int height = Layout.saverLayoutActive || Layout.playerLayoutActive
                            ? plat::GetWindowRect(Panel.panel).Height()

@@ -114,11 +114,13 @@ void LayoutPlayer(bool extended) {
 
 }  // namespace
 
+bool PanelWindowExists() {
+    return plat::FindWindowByTitle(Program.MasterControlTitle) || plat::FindWindowByTitle(Program.ScreenSaverTitle) ||
+           plat::FindWindowByTitle(Program.MediaPlayerTitle);
+}
+
 void ShowPanel(const Text& mode) {
-    const bool exists = plat::FindWindowByTitle(Program.MasterControlTitle) ||
-                        plat::FindWindowByTitle(Program.ScreenSaverTitle) ||
-                        plat::FindWindowByTitle(Program.MediaPlayerTitle);
-    if (!exists) {
+    if (!PanelWindowExists()) {
         RefreshControlHandles();
         BuildPanel();
         RefreshControlHandles();

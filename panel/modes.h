@@ -11,6 +11,8 @@ struct LayoutState {
 };
 extern LayoutState Layout;
 
+// Whether a window has one of the panel's three titles (this copy's panel or another's).
+bool PanelWindowExists();
 // Makes sure the panel exists, then lays it out for the mode text.
 void ShowPanel(const Text& mode);
 void LayoutPanel(const Text& mode);
