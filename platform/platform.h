@@ -217,8 +217,8 @@ std::uint32_t GetWinFlags();
 // Starts `program` with the command line `commandLine` (which begins with the program's name).
 Process StartProgram(const Text& program, const Text& commandLine);
 bool ProcessHasEnded(Process p);
-// Waits until the program is ready for input, at most `timeoutMs`.
-void WaitForProcessIdle(Process p, int timeoutMs);
+// Waits until the program is ready for input, at most `timeoutMs`; false when the time ran out.
+bool WaitForProcessIdle(Process p, int timeoutMs);
 void CloseProcess(Process p);
 
 // A named lock shared by every copy of the program. Returns whether it was taken within the time.

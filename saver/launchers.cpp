@@ -49,17 +49,14 @@ void TestSaver() {
 void PlayMediaFile() {
     const plat::Process player = Start(PlayerStart(Settings.SaverPath, Settings.AnimationFile));
     if (player) {
-        // The wait reports nothing. Returning well before its slice is up (the clock may tick coarsely)
-        // means the player is ready, or gone.
+        // Let the panel's own messages through in slices while the player gets ready.
         const auto deadline = plat::NowMs() + kPlayerReadyBudgetMs;
         for (;;) {
             DrainMessages();
             const auto left = deadline - plat::NowMs();
             if (left <= 0) break;
             const int slice = static_cast<int>(left < kPlayerReadySliceMs ? left : kPlayerReadySliceMs);
-            const auto before = plat::NowMs();
-            plat::WaitForProcessIdle(player, slice);
-            if (plat::NowMs() - before < slice / 2) break;
+            if (plat::WaitForProcessIdle(player, slice)) break;
         }
         DrainMessages();
     }

@@ -676,8 +676,9 @@ bool ProcessHasEnded(Process p) {
     return true;
 }
 
-void WaitForProcessIdle(Process p, int timeoutMs) {
+bool WaitForProcessIdle(Process p, int timeoutMs) {
     memplat::Log("WaitIdle " + std::to_string(p.value) + " " + std::to_string(timeoutMs));
+    return true;
 }
 
 void CloseProcess(Process) {}

@@ -711,8 +711,10 @@ Process StartProgram(const Text& program, const Text& commandLine) {
 
 bool ProcessHasEnded(Process p) { return !p || WaitForSingleObject(PH(p), 0) == WAIT_OBJECT_0; }
 
-void WaitForProcessIdle(Process p, int timeoutMs) {
-    if (p) WaitForInputIdle(PH(p), timeoutMs < 0 ? 0 : static_cast<DWORD>(timeoutMs));
+bool WaitForProcessIdle(Process p, int timeoutMs) {
+    if (!p) return true;
+    // WAIT_FAILED covers a program that has ended or has no message queue: nothing to wait for.
+    return WaitForInputIdle(PH(p), timeoutMs < 0 ? 0 : static_cast<DWORD>(timeoutMs)) != WAIT_TIMEOUT;
 }
 
 void CloseProcess(Process p) {
