@@ -41,8 +41,8 @@ void ShowMakerInfo() {
 }
 
 void StartPartnerInfo() {
-    // The result is not examined: a missing partner program fails silently.
-    StartSiblingProgram(Settings.SaverPath + "VANTREL.EXE", Settings.AnimationFile);
+    // A missing partner program fails silently; the panel does not follow the program.
+    plat::CloseProcess(StartSiblingProgram(Settings.SaverPath + "VANTREL.EXE", Settings.AnimationFile));
 }
 
 }  // namespace qv
