@@ -1,0 +1,632 @@
+// Panel commands that reach the product's other programs, and the screen saver switched on and off at
+// close, seen from outside: the close prompt after the Sound rocker, WIN.INI and SYSTEM.INI after the
+// Saver rocker, the stand-ins' logged command lines, and the panel stepping out of the way of the
+// streaming preferences.
+#include "tests/e2e/e2e_support.h"
+
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+constexpr int kSoundRockerId = 114, kTestId = 184, kPlayId = 190;
+constexpr int kPanelWidth = 437, kBaseHeight = 66, kPanelTop = 10;
+constexpr const char* kSiblingLogVariable = "QV_SIBLING_LOG";
+constexpr const char* kSaverPath = "C:\\NETZEMO\\QVSAVER.EXE";
+constexpr const char* kMedia = "C:\\VIDEOS\\INTRO.AVI";
+constexpr const char* kTestSaverTitle = "SCREEN SAVER - TEST";
+constexpr const char* kPlayerTitle = "NET ZEMO Player";
+constexpr const char* kStreamPrefsTitle = "NET ZEMO Streaming Preferences";
+constexpr const char* kOtherProgram = "C:\\OTHER\\PROG.EXE";
+// Stands for "no such key" in the profile values that tests save and restore.
+constexpr const char* kMissing = "\x7f(missing)";
+// The rocker faces: released and pressed image references.
+constexpr const char* kSaverOn = "5,6 &+";
+constexpr const char* kSaverOff = "6,5 &+";
+
+const std::string kQuestion[] = {"You have made changes.", "Do you wish to save them?"};
+
+std::string Title(const std::string& suffix) { return "NET ZEMO 2.0 - " + suffix; }
+
+int CentredLeft() { return (GetSystemMetrics(SM_CXSCREEN) - kPanelWidth) / 2; }
+
+// A settings file with every key, placed where the panel opens, so that writing it back changes nothing.
+std::vector<std::string> SettingsLines(const std::string& saverDirectory, const std::string& mediaFile,
+                                       const std::string& soundtrack = "YES") {
+    return {
+        "// ****  Screen Saver TARVOLT.INI file  **** //",
+        " ",
+        "[** File and Path info **]",
+        "SAVER PATH = " + saverDirectory,
+        "ANIMATION FILE = " + mediaFile,
+        "PLAY STARTING VIDEO = ",
+        "AUDIO FILENAME = C:\\SOUNDS\\A.WAV",
+        "PLAY STARTING WARNING SOUND = start.wav",
+        "PLAY ENDING WARNING SOUND = end.wav",
+        "",
+        "[** System Info **]",
+        "VERSION=2.0",
+        "MINUTES TO WAIT = 05",
+        "BLACK OUT SCREEN BEFORE PLAY = Yes",
+        "USE PASSWORD = YES",
+        "PASSWORD = SECRET",
+        "CHECK I/O PORTS = PRN/COM",
+        "LOOPING = Yes",
+        " ",
+        "[** Video Info **]",
+        "VIDEO WINDOW SIZE = Small",
+        "MOVE VIDEO WINDOW DURRING PLAY = Random",
+        "VIDEO WINDOW MOVE RATE = 5",
+        "VIDEO PLAY MODE = Bounce",
+        "PLAY SOUNDTRACK = " + soundtrack,
+        "GOVERNOR = On",
+        "MCP Start PosX = " + std::to_string(CentredLeft()),
+        "MCP Start PosY = " + std::to_string(kPanelTop),
+        " ",
+    };
+}
+
+std::string Upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(::toupper(c)); });
+    return s;
+}
+
+std::string Join(const std::vector<std::string>& items) {
+    std::string s;
+    for (const std::string& i : items) s += (s.empty() ? "" : ", ") + Quoted(i);
+    return s.empty() ? "(none)" : s;
+}
+
+// ---- processes -------------------------------------------------------------------------------
+
+struct ProcessInfo {
+    DWORD pid;
+    DWORD parent;
+    std::string exe;   // the program's file name
+};
+
+std::vector<ProcessInfo> Processes() {
+    std::vector<ProcessInfo> list;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return list;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        list.push_back({entry.th32ProcessID, entry.th32ParentProcessID, entry.szExeFile});
+    CloseHandle(snapshot);
+    return list;
+}
+
+// The running processes that one of `parents` started.
+std::vector<ProcessInfo> ChildrenOf(const std::set<DWORD>& parents) {
+    std::vector<ProcessInfo> children;
+    for (const ProcessInfo& p : Processes())
+        if (parents.count(p.parent) && p.pid != GetCurrentProcessId()) children.push_back(p);
+    return children;
+}
+
+std::vector<std::string> ExeNames(const std::vector<ProcessInfo>& list) {
+    std::vector<std::string> names;
+    for (const ProcessInfo& p : list) names.push_back(p.exe);
+    return names;
+}
+
+void EndProcessById(DWORD pid) {
+    HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+    if (!h) return;
+    TerminateProcess(h, 1);
+    WaitForSingleObject(h, kExitTimeoutMs);
+    CloseHandle(h);
+}
+
+// The full path of the program that process `pid` runs; empty when it cannot be asked.
+std::string ImagePath(DWORD pid) {
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!h) return {};
+    char path[MAX_PATH] = {};
+    DWORD n = sizeof path;
+    const bool ok = QueryFullProcessImageNameA(h, 0, path, &n) != FALSE;
+    CloseHandle(h);
+    return ok ? std::string(path, n) : std::string();
+}
+
+// A handle on the process that owns `w`, to wait for it and ask its start time.
+HANDLE OpenWindowProcess(HWND w) {
+    return OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, WindowProcess(w));
+}
+
+ULONGLONG AsNumber(FILETIME t) { return (ULONGLONG{t.dwHighDateTime} << 32) | t.dwLowDateTime; }
+
+std::optional<ULONGLONG> ProcessStartTime(HANDLE process) {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return std::nullopt;
+    return AsNumber(created);
+}
+
+std::optional<ULONGLONG> LastWriteTime(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    return AsNumber(data.ftLastWriteTime);
+}
+
+// ---- profiles --------------------------------------------------------------------------------
+
+// WIN.INI [Windows] `key`, read as other programs read it; kMissing when there is no such key.
+std::string WinIniValue(const std::string& key) {
+    char buffer[2048] = {};
+    const DWORD n = GetProfileStringA("Windows", key.c_str(), kMissing, buffer, sizeof buffer);
+    return std::string(buffer, n);
+}
+
+void SetWinIniValue(const std::string& key, const std::string& value) {
+    WriteProfileStringA("Windows", key.c_str(), value == kMissing ? nullptr : value.c_str());
+    WriteProfileStringA(nullptr, nullptr, nullptr);   // flushes the cached file to disk
+}
+
+std::string BootValue() { return ReadProfile("SYSTEM.INI", "boot", "SCRNSAVE.EXE", kMissing); }
+
+void SetBootValue(const std::string& value) {
+    WritePrivateProfileStringA("boot", "SCRNSAVE.EXE", value == kMissing ? nullptr : value.c_str(), "SYSTEM.INI");
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, "SYSTEM.INI");
+}
+
+// The three values that switching the saver on or off may change.
+struct SaverConfiguration {
+    std::string run, screenSaveActive, scrnsave;
+    static SaverConfiguration Read() { return {WinIniValue("Run"), WinIniValue("ScreenSaveActive"), BootValue()}; }
+    void Write() const {
+        SetWinIniValue("Run", run);
+        SetWinIniValue("ScreenSaveActive", screenSaveActive);
+        SetBootValue(scrnsave);
+    }
+    friend bool operator==(const SaverConfiguration&, const SaverConfiguration&) = default;
+};
+
+void PrintTo(const SaverConfiguration& c, std::ostream* out) {
+    *out << "Run=" << Quoted(c.run) << " ScreenSaveActive=" << Quoted(c.screenSaveActive)
+         << " SCRNSAVE.EXE=" << Quoted(c.scrnsave);
+}
+
+// ---- the fixture -----------------------------------------------------------------------------
+
+// Starts panels whose started programs log their command lines to a file, and puts back what the
+// test changed: the saver's WIN.INI and SYSTEM.INI values, the files and folders it created, and
+// every program the panels started.
+class SiblingTest : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        if (HasFatalFailure()) return;
+        savedConfiguration_ = SaverConfiguration::Read();
+        char temp[MAX_PATH] = {};
+        GetTempPathA(MAX_PATH, temp);
+        logPath_ = std::string(temp) + "qvbox_e2e_siblings.log";
+        ASSERT_TRUE(RemoveFile(logPath_));
+        // The panel's children inherit it from the panel, which inherits it from this process.
+        ASSERT_TRUE(SetEnvironmentVariableA(kSiblingLogVariable, logPath_.c_str()));
+    }
+
+    void TearDown() override {
+        EndPanelsAndTheirPrograms();
+        EXPECT_TRUE(StartedByPanels().empty()) << "still running: " << Join(ExeNames(StartedByPanels()));
+        if (savedConfiguration_) savedConfiguration_->Write();
+        for (auto f = createdFiles_.rbegin(); f != createdFiles_.rend(); ++f)
+            EXPECT_TRUE(RemoveFile(*f)) << "cannot delete " << *f;
+        for (auto d = createdDirectories_.rbegin(); d != createdDirectories_.rend(); ++d)
+            EXPECT_TRUE(RemoveDirectoryA(d->c_str())) << "cannot remove " << *d << " (error " << GetLastError() << ")";
+        SetEnvironmentVariableA(kSiblingLogVariable, nullptr);
+        if (!logPath_.empty()) RemoveFile(logPath_);
+        PanelTest::TearDown();
+    }
+
+    // Starts the panel and remembers it, so that what it starts can be found and ended.
+    ChildProcess* Launch(const std::string& arguments) {
+        panel_ = StartPanel(arguments);
+        if (panel_) panelPids_.insert(panel_->Pid());
+        return panel_;
+    }
+
+    // Ends the panels, then what they started (the resident saver outlives its panel).
+    void EndPanelsAndTheirPrograms() {
+        EndStartedProcesses();
+        panel_ = nullptr;
+        for (int round = 0; round < 20; ++round) {
+            const std::vector<ProcessInfo> children = StartedByPanels();
+            if (children.empty()) break;
+            for (const ProcessInfo& c : children) EndProcessById(c.pid);
+        }
+    }
+
+    // The running programs that this test's panels started.
+    std::vector<ProcessInfo> StartedByPanels() const { return ChildrenOf(panelPids_); }
+
+    // Waits until the programs that the panels started have ended by themselves; returns those left.
+    std::vector<ProcessInfo> WaitForStartedToEnd() const {
+        const ULONGLONG deadline = GetTickCount64() + kExitTimeoutMs;
+        for (;;) {
+            std::vector<ProcessInfo> left = StartedByPanels();
+            if (left.empty() || GetTickCount64() >= deadline) return left;
+            Sleep(kPollMs);
+        }
+    }
+
+    // Writes TARVOLT.INI, starts the panel with `arguments` and waits until it is ready.
+    HWND Start(const std::vector<std::string>& settings, const std::string& arguments, const std::string& title) {
+        EXPECT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(settings)));
+        HWND panel = nullptr;
+        if (Launch(arguments)) {
+            EXPECT_TRUE(WaitForPanel(title, &panel, panel_->Pid()));
+        }
+        return panel;
+    }
+
+    // The logged command lines, in the order the programs started.
+    std::vector<std::string> LogLines() const {
+        std::vector<std::string> lines;
+        const std::optional<std::string> text = ReadWholeFile(logPath_);
+        if (!text) return lines;
+        size_t start = 0;
+        for (size_t lf; (lf = text->find('\n', start)) != std::string::npos; start = lf + 1)
+            lines.push_back(text->substr(start, lf - start));
+        return lines;
+    }
+
+    // Waits until at least `count` command lines are logged, and returns them all.
+    std::vector<std::string> WaitForLogLines(size_t count) const {
+        const ULONGLONG deadline = GetTickCount64() + kWindowTimeoutMs;
+        for (;;) {
+            std::vector<std::string> lines = LogLines();
+            if (lines.size() >= count || GetTickCount64() >= deadline) return lines;
+            Sleep(kPollMs);
+        }
+    }
+
+    // Waits for the panel's question box; answers it with button n and returns the box's text lines.
+    std::optional<std::vector<std::string>> Answer(int n) {
+        for (DWORD waited = 0; waited < kWindowTimeoutMs; waited += kPollMs) {
+            HWND box = FindWindowA("QVBOXDIALOG", nullptr);
+            if (box && IsWindowVisible(box) && WindowProcess(box) == panel_->Pid()) {
+                std::vector<std::string> lines;
+                for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                    char cls[32] = {};
+                    GetClassNameA(c, cls, sizeof cls);
+                    char text[512] = {};
+                    SendMessageA(c, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+                    if (std::string(cls) == "Static" && text[0]) lines.push_back(text);
+                }
+                PostMessageA(box, WM_COMMAND, 100 + n, 0);
+                return lines;
+            }
+            Sleep(kPollMs);
+        }
+        return std::nullopt;
+    }
+
+    // Asks the panel to close, expects the save question, answers with button n and waits for the end.
+    void CloseAnswering(HWND panel, int n) {
+        ASSERT_TRUE(PostCommand(panel, kCloseId));
+        const std::optional<std::vector<std::string>> question = Answer(n);
+        ASSERT_TRUE(question) << "no question box appeared";
+        EXPECT_EQ(*question, std::vector<std::string>(std::begin(kQuestion), std::end(kQuestion)));
+        ASSERT_TRUE(panel_->WaitForExit(kExitTimeoutMs)) << "the panel still runs after the answer";
+        EXPECT_EQ(panel_->ExitCode(), 0u);
+    }
+
+    // Waits until the control shows `text`.
+    ::testing::AssertionResult WaitForControlText(HWND panel, int id, const std::string& text) {
+        std::optional<std::string> shown;
+        for (DWORD waited = 0; waited < kWindowTimeoutMs; waited += kPollMs) {
+            shown = ControlText(panel, id);
+            if (shown == text) return ::testing::AssertionSuccess();
+            Sleep(kPollMs);
+        }
+        return ::testing::AssertionFailure() << "control " << id << " shows " << Quoted(shown.value_or("(nothing)"))
+                                             << ", not " << Quoted(text);
+    }
+
+    void CreatedFile(const std::string& path) { createdFiles_.push_back(path); }
+    void CreatedDirectory(const std::string& path) { createdDirectories_.push_back(path); }
+
+    std::string logPath_;
+    ChildProcess* panel_ = nullptr;
+    std::set<DWORD> panelPids_;
+    std::optional<SaverConfiguration> savedConfiguration_;
+    std::vector<std::string> createdFiles_, createdDirectories_;
+};
+
+// ---- the close prompt after the Sound rocker ---------------------------------------------------
+
+using SoundRocker = SiblingTest;
+
+TEST_F(SoundRocker, AnyNumberOfClicksAsksAtCloseAndNoKeepsTheFile) {
+    for (int clicks : {1, 2}) {
+        SCOPED_TRACE(std::to_string(clicks) + " click(s) on Sound");
+        const std::vector<std::string> settings = SettingsLines("C:\\NETZEMO\\", kMedia);
+        HWND panel = Start(settings, "", Title("MASTER CONTROL"));
+        ASSERT_TRUE(panel);
+        const std::optional<std::string> before = ControlText(panel, kSoundRockerId);
+        ASSERT_TRUE(before);
+        for (int i = 0; i < clicks; ++i) ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
+        ASSERT_TRUE(RoundTrips(panel));
+        if (clicks % 2 == 0) {
+            EXPECT_EQ(ControlText(panel, kSoundRockerId), before) << "two flips leave the rocker as it was";
+        } else {
+            EXPECT_NE(ControlText(panel, kSoundRockerId), before);
+        }
+        ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 2));   // No
+        EXPECT_EQ(ReadWholeFile(WindowsFile("TARVOLT.INI")), CrLfLines(settings)) << "No writes nothing";
+        EndPanelsAndTheirPrograms();
+    }
+}
+
+// ---- the Saver rocker at close -----------------------------------------------------------------
+
+using SaverSwitch = SiblingTest;
+
+TEST_F(SaverSwitch, OnInstallsAndStartsTheSaverAndOffClosesAndRemovesIt) {
+    struct Case {
+        const char* run;       // "Run" before, or kMissing
+        const char* runOn;     // after switching on
+        const char* runOff;    // after switching off again (the path alone leaves one blank)
+    };
+    const std::string withOther = std::string(kSaverPath) + "," + kOtherProgram;
+    const Case cases[] = {
+        {kMissing, kSaverPath, " "},
+        {kOtherProgram, withOther.c_str(), kOtherProgram},
+    };
+    const std::vector<std::string> settings = SettingsLines("C:\\NETZEMO\\", kMedia);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("Run was ") + (c.run == kMissing ? "missing" : Quoted(c.run)));
+        SaverConfiguration{c.run, "1", "logon.scr"}.Write();
+        ASSERT_TRUE(RemoveFile(logPath_));
+
+        // Switched on, saved: installed and started.
+        HWND panel = Start(settings, "", Title("MASTER CONTROL"));
+        ASSERT_TRUE(panel);
+        ASSERT_EQ(ControlText(panel, kSaverRockerId), kSaverOff) << "no saver runs, so the rocker starts off";
+        ASSERT_TRUE(PostCommand(panel, kSaverRockerId));
+        EXPECT_TRUE(WaitForControlText(panel, kSaverRockerId, kSaverOn));
+        ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 1));   // Yes
+        EXPECT_EQ(SaverConfiguration::Read(), (SaverConfiguration{c.runOn, "0", "none"}));
+        HWND saverWindow = WaitForWindow(kSaverTitle);
+        ASSERT_TRUE(saverWindow) << "no \"" << kSaverTitle << "\" window";
+        EXPECT_EQ(Upper(ImagePath(WindowProcess(saverWindow))), kSaverPath);
+        EXPECT_EQ(WaitForLogLines(1), std::vector<std::string>{std::string(kSaverPath) + " "});
+        HANDLE saver = OpenWindowProcess(saverWindow);
+        ASSERT_TRUE(saver);
+        EndStartedProcesses();   // the panel has ended; the saver it started keeps running
+
+        // A new start closes the running saver, so its rocker starts on; switched off, saved: removed.
+        panel = Start(settings, "", Title("MASTER CONTROL"));
+        EXPECT_EQ(WaitForSingleObject(saver, kExitTimeoutMs), WAIT_OBJECT_0) << "the running saver was not closed";
+        CloseHandle(saver);
+        ASSERT_TRUE(panel);
+        ASSERT_EQ(ControlText(panel, kSaverRockerId), kSaverOn);
+        ASSERT_TRUE(PostCommand(panel, kSaverRockerId));
+        EXPECT_TRUE(WaitForControlText(panel, kSaverRockerId, kSaverOff));
+        // A saver started meanwhile (as Windows starts what "Run" names) is closed at close too.
+        auto resident = StartProcess(kSaverPath, kSaverPath, kPanelDirectory);
+        ASSERT_TRUE(resident);
+        ASSERT_TRUE(WaitForWindow(kSaverTitle, resident->Pid()));
+        ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 1));   // Yes ("No" would put the rocker back on)
+        EXPECT_EQ(SaverConfiguration::Read(), (SaverConfiguration{c.runOff, "0", "none"}))
+            << "switching off takes the saver out of Run only";
+        EXPECT_TRUE(TopLevelWindows(kSaverTitle).empty());
+        EXPECT_TRUE(resident->WaitForExit(kExitTimeoutMs)) << "the saver started meanwhile still runs";
+        EXPECT_EQ(resident->ExitCode(), 0u) << "it ends by itself when its window is closed";
+        EXPECT_EQ(LogLines(), (std::vector<std::string>{std::string(kSaverPath) + " ", kSaverPath}))
+            << "the second panel started no saver";
+        EXPECT_TRUE(WaitForStartedToEnd().empty()) << "running: " << Join(ExeNames(StartedByPanels()));
+        EndPanelsAndTheirPrograms();
+    }
+}
+
+TEST_F(SaverSwitch, NoAfterSwitchingOnLeavesTheConfigurationAlone) {
+    const SaverConfiguration before{kOtherProgram, "1", "logon.scr"};
+    before.Write();
+    const std::vector<std::string> settings = SettingsLines("C:\\NETZEMO\\", kMedia);
+    HWND panel = Start(settings, "", Title("MASTER CONTROL"));
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(ControlText(panel, kSaverRockerId), kSaverOff);
+    ASSERT_TRUE(PostCommand(panel, kSaverRockerId));
+    EXPECT_TRUE(WaitForControlText(panel, kSaverRockerId, kSaverOn));
+    ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 2));   // No
+    EXPECT_EQ(SaverConfiguration::Read(), before);
+    // The panel has ended, so anything it started is there by now.
+    EXPECT_TRUE(StartedByPanels().empty()) << "running: " << Join(ExeNames(StartedByPanels()));
+    EXPECT_TRUE(TopLevelWindows(kSaverTitle).empty());
+    EXPECT_TRUE(LogLines().empty()) << "started: " << Join(LogLines());
+    EXPECT_EQ(ReadWholeFile(WindowsFile("TARVOLT.INI")), CrLfLines(settings));
+}
+
+// ---- the streaming preferences -----------------------------------------------------------------
+
+using StreamCommandLine = SiblingTest;
+
+TEST_F(StreamCommandLine, StartsThePreferencesOnceAndStepsOutOfTheirWayUntilTheyEnd) {
+    enum class End { CloseMessage, CancelButton, ProcessEnded };
+    struct Case {
+        const char* name;
+        End end;
+    };
+    const Case cases[] = {
+        {"closed with WM_CLOSE", End::CloseMessage},
+        {"closed with its Cancel button", End::CancelButton},
+        {"ended without a word", End::ProcessEnded},
+    };
+    const RECT placed{CentredLeft(), kPanelTop, CentredLeft() + kPanelWidth, kPanelTop + kBaseHeight};
+    const RECT hidden{-800, 10, -700, 110};
+    auto waitForRect = [](HWND w, const RECT& want) {
+        RECT r = WindowRect(w);
+        for (DWORD waited = 0; waited < kWindowTimeoutMs && !EqualRect(&r, &want); waited += kPollMs) {
+            Sleep(kPollMs);
+            r = WindowRect(w);
+        }
+        return ::testing::AssertionResult(EqualRect(&r, &want) != FALSE)
+               << "the panel is at " << r.left << "," << r.top << " " << (r.right - r.left) << "x" << (r.bottom - r.top);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("preferences ") + c.name);
+        ASSERT_TRUE(RemoveFile(logPath_));
+        ASSERT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(SettingsLines("C:\\NETZEMO\\", kMedia))));
+        ASSERT_TRUE(Launch("stream"));
+        // The preferences may take the focus before the panel looks ready, so only its window is awaited.
+        HWND panel = WaitForWindow(Title("MASTER CONTROL"), panel_->Pid());
+        ASSERT_TRUE(panel);
+        HWND prefs = WaitForWindow(kStreamPrefsTitle);
+        ASSERT_TRUE(prefs) << "the streaming preferences did not open";
+        EXPECT_TRUE(waitForRect(panel, hidden)) << "out of sight while the preferences run";
+        EXPECT_EQ(WaitForLogLines(1),
+                  std::vector<std::string>{"C:\\NETZEMO\\QVNTSCP.EXE " +
+                                           std::to_string(reinterpret_cast<std::uintptr_t>(panel))});
+
+        switch (c.end) {
+        case End::CloseMessage: PostMessageA(prefs, WM_CLOSE, 0, 0); break;
+        case End::CancelButton: PostMessageA(GetDlgItem(prefs, IDCANCEL), BM_CLICK, 0, 0); break;
+        case End::ProcessEnded: EndProcessById(WindowProcess(prefs)); break;
+        }
+        EXPECT_TRUE(WaitForNoWindow(kStreamPrefsTitle));
+        EXPECT_TRUE(waitForRect(panel, placed)) << "back where it was";
+        EXPECT_TRUE(IsWindowVisible(panel));
+        // Every copy of the broadcast has been handled by now; none opened the preferences again.
+        ASSERT_TRUE(RoundTrips(panel, 20));
+        EXPECT_TRUE(WaitForStartedToEnd().empty()) << "running: " << Join(ExeNames(StartedByPanels()));
+        EXPECT_EQ(LogLines().size(), 1u) << Join(LogLines());
+        EXPECT_TRUE(panel_->Running());
+        EndPanelsAndTheirPrograms();
+    }
+}
+
+// ---- the screen-saver test ---------------------------------------------------------------------
+
+using SaverTestButton = SiblingTest;
+
+TEST_F(SaverTestButton, WritesTheTestFileBeforeTheSaverStartsAndLeavesTheSettingsFileAlone) {
+    const std::vector<std::string> settings = SettingsLines("C:\\NETZEMO\\", kMedia);
+    HWND panel = Start(settings, "Screen Saver", Title("SCREEN SAVER"));
+    ASSERT_TRUE(panel);
+    const std::string settingsFile = WindowsFile("TARVOLT.INI"), testFile = WindowsFile("QV_TEST.INI");
+    const std::optional<ULONGLONG> settingsWritten = LastWriteTime(settingsFile);
+    ASSERT_TRUE(settingsWritten);
+
+    struct Round {
+        const char* name;
+        bool flipSound;          // click Sound before "&Test"
+        const char* soundtrack;  // what the test file then holds
+    };
+    const Round rounds[] = {{"as read", false, "YES"}, {"after Sound was clicked", true, "NO"}};
+    size_t logged = 0;
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(std::string("settings ") + r.name);
+        ASSERT_TRUE(RemoveFile(testFile));
+        if (r.flipSound) {
+            ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
+        }
+        ASSERT_TRUE(PostCommand(panel, kTestId));
+        HWND test = WaitForWindow(kTestSaverTitle);
+        ASSERT_TRUE(test) << "the saver did not start in test mode";
+        HANDLE saver = OpenWindowProcess(test);
+        ASSERT_TRUE(saver);
+        const std::optional<ULONGLONG> saverStarted = ProcessStartTime(saver);
+        const std::optional<ULONGLONG> testWritten = LastWriteTime(testFile);
+        ASSERT_TRUE(saverStarted);
+        ASSERT_TRUE(testWritten) << testFile << " does not exist";
+        EXPECT_LE(*testWritten, *saverStarted) << "the test file was written after the saver started";
+        EXPECT_EQ(ReadWholeFile(testFile), CrLfLines(SettingsLines("C:\\NETZEMO\\", kMedia, r.soundtrack)));
+        const std::vector<std::string> lines = WaitForLogLines(++logged);
+        ASSERT_EQ(lines.size(), logged) << Join(lines);
+        EXPECT_EQ(lines.back(), "C:\\NETZEMO\\QVSAVER.EXE TEST");
+        EXPECT_EQ(ReadWholeFile(settingsFile), CrLfLines(settings));
+        EXPECT_EQ(LastWriteTime(settingsFile), settingsWritten);
+
+        PostMessageA(test, WM_CLOSE, 0, 0);
+        EXPECT_EQ(WaitForSingleObject(saver, kExitTimeoutMs), WAIT_OBJECT_0) << "the test saver did not end";
+        CloseHandle(saver);
+    }
+    // The test file does not count as saving: the Sound change is still unsaved.
+    ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 2));   // No
+    EXPECT_EQ(ReadWholeFile(settingsFile), CrLfLines(settings));
+}
+
+// ---- the player and program directories --------------------------------------------------------
+
+using PlayButton = SiblingTest;
+
+TEST_F(PlayButton, StartsThePlayerWithTheSelectedMediaFile) {
+    struct Case {
+        const char* mediaFile;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {kMedia, "C:\\NETZEMO\\QVPLAYER.EXE C:\\VIDEOS\\INTRO.AVI"},
+        {"", "C:\\NETZEMO\\QVPLAYER.EXE "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("ANIMATION FILE = ") + c.mediaFile);
+        ASSERT_TRUE(RemoveFile(logPath_));
+        HWND panel = Start(SettingsLines("C:\\NETZEMO\\", c.mediaFile), "Video", Title("MULTIMEDIA PLAYER"));
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(PostCommand(panel, kPlayId));
+        HWND player = WaitForWindow(kPlayerTitle);
+        ASSERT_TRUE(player) << "the player did not start";
+        EXPECT_EQ(Upper(ImagePath(WindowProcess(player))), "C:\\NETZEMO\\QVPLAYER.EXE");
+        EXPECT_EQ(WaitForLogLines(1), std::vector<std::string>{c.logged});
+        EndPanelsAndTheirPrograms();
+    }
+}
+
+using ProgramDirectoryWithBlank = SiblingTest;
+
+TEST_F(ProgramDirectoryWithBlank, StartsTheProgramInThatDirectoryNotAShorterName) {
+    const std::string directory = "C:\\Program Files\\NET ZEMO";
+    const std::string decoy = "C:\\Program.exe";
+    ASSERT_NE(GetFileAttributesA("C:\\Program Files"), INVALID_FILE_ATTRIBUTES);
+    ASSERT_EQ(GetFileAttributesA(directory.c_str()), INVALID_FILE_ATTRIBUTES) << directory << " exists already";
+    ASSERT_EQ(GetFileAttributesA(decoy.c_str()), INVALID_FILE_ATTRIBUTES) << decoy << " exists already";
+    ASSERT_TRUE(CreateDirectoryA(directory.c_str(), nullptr));
+    CreatedDirectory(directory);
+    for (const char* program : {"QVPLAYER.EXE", "QVSAVER.EXE"}) {
+        const std::string to = directory + "\\" + program;
+        ASSERT_TRUE(CopyFileA((std::string(kPanelDirectory) + "\\" + program).c_str(), to.c_str(), TRUE));
+        CreatedFile(to);
+    }
+    // What a guess at where the program name ends would start.
+    ASSERT_TRUE(CopyFileA((std::string(kPanelDirectory) + "\\QVPLAYER.EXE").c_str(), decoy.c_str(), TRUE));
+    CreatedFile(decoy);
+
+    struct Case {
+        int id;
+        const char* program;
+        const char* argument;
+        const char* window;
+    };
+    const Case cases[] = {
+        {kPlayId, "QVPLAYER.EXE", kMedia, kPlayerTitle},
+        {kTestId, "QVSAVER.EXE", "TEST", kTestSaverTitle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        ASSERT_TRUE(RemoveFile(logPath_));
+        HWND panel = Start(SettingsLines(directory + "\\", kMedia), "Screen Saver", Title("SCREEN SAVER"));
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(PostCommand(panel, c.id));
+        HWND started = WaitForWindow(c.window);
+        ASSERT_TRUE(started) << c.program << " did not start";
+        const std::string program = directory + "\\" + c.program;
+        EXPECT_EQ(Upper(ImagePath(WindowProcess(started))), Upper(program));
+        EXPECT_EQ(WaitForLogLines(1), std::vector<std::string>{Quoted(program) + " " + c.argument});
+        for (const ProcessInfo& p : StartedByPanels())
+            EXPECT_NE(Upper(p.exe), "PROGRAM.EXE") << decoy << " was started";
+        EndPanelsAndTheirPrograms();
+    }
+}
+
+}  // namespace
+}  // namespace e2e
