@@ -5,7 +5,7 @@ NPROC := $(shell nproc)
 WIN_BUILD := $(CURDIR)/build/win
 HOST_BUILD := $(CURDIR)/build/host
 
-.PHONY: all deps win host test run screenshots
+.PHONY: all deps win host test run screenshots fuzz
 
 all: test
 
@@ -32,3 +32,7 @@ run: deps
 # Pictures of the panel in its four layouts, under docs/images/.
 screenshots: deps
 	bash tools/screenshots.sh
+
+# The libFuzzer targets, a minute each (QV_FUZZ_SECONDS for longer); the figures go to docs/reliability-fuzz.md.
+fuzz: deps
+	bash tools/fuzz.sh

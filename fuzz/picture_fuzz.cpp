@@ -1,9 +1,53 @@
-// Fuzzes the picture buttons' image text and drawing rule, and the number reader behind it.
+// Fuzzes the picture buttons' image text and drawing rule, and the number reader behind it, each
+// against a plain restatement of its rule.
 #include <cstdlib>
 
 #include "fuzz/fuzz_support.h"
 #include "panel/buttons.h"
 #include "settings/text.h"
+
+namespace {
+
+using qv::Text;
+
+const char* const kNames[qv::ButtonImageCount] = {
+    "POWR_OUT", "POWR_IN", "PASS_OUT", "PASS_IN", "ROCK_OUT", "ROCK_IN", "SELE_OUT", "SELE_IN",
+    "SYSM_OUT", "SYSM_IN", "LOCA_OUT", "LOCA_IN", "OPTN_OUT", "OPTN_IN", "TEST_OUT", "TEST_IN",
+    "HELP_OUT", "HELP_IN", "PLAY_OUT", "PLAY_IN", "SAVE_OUT", "SAVE_IN", "VIDO_OUT", "VIDO_IN",
+    "OSTR_OUT", "OSTR_IN", "TSTR_OUT", "TSTR_IN",
+};
+
+// Blanks, a sign, digits (a fraction or anything else ends them), held in 16 bits.
+int Number(const Text& s) {
+    size_t i = s.find_first_not_of(' ');
+    if (i == Text::npos) return 0;
+    bool negative = s[i] == '-';
+    if (s[i] == '-' || s[i] == '+') ++i;
+    Text digits;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') digits += s[i++];
+    digits.erase(0, digits.find_first_not_of('0'));
+    long magnitude = digits.size() > 6 ? 1000000 : (digits.empty() ? 0 : std::stol(digits));
+    long value = negative ? -magnitude : magnitude;
+    return static_cast<int>(value < -32768 ? -32768 : value > 32767 ? 32767 : value);
+}
+
+// The resource name of the picture a button with this text shows, or nothing.
+Text ExpectedPicture(const Text& text, bool pressed, plat::DrawAction action) {
+    size_t first = text.find_first_not_of(' ');
+    if (first == Text::npos || text[first] < '0' || text[first] > '9' || action == plat::DrawAction::Focus) return "";
+    size_t comma = text.find(',');
+    int reference = !pressed ? Number(text) : comma == Text::npos ? 0 : Number(text.substr(comma + 1));
+    return reference >= 1 && reference <= qv::ButtonImageCount ? kNames[reference - 1] : "";
+}
+
+Text Drawn(plat::Bitmap b) {
+    if (!b) return "";
+    auto it = memplat::S().bitmaps.find(b.value);
+    QV_FUZZ_CHECK(it != memplat::S().bitmaps.end());   // only loaded pictures are drawn
+    return it->second;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static bool loaded = [] {
@@ -12,14 +56,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)loaded;
-    const std::string text = qvfuzz::Bytes(data, size);
+    const Text text = qvfuzz::Bytes(data, size);
     for (bool pressed : {false, true})
-        for (auto action : {plat::DrawAction::Entire, plat::DrawAction::Select, plat::DrawAction::Focus}) {
-            plat::Bitmap b = qv::ChoosePicture(text, pressed, action);
-            if (b && !memplat::S().bitmaps.count(b.value)) std::abort();   // only loaded pictures are drawn
-            if (b && action == plat::DrawAction::Focus) std::abort();
-        }
-    const int n = qv::ReadNumber(text);
-    if (n < -32768 || n > 32767) std::abort();
+        for (auto action : {plat::DrawAction::Entire, plat::DrawAction::Select, plat::DrawAction::Focus})
+            QV_FUZZ_CHECK(Drawn(qv::ChoosePicture(text, pressed, action)) == ExpectedPicture(text, pressed, action));
+
+    QV_FUZZ_CHECK(qv::ReadNumber(text) == Number(text));
+    // A number written is read back as itself.
+    if (size >= 2) {
+        const int n = static_cast<std::int16_t>(data[0] | (data[1] << 8));
+        QV_FUZZ_CHECK(qv::ReadNumber(qv::WriteNumber(n)) == n);
+        QV_FUZZ_CHECK(qv::ReadNumber(qv::WriteNumber(n) + text) == Number(qv::WriteNumber(n) + text));
+    }
+
+    // A button's image text names its two pictures, released and pressed.
+    if (size >= 2) {
+        const auto a = static_cast<qv::ButtonImage>(data[0] % qv::ButtonImageCount);
+        const auto b = static_cast<qv::ButtonImage>(data[1] % qv::ButtonImageCount);
+        const Text image = qv::ImageText(a, b);
+        QV_FUZZ_CHECK(Drawn(qv::ChoosePicture(image, false, plat::DrawAction::Entire)) == kNames[a]);
+        QV_FUZZ_CHECK(Drawn(qv::ChoosePicture(image, true, plat::DrawAction::Select)) == kNames[b]);
+        QV_FUZZ_CHECK(!qv::ChoosePicture(image, true, plat::DrawAction::Focus));
+    }
     return 0;
 }

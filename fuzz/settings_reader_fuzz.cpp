@@ -1,6 +1,7 @@
 // Fuzzes the settings file reader over the whole file's bytes, through its effects on the settings
-// and the in-memory panel, and checks that a save of what was read reads back the same.
+// and the in-memory panel, and checks that a save of what was read keeps it and reads back the same.
 #include <cstdlib>
+#include <tuple>
 
 #include "app/state.h"
 #include "fuzz/fuzz_support.h"
@@ -9,20 +10,82 @@
 #include "settings/settings.h"
 #include "settings/writer.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    qvfuzz::FreshProgram();
-    qv::BuildTitles("XXXXX");
-    qv::InitSettings();
-    memplat::PutFile(qv::Settings.SettingsFilePath, qvfuzz::Bytes(data, size));
-    qv::ReadSettingsFile(qv::Settings.SettingsFilePath);
-    if (!qv::Panel.panel) return 0;
+namespace {
 
-    // Whatever was read, the saved file must read back to the same saved bytes.
-    const std::string first = qv::SettingsFileBytes();
+using qv::Text;
+
+void StartProgram() {
     qvfuzz::FreshProgram();
     qv::BuildTitles("XXXXX");
     qv::InitSettings();
+}
+
+// What a save writes and a later read gives back (the minutes are saved from the panel's box).
+auto SavedSettings() {
+    const qv::SettingsRecord& s = qv::Settings;
+    return std::make_tuple(s.SaverPath, s.AnimationFile, s.AudioFile, s.StartWarningSound, s.EndWarningSound,
+                           s.UsePassword, s.Password, s.CheckIoPorts, s.Looping, s.VideoWindowSize,
+                           s.MoveVideoWindow, s.VideoMoveRate, s.VideoPlayMode, s.Governor, s.soundRockerState,
+                           s.PanelLeft, s.PanelTop);
+}
+
+// Whether a line brings up the panel: its part before the first "=", in upper case, begins with one
+// of the two keys that show it.
+bool ShowsPanel(const Text& input) {
+    size_t start = 0;
+    while (start < input.size()) {
+        size_t lf = input.find('\n', start);
+        const Text line = input.substr(start, lf == Text::npos ? Text::npos : lf - start);
+        start = lf == Text::npos ? input.size() : lf + 1;
+        const size_t equals = line.find('=');
+        if (equals == Text::npos) continue;
+        const Text key = qv::UpperCase(line.substr(0, equals + 1));
+        if (key.rfind("LOOPING", 0) == 0 || key.rfind("SAVER PATH", 0) == 0) return true;
+    }
+    return false;
+}
+
+bool NoLineFeed(const Text& t) { return t.find('\n') == Text::npos; }
+template <typename Number>
+bool NoLineFeed(Number) { return true; }
+
+bool NoLineFeeds() {
+    return std::apply([](const auto&... field) { return (NoLineFeed(field) && ...); }, SavedSettings());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const Text input = qvfuzz::Bytes(data, size);
+    StartProgram();
+    memplat::PutFile(qv::Settings.SettingsFilePath, input);
+    qv::ReadSettingsFile(qv::Settings.SettingsFilePath);
+
+    // The panel comes up exactly when a line asks for it, and then shows the video that was read.
+    QV_FUZZ_CHECK(static_cast<bool>(qv::Panel.panel) == ShowsPanel(input));
+    if (qv::Panel.panel) {
+        const memplat::FakeWindow* label = memplat::FindControl(qv::Panel.panel, qv::ID_MEDIA_FILE);
+        QV_FUZZ_CHECK(label && label->text == qv::MediaFileLabel(qv::Settings.AnimationFile));
+    }
+    // A value ends at its line's end.
+    QV_FUZZ_CHECK(NoLineFeeds());
+    QV_FUZZ_CHECK(qv::Settings.soundRockerState <= 1);
+
+    // The saved file has the writer's 29 lines, each ended by CR LF.
+    const std::string first = qv::SettingsFileBytes();
+    size_t lineFeeds = 0;
+    for (size_t i = 0; i < first.size(); ++i)
+        if (first[i] == '\n') {
+            ++lineFeeds;
+            QV_FUZZ_CHECK(i > 0 && first[i - 1] == '\r');
+        }
+    QV_FUZZ_CHECK(lineFeeds == 29 && first.back() == '\n');
+
+    // Reading the saved file gives back every setting that was read, and saving again the same bytes.
+    const auto read = SavedSettings();
+    StartProgram();
     qv::ReadSettingsBytes(first);
-    if (qv::SettingsFileBytes() != first) std::abort();
+    QV_FUZZ_CHECK(SavedSettings() == read);
+    QV_FUZZ_CHECK(qv::SettingsFileBytes() == first);
     return 0;
 }

@@ -28,6 +28,9 @@ struct LaterCloseState {
 };
 LaterCloseState g_laterClose;
 
+// "Run" lists its programs separated by commas or blanks.
+bool IsRunSeparator(char c) { return c == ',' || c == ' '; }
+
 std::optional<Text> ReadRunValue() {
     for (int size = kFirstRunBuffer; size <= kLastRunBuffer; size *= 2) {
         Text value = plat::GetProfileString("WIN.INI", "Windows", "Run", " ", size);
@@ -88,23 +91,35 @@ std::optional<Text> RunWithSaver(const Text& run, const Text& saverPath) {
 
 std::optional<Text> RunWithoutSaver(const Text& run, const Text& saverPath) {
     if (saverPath.empty()) return std::nullopt;
-    const size_t at = UpperCase(run).find(UpperCase(saverPath));
-    if (at == Text::npos) return std::nullopt;
+    const size_t found = UpperCase(run).find(UpperCase(saverPath));
+    if (found == Text::npos) return std::nullopt;
     const long long L = static_cast<long long>(run.size());
-    const long long S = static_cast<long long>(saverPath.size());
-    const long long p = static_cast<long long>(at) + 1;   // 1-based
     // The entry alone, give or take two characters: nothing else is left.
-    if (L > S - 3 && L < S + 3) return Text(" ");
+    if (L > static_cast<long long>(saverPath.size()) - 3 && L < static_cast<long long>(saverPath.size()) + 3)
+        return Text(" ");
+    // Separators that the path begins with stand before its entry, after something else: the entry
+    // is the rest of it.
+    size_t lead = 0;
+    while (found > 0 && lead + 1 < saverPath.size() && IsRunSeparator(saverPath[lead])) ++lead;
+    const long long S = static_cast<long long>(saverPath.size() - lead);
+    const long long p = static_cast<long long>(found + lead) + 1;   // 1-based
     const long long following = L - (p - 1) - S;   // characters after the entry
+    // The path can end a longer entry ("C:" before "\NETZEMO\QVSAVER.EXE"); the character before it is
+    // then that entry's, not a separator, and stays, as does the separator after the path, so that
+    // the next entry is not joined to what is left.
+    const bool joinedBefore = p >= 2 && !IsRunSeparator(run[static_cast<size_t>(p - 2)]);
     if (following <= 3) {
         // The entry is last, or followed by at most three characters: drop the separator before it and
         // all after it. Standing first it has no separator before it; then the one after it goes, as
-        // in every other arrangement.
-        if (p >= 2) return run.substr(0, static_cast<size_t>(p - 2));
+        // in every other arrangement. Nothing left before it: the single blank.
+        if (p >= 2) {
+            const Text before = run.substr(0, static_cast<size_t>(joinedBefore ? p - 1 : p - 2));
+            return before.empty() ? Text(" ") : before;
+        }
         return run.substr(static_cast<size_t>(S + 1));
     }
-    // Drop the entry and the one separator after it.
-    return run.substr(0, static_cast<size_t>(p - 1)) + run.substr(static_cast<size_t>(p + S));
+    // Drop the entry and the one separator after it (which stays after the rest of a longer entry).
+    return run.substr(0, static_cast<size_t>(p - 1)) + run.substr(static_cast<size_t>(joinedBefore ? p - 1 + S : p + S));
 }
 
 void ApplySaverSwitch(int saved) {
