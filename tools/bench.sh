@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# `make bench`: measures QVBOX.EXE against the bare Win32 program (the limit) and the busy-polling one.
+# Builds the Windows programs (QVBOX.EXE, the product's other programs, qvbench.exe and the two
+# reference programs) and the native growth benchmark, prepares a private Wine prefix on a private
+# Xvfb with QVBOX.EXE in C:\NETZEMO\, runs qvbench.exe there, prints its table and writes it with the
+# machine it ran on to docs/performance.md. Stops what it started: the prefix's wine server
+# (wineserver -k) and the Xvfb, by its pid.
+#   QV_BENCH_WIN_BUILD   the Windows build directory (default build/win)
+#   QV_BENCH_HOST_BUILD  the native build for the growth benchmark (default build/host-bench)
+#   QV_BENCH_PREFIX      the Wine prefix, made anew for each run (default build/wine-bench)
+#   QV_BENCH_ARGS        extra qvbench.exe arguments, e.g. "--idle-runs 1 --starts 5"
+#   QV_BENCH_QVBOX       another QVBOX.EXE to measure instead of the build's (to try a change)
+#   QV_BENCH_DOC         where the table goes (default docs/performance.md; "-" for nowhere)
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=tools/wine-env.sh
+source "$root/tools/wine-env.sh"
+
+absolute() { case "$1" in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
+
+win_build=$(absolute "${QV_BENCH_WIN_BUILD:-$root/build/win}")
+host_build=$(absolute "${QV_BENCH_HOST_BUILD:-$root/build/host-bench}")
+prefix=$(absolute "${QV_BENCH_PREFIX:-$root/build/wine-bench}")
+doc=${QV_BENCH_DOC:-$root/docs/performance.md}
+log=$root/build/bench-wine.log
+results=$root/build/bench-results
+mkdir -p "$root/build" "$results"
+: >"$log"
+
+# ---- build -----------------------------------------------------------------------------------------
+echo "bench: building the Windows programs in $win_build"
+cmake -S "$root" -B "$win_build" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >/dev/null
+targets=(QVBOX qvbench bare_window busy_window)
+# The product's other programs, when the build has them: a closing panel starts the resident saver.
+available=$(cmake --build "$win_build" --target help | sed -n 's/^\.\.\. \([A-Za-z_]*\).*/\1/p')
+for t in QVSAVER QVPLAYER QVPIPE QVNTSCP VANTREL; do
+    if grep -qx "$t" <<<"$available"; then targets+=("$t"); fi
+done
+cmake --build "$win_build" -j"$(nproc)" --target "${targets[@]}"
+
+echo "bench: building the growth benchmark in $host_build"
+cmake -S "$root" -B "$host_build" -DCMAKE_BUILD_TYPE=Release -DQV_SANITIZE=OFF >/dev/null
+cmake --build "$host_build" -j"$(nproc)" --target growth_bench
+
+echo "bench: 6 growth (native)"
+"$host_build/bench/growth_bench" >"$results/growth-rows.md"
+
+# ---- prefix and display ----------------------------------------------------------------------------
+xvfb_pid=""
+stop_all() {
+    if [ -n "${WINEPREFIX:-}" ]; then wine_server_stop; fi
+    xvfb_stop "$xvfb_pid"
+}
+trap stop_all EXIT
+
+xvfb_start "$log"
+xvfb_pid=$QV_XVFB_PID
+export DISPLAY=$QV_XVFB_DISPLAY
+echo "bench: Xvfb on $DISPLAY (pid $xvfb_pid); creating the prefix $prefix"
+wine_prefix_create "$prefix" "$log"
+wine_install_programs "$win_build"
+qvbox_measured="$win_build/QVBOX.EXE"
+if [ -n "${QV_BENCH_QVBOX:-}" ]; then
+    qvbox_measured=$(absolute "$QV_BENCH_QVBOX")
+    cp -f "$qvbox_measured" "$WINEPREFIX/drive_c/NETZEMO/QVBOX.EXE"
+fi
+bench_dir=$WINEPREFIX/drive_c/QVBENCH
+mkdir -p "$bench_dir"
+cp -f "$win_build"/bench/qvbench.exe "$win_build"/bench/bare_window.exe "$win_build"/bench/busy_window.exe "$bench_dir/"
+
+# The settings file an installer leaves, so that the panel starts as it would for a user.
+settings=(
+    "// ****  Screen Saver TARVOLT.INI file  **** //" " " "[** File and Path info **]" 'SAVER PATH = C:\NETZEMO\'
+    "ANIMATION FILE = " "PLAY STARTING VIDEO = " "AUDIO FILENAME = " "PLAY STARTING WARNING SOUND = "
+    "PLAY ENDING WARNING SOUND = " "" "[** System Info **]" "VERSION=2.0" "MINUTES TO WAIT = 05"
+    "BLACK OUT SCREEN BEFORE PLAY = Yes" "USE PASSWORD = NO" "PASSWORD = " "CHECK I/O PORTS = PRN/COM" "LOOPING = "
+    " " "[** Video Info **]" "VIDEO WINDOW SIZE = Small" "MOVE VIDEO WINDOW DURRING PLAY = Off"
+    "VIDEO WINDOW MOVE RATE = 5" "VIDEO PLAY MODE = Normal" "PLAY SOUNDTRACK = YES" "GOVERNOR = Off"
+    "MCP Start PosX = 0" "MCP Start PosY = 10" " "
+)
+printf '%s\r\n' "${settings[@]}" >"$WINEPREFIX/drive_c/windows/TARVOLT.INI"
+
+# A persistent server, as on a desktop where other programs keep it running; a first program starts
+# the prefix's services, so that they do not hold the benchmark's output open.
+wine_server_persist
+wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+server_pid=""
+for p in $(pgrep -x wineserver64; pgrep -x wineserver); do
+    if { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then server_pid=$p; fi
+done
+# qvbench.exe reads the processor time of these and of its programs' Linux processes from /proc.
+export QV_BENCH_PREFIX=$WINEPREFIX
+export QV_BENCH_WINESERVER_PID=$server_pid
+
+# ---- run -------------------------------------------------------------------------------------------
+rows_win=$(winepath -w "$results/growth-rows.md" 2>/dev/null)
+echo "bench: running qvbench.exe (wine server pid ${server_pid:-unknown}); progress in $results/qvbench-progress.log"
+# shellcheck disable=SC2086
+(cd "$bench_dir" && wine 'C:\QVBENCH\qvbench.exe' --rows "$rows_win" ${QV_BENCH_ARGS:-}) \
+    </dev/null >"$results/table.md" 2> >(tee "$results/qvbench-progress.log" >&2)
+tr -d '\r' <"$results/table.md" >"$results/table.tmp" && mv "$results/table.tmp" "$results/table.md"
+echo
+cat "$results/table.md"
+
+# ---- the record ------------------------------------------------------------------------------------
+if [ "$doc" != "-" ]; then
+    cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
+    mem=$(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
+    mkdir -p "$(dirname "$doc")"
+    {
+        echo "# Performance of QVBOX.EXE"
+        echo
+        echo "Written by \`make bench\` (tools/bench.sh) on each run; the figures below are that run's."
+        echo
+        echo "## Machine"
+        echo
+        echo "| | |"
+        echo "|---|---|"
+        echo "| date | $(date -u '+%Y-%m-%d %H:%M UTC') |"
+        echo "| processor | ${cpu:-unknown} |"
+        echo "| cores | $(nproc) |"
+        echo "| memory | $mem |"
+        echo "| system | $(uname -sr) |"
+        echo "| wine | $(wine --version 2>/dev/null) |"
+        echo "| display | Xvfb ${QV_XVFB_SCREEN}, no window manager (Managed=N) |"
+        echo "| QVBOX.EXE measured | ${qvbox_measured#"$root"/} |"
+        echo "| qvbench arguments | ${QV_BENCH_ARGS:-(defaults)} |"
+        echo
+        echo "## Results"
+        echo
+        cat "$results/table.md"
+        echo
+        echo "## How it is measured"
+        echo
+        echo "- qvbench.exe runs under Wine beside the programs it starts, in a new prefix with a persistent wine"
+        echo "  server. \"bare\" is bench/bare_window.cpp (one window, GetMessage); \"busy\" is bench/busy_window.cpp"
+        echo "  (the same window, PeekMessage without waiting). Ratios compare with the bare program measured in"
+        echo "  the same run."
+        echo "- Idle: processor time over the stated seconds, after the program has shown its window and"
+        echo "  settled, of its Linux process (the sum of its threads' /proc schedstat; under Wine"
+        echo "  GetProcessTimes reports nothing for another process), and of the wine server meanwhile."
+        echo "- Start-up: from CreateProcess to a window with the expected title being visible and on the screen."
+        echo "- Handover: from starting a second QVBOX.EXE to the first copy's panel destroyed and the second"
+        echo "  copy's panel visible on the screen; compared with QVBOX.EXE's start-up median."
+        echo "- Reaction: PostMessage(panel, WM_COMMAND, 195) to the panel's new height and title (polled every"
+        echo "  100 µs); the bare program's reply to a posted message that moves and resizes its window."
+        echo "- Memory: peak working set from GetProcessMemoryInfo (PROCESS_MEMORY_COUNTERS_EX); Wine leaves"
+        echo "  PrivateUsage empty for another process, so private bytes are the Linux process's private"
+        echo "  resident memory (Private_Clean + Private_Dirty of /proc/PID/smaps_rollup)."
+        echo "- Growth: bench/growth_bench.cpp, natively against the in-memory platform."
+    } >"$doc"
+    echo "bench: wrote $doc"
+fi
