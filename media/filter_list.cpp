@@ -157,6 +157,9 @@ std::vector<Text> WinIniFileFilterList(std::string_view winIni, const DeviceDesc
         Text& description = pairs[current].description;
         if (description.size() > kShownDescription) description.resize(kShownDescription);
         if (!description.empty()) PairAt(pairs, ++current);
+        // Once every row is placed, the passes left change nothing.
+        if (std::all_of(table.begin(), table.end(), [](const ExtensionRow& r) { return r.description == kPlacedMarker; }))
+            break;
     }
     // The closing pairs go after the last pair with a description.
     const size_t closing = pairs[current].description.empty() ? current : current + 1;

@@ -78,7 +78,9 @@ void BuildPanel() {
     plat::WindowSpec panel;
     panel.kind = WindowClass::Panel;
     panel.text = "NET ZEMO - Master Control - Version 2.0";
-    panel.style = plat::WS_POPUP | plat::WS_VISIBLE | plat::WS_CAPTION | plat::WS_SYSMENU | plat::WS_MINIMIZEBOX;
+    // Built hidden (it is shown once placed): creating the controls on a visible window costs twice
+    // the time under Wine.
+    panel.style = plat::WS_POPUP | plat::WS_CAPTION | plat::WS_SYSMENU | plat::WS_MINIMIZEBOX;
     panel.x = -600;
     panel.y = Settings.PanelTop;
     panel.width = Metrics.PanelWidth;

@@ -120,7 +120,9 @@ bool PanelWindowExists() {
 }
 
 void ShowPanel(const Text& mode) {
-    if (!PanelWindowExists()) {
+    // Our own panel needs no search through every program's windows.
+    const bool ours = Panel.panel && plat::IsWindow(Panel.panel);
+    if (!ours && !PanelWindowExists()) {
         RefreshControlHandles();
         BuildPanel();
         RefreshControlHandles();

@@ -450,7 +450,14 @@ Rect GetWindowRect(Window w) {
 }
 
 void MoveWindow(Window w, int x, int y, int width, int height) {
-    if (w) ::MoveWindow(H(w), x, y, width, height, TRUE);
+    if (!w) return;
+    // A move that changes nothing costs a repaint under Wine; layouts repeat many of them.
+    RECT r{};
+    ::GetWindowRect(H(w), &r);
+    if (HWND parent = ::GetParent(H(w)); parent && (::GetWindowLongPtrA(H(w), GWL_STYLE) & WS_CHILD))
+        ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
+    if (r.left == x && r.top == y && r.right - r.left == width && r.bottom - r.top == height) return;
+    ::SetWindowPos(H(w), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE);
 }
 
 Text GetWindowText(Window w) {
@@ -575,7 +582,9 @@ void ShowInformationBox(Window owner, const Text& text, const Text& caption) {
 }
 
 Bitmap LoadBitmap(const Text& resourceName) {
-    return Bitmap{reinterpret_cast<std::uintptr_t>(LoadBitmapA(Instance(), resourceName.c_str()))};
+    // A DIB section loads several times faster than a device bitmap under Wine and draws the same.
+    return Bitmap{reinterpret_cast<std::uintptr_t>(
+        LoadImageA(Instance(), resourceName.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))};
 }
 
 void DeleteBitmap(Bitmap b) {
@@ -777,7 +786,14 @@ std::optional<Text> GetOpenFileName(const OpenFileRequest& request) {
     ofn.lpstrTitle = request.title.empty() ? nullptr : request.title.c_str();
     ofn.Flags = OFN_HIDEREADONLY;
     // Cancel, failure and a name too long for the buffer (FNERR_BUFFERTOOSMALL) all give nothing.
-    if (!GetOpenFileNameA(&ofn)) return std::nullopt;
+    // comdlg32 is loaded on first use: linking it costs every start several MiB and milliseconds.
+    using OpenFileNameFunction = BOOL(WINAPI*)(LPOPENFILENAMEA);
+    static const auto getOpenFileName = [] {
+        HMODULE dll = LoadLibraryA("comdlg32.dll");
+        return dll ? reinterpret_cast<OpenFileNameFunction>(reinterpret_cast<void*>(GetProcAddress(dll, "GetOpenFileNameA")))
+                   : nullptr;
+    }();
+    if (!getOpenFileName || !getOpenFileName(&ofn)) return std::nullopt;
     return Text(file.data());
 }
 

@@ -27,7 +27,7 @@ TEST_F(Startup, WithoutSettingsFileShowsTheMasterControlPanelAndClosesSilently) 
         "Lock",
         "Broadcast 0x9999 0 0",
         "FindWindow \"SCREEN SAVER\"",
-        "Create Panel panel \"NET ZEMO - Master Control - Version 2.0\" -600,10 437x66 style=0x90CA0000",
+        "Create Panel panel \"NET ZEMO - Master Control - Version 2.0\" -600,10 437x66 style=0x80CA0000",
         "Ctl3dSubclassDlg panel 0xFFFF",
         "Move panel 101,10 437x66",
         "Show panel",
