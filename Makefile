@@ -5,7 +5,7 @@ NPROC := $(shell nproc)
 WIN_BUILD := $(CURDIR)/build/win
 HOST_BUILD := $(CURDIR)/build/host
 
-.PHONY: all deps win host test run screenshots fuzz
+.PHONY: all deps win host test run screenshots fuzz stress bench
 
 all: test
 
@@ -33,6 +33,16 @@ run: deps
 screenshots: deps
 	bash tools/screenshots.sh
 
-# The libFuzzer targets, a minute each (QV_FUZZ_SECONDS for longer); the figures go to docs/reliability-fuzz.md.
+# The libFuzzer targets, a minute each (QV_FUZZ_SECONDS for longer); the figures go into docs/reliability.md.
 fuzz: deps
 	bash tools/fuzz.sh
+
+# The kill and race tests with their long counts (QV_KILL_ROUNDS, QV_RACE_COPIES, QV_RACE_ROUNDS); the
+# figures go into docs/reliability.md.
+stress: win
+	bash tools/stress.sh $(WIN_BUILD)
+
+# Idle cost, start-up, handover, reaction, memory and growth against a bare and a busy-polling window
+# under Wine; the table goes to docs/performance.md.
+bench: deps
+	bash tools/bench.sh

@@ -16,6 +16,9 @@ namespace {
 bool g_layoutApplied = false;
 
 void ShowPanelForReader() {
+    // Once the panel stands in its layout, showing it again with no mode changes nothing: skip the
+    // window searches, so that a file with many such lines does not stall the start.
+    if (g_layoutApplied && Panel.panel) return;
     ShowPanel(g_layoutApplied ? Text{} : Program.StartCommand);
     g_layoutApplied = true;
 }

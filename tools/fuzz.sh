@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # `make fuzz`: builds the libFuzzer targets (clang, AddressSanitizer and UndefinedBehaviorSanitizer)
 # in build/fuzz, runs each one for a bounded time on a copy of its committed seed corpus, and writes
-# the run's figures to docs/reliability-fuzz.md. Fails when any target reports a finding (a crash, a
+# the run's figures into docs/reliability.md (between its fuzz-figure markers). Fails when any target reports a finding (a crash, a
 # failed property, a sanitizer report, a leak, a timeout or running out of memory) or does not run.
 #   QV_FUZZ_SECONDS  seconds per target (default 60)
 #   QV_FUZZ_TARGETS  the targets to run, separated by blanks (default every fuzz/*_fuzz.cpp)
-#   QV_FUZZ_DOC      where the figures go (default docs/reliability-fuzz.md; "-" for nowhere)
+#   QV_FUZZ_DOC      where the figures go (default docs/reliability.md; "-" for nowhere)
 # The targets run side by side, one process each. Findings are kept in build/fuzz/findings/<target>/;
 # reproduce one with: build/fuzz/fuzz/<target> build/fuzz/findings/<target>/<file>
 set -euo pipefail
@@ -13,7 +13,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$root/build/fuzz
 seconds=${QV_FUZZ_SECONDS:-60}
-doc=${QV_FUZZ_DOC:-$root/docs/reliability-fuzz.md}
+doc=${QV_FUZZ_DOC:-$root/docs/reliability.md}
 case "$seconds" in '' | *[!0-9]*) echo "fuzz: QV_FUZZ_SECONDS must be a whole number of seconds" >&2; exit 2 ;; esac
 
 # The longest input each target is given: room for the 64 KiB lines of the seeds where the input is a
@@ -103,7 +103,7 @@ done
 if [ "$doc" != "-" ]; then
     cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
     mem=$(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
-    mkdir -p "$(dirname "$doc")"
+    figures=$build/figures.md
     {
         echo "## Fuzzing"
         echo
@@ -164,7 +164,8 @@ if [ "$doc" != "-" ]; then
         echo "characters with the path in the middle, a WIN.INI section of 1,000 entries, 64 KiB lines). Each run"
         echo "works on a copy in build/fuzz/corpus-work/, so the committed seeds stay as they are. Every finding"
         echo "is kept as a case in tests/unit/fuzz_regressions_test.cpp."
-    } >"$doc"
+    } >"$figures"
+    bash "$root/tools/doc-section.sh" "$doc" fuzz "$figures"
     echo "fuzz: figures written to ${doc#"$root"/}"
 fi
 

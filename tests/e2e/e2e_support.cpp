@@ -4,6 +4,8 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -57,7 +59,10 @@ void EndProcessById(DWORD pid) {
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
+bool g_saverCloses = true;
+
 LRESULT CALLBACK FakeSaverProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE && !g_saverCloses) return 0;
     if (message == WM_DESTROY) {
         PostQuitMessage(0);
         return 0;
@@ -130,7 +135,8 @@ void EndAllPanels() {
         if (StartsWith(WindowTitle(w), kProductTitlePrefix)) EndProcessById(WindowProcess(w));
 }
 
-int RunFakeSaver() {
+int RunFakeSaver(bool closes) {
+    g_saverCloses = closes;
     WNDCLASSA wc{};
     wc.lpfnWndProc = FakeSaverProc;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -145,6 +151,75 @@ int RunFakeSaver() {
         DispatchMessageA(&msg);
     }
     return 0;
+}
+
+int RunCrashingStreamProgram() {
+    constexpr UINT kSiblingStartedMessage = 0x9090;
+    constexpr int kHiddenLeft = -800;
+    constexpr UINT kCrashExitCode = 0xC0000005;   // what an access violation ends a process with
+    // The argument: the panel's window handle in decimal, after the program's (quoted) name.
+    const char* p = GetCommandLineA();
+    if (*p == '"') {
+        for (++p; *p && *p != '"'; ++p) {
+        }
+        if (*p) ++p;
+    }
+    while (*p && *p != ' ') ++p;
+    HWND panel = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::strtoull(p, nullptr, 10)));
+    PostMessageA(panel, kSiblingStartedMessage, 0, 0);
+    bool hidden = false;
+    for (DWORD waited = 0; waited < kWindowTimeoutMs && !hidden; waited += kPollMs) {
+        RECT r{};
+        hidden = GetWindowRect(panel, &r) && r.left == kHiddenLeft;
+        if (!hidden) Sleep(kPollMs);
+    }
+    char report[MAX_PATH] = {};
+    const DWORD n = GetEnvironmentVariableA(kStreamReportVariable, report, sizeof report);
+    if (n > 0 && n < sizeof report) WriteWholeFile(report, hidden ? "hidden" : "not hidden");
+    TerminateProcess(GetCurrentProcess(), kCrashExitCode);
+    return 1;
+}
+
+std::string OwnProgramName() {
+    const std::string path = OwnProgramPath();
+    std::string name = path.substr(path.find_last_of("\\/") + 1);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(::toupper(c)); });
+    return name;
+}
+
+std::vector<ProcessEntry> RunningProcesses() {
+    std::vector<ProcessEntry> list;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return list;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        list.push_back({entry.th32ProcessID, entry.th32ParentProcessID, Lower(entry.szExeFile)});
+    CloseHandle(snapshot);
+    for (ProcessEntry& p : list) {
+        HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, p.pid);
+        if (!h) continue;
+        FILETIME created, exited, kernel, user;
+        if (GetProcessTimes(h, &created, &exited, &kernel, &user))
+            p.created = (ULONGLONG{created.dwHighDateTime} << 32) | created.dwLowDateTime;
+        CloseHandle(h);
+    }
+    return list;
+}
+
+ULONGLONG TimeNow() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return (ULONGLONG{now.dwHighDateTime} << 32) | now.dwLowDateTime;
+}
+
+int EnvironmentNumber(const char* name, int defaultValue) {
+    char value[64] = {};
+    const DWORD n = GetEnvironmentVariableA(name, value, sizeof value);
+    if (n == 0 || n >= sizeof value) return defaultValue;
+    char* end = nullptr;
+    const long number = std::strtol(value, &end, 10);
+    return end != value && *end == '\0' ? static_cast<int>(number) : defaultValue;
 }
 
 // ---- windows -------------------------------------------------------------------------------
@@ -287,6 +362,32 @@ bool PostCommand(HWND panel, int id) {
     if (!PostMessageA(focus, WM_KEYDOWN, VK_ESCAPE, down) || !PostMessageA(focus, WM_KEYUP, VK_ESCAPE, up))
         return ::testing::AssertionFailure() << "could not post the Esc key to the focused window";
     return ::testing::AssertionSuccess();
+}
+
+HWND WaitForChoiceBoxOf(DWORD pid, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        for (HWND w : FindTopLevel(nullptr, pid, true)) {
+            char cls[32] = {};
+            GetClassNameA(w, cls, sizeof cls);
+            if (std::strcmp(cls, "QVBOXDIALOG") == 0) return w;
+        }
+        if (GetTickCount64() >= deadline) return nullptr;
+        Sleep(kPollMs);
+    }
+}
+
+std::vector<std::string> ChoiceBoxLines(HWND box) {
+    std::vector<std::string> lines;
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[32] = {};
+        GetClassNameA(c, cls, sizeof cls);
+        char text[512] = {};
+        DWORD_PTR length = 0;
+        SendMessageTimeoutA(c, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &length);
+        if (std::strcmp(cls, "Static") == 0 && text[0]) lines.push_back(text);
+    }
+    return lines;
 }
 
 bool WaitForExitWatchingWindows(const ChildProcess& process, HWND panel, DWORD timeoutMs,

@@ -23,6 +23,12 @@ inline constexpr const char* kPanelDirectory = "C:\\NETZEMO";
 inline constexpr const char* kSaverTitle = "SCREEN SAVER";
 // Argument that makes qvbox_e2e.exe a stand-in for the resident screen saver (see RunFakeSaver).
 inline constexpr const char* kFakeSaverArgument = "--fake-saver";
+// The same, but its window ignores WM_CLOSE: a saver that never closes.
+inline constexpr const char* kStubbornSaverArgument = "--stubborn-saver";
+// A copy of qvbox_e2e.exe under this name is a streaming preferences program that crashes (see
+// RunCrashingStreamProgram); what it saw goes to the file named in kStreamReportVariable.
+inline constexpr const char* kCrashingStreamProgramName = "QVNTSCP.EXE";
+inline constexpr const char* kStreamReportVariable = "QV_E2E_STREAM_REPORT";
 
 // Control ids of the panel that the tests use.
 inline constexpr int kCloseId = 181;
@@ -75,8 +81,33 @@ std::string OwnProgramPath();
 void EndAllPanels();
 
 // Runs the stand-in screen saver: a window titled "SCREEN SAVER" and its message loop, which ends
-// when the window is closed or destroyed. Returns the process's exit code.
-int RunFakeSaver();
+// when the window is closed or destroyed. Returns the process's exit code. With closes false the
+// window ignores WM_CLOSE, and the process runs until it is ended.
+int RunFakeSaver(bool closes = true);
+
+// The stand-in for a streaming preferences program that crashes: posts SiblingStartedMessage to the
+// window whose handle is its argument, waits (bounded) until that window has moved out of sight,
+// writes "hidden" or "not hidden" to the report file, and ends abruptly without
+// SiblingFinishedMessage.
+int RunCrashingStreamProgram();
+
+// The file name (no folder) of this test program, in upper case.
+std::string OwnProgramName();
+
+// A running process as the system lists it. The parent is only a process id, which may have been
+// given to a newer process since: a child is never older than its parent (see `created`).
+struct ProcessEntry {
+    DWORD pid;
+    DWORD parent;
+    std::string exe;         // file name, lower case
+    ULONGLONG created = 0;   // creation time as a FILETIME number; 0 when it cannot be asked
+};
+std::vector<ProcessEntry> RunningProcesses();
+// The current time as a FILETIME number, to compare with ProcessEntry::created.
+ULONGLONG TimeNow();
+
+// The whole number in environment variable `name`, or `defaultValue` when it is unset or not a number.
+int EnvironmentNumber(const char* name, int defaultValue);
 
 // ---- windows -------------------------------------------------------------------------------
 
@@ -116,6 +147,11 @@ HWND FocusedWindowOf(HWND w);
 bool PostCommand(HWND panel, int id);
 // Posts a real Esc key press and release to the panel's focused control.
 ::testing::AssertionResult PressEscape(HWND panel);
+
+// The program's visible choice box (a QVBOXDIALOG window) of process `pid`, waited for.
+HWND WaitForChoiceBoxOf(DWORD pid, DWORD timeoutMs = kWindowTimeoutMs);
+// The text lines of a choice box.
+std::vector<std::string> ChoiceBoxLines(HWND box);
 
 // Waits for `process` to end; meanwhile collects the titles of any visible top-level windows of it
 // other than `panel` (a question box would be one). Returns whether it ended in time.

@@ -1,11 +1,14 @@
 // The event loop's tests in their order, and the close prompt.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/state.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
 #include "protocol/messages.h"
 #include "settings/settings.h"
+#include "settings/writer.h"
 #include "tests/unit/fixture.h"
 
 using namespace qvtest;
@@ -146,6 +149,76 @@ TEST_F(EventLoop, AFailedSaveKeepsThePanelOpenWithItsChanges) {
     EXPECT_EQ(Count("Destroy panel"), 1u);
     EXPECT_NE(memplat::File(kIni)->find("PLAY SOUNDTRACK = NO"), std::string::npos) << "the second save went through";
     EXPECT_FALSE(memplat::File("C:\\WINDOWS\\TARVOLT.INI.NEW").has_value());
+}
+
+// Whatever step of the save fails, the user hears of it, the file stays as it was, the panel stays
+// open with its changes and a later save goes through; a target that is busy only briefly saves at once.
+TEST_F(EventLoop, EveryKindOfSaveFaultIsReportedAndKeepsThePanelOpenWithItsChanges) {
+    using F = memplat::FileFault;
+    struct Case {
+        const char* name;
+        F fault;
+        int times;    // how often the fault strikes; -1 for the whole first save
+        bool fails;   // whether the first save fails
+    };
+    const Case cases[] = {
+        {"create", F::Create, 1, true},    {"write", F::Write, 1, true},
+        {"flush", F::Flush, 1, true},      {"close", F::Close, 1, true},
+        {"replace", F::Replace, 1, true},  {"target held open", F::Busy, -1, true},
+        {"target held open briefly", F::Busy, 3, false},
+    };
+    const std::string old = MinimalSettingsFile();
+    const std::vector<std::string> question = {"You have made changes.", "Do you wish to save them?"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        memplat::S().fault = c.fault;
+        memplat::S().faultCount = c.times;
+        struct Seen {
+            std::vector<std::string> message, secondQuestion;
+            std::optional<std::string> file;
+            bool temporaryLeft = true, panelOpen = false;
+            std::uint8_t sound = 0;
+            bool changed = false;
+        } seen;
+        std::vector<Step> steps = {ClickPanel(qv::ID_SOUND_ROCKER), ClickPanel(qv::ID_CLOSE), AnswerChoice(1)};
+        if (c.fails) {
+            steps.push_back([&] {
+                seen.message = BoxLines();
+                seen.file = memplat::File(kIni);
+                seen.temporaryLeft = memplat::File("C:\\WINDOWS\\TARVOLT.INI.NEW").has_value();
+                memplat::S().fault = F::None;   // the cause has gone away
+                AnswerChoice(1)();
+            });
+            steps.push_back([&] {
+                seen.panelOpen = plat::IsWindow(qv::Panel.panel);
+                seen.sound = qv::Settings.soundRockerState;
+                seen.changed = qv::Program.SettingsChanged;
+            });
+            steps.push_back(ClickPanel(qv::ID_CLOSE));
+            steps.push_back([&] {
+                seen.secondQuestion = BoxLines();
+                AnswerChoice(1)();
+            });
+        }
+        EXPECT_EQ(RunWith("", steps), 0);
+        if (c.fails) {
+            EXPECT_EQ(seen.message, (std::vector<std::string>{"The settings could not be saved.", kIni}));
+            EXPECT_EQ(seen.file, old) << "the failed save left the old file byte for byte";
+            EXPECT_FALSE(seen.temporaryLeft) << "the failed save left its temporary file";
+            EXPECT_TRUE(seen.panelOpen);
+            EXPECT_EQ(seen.sound, 1) << "the Sound change is still there";
+            EXPECT_TRUE(seen.changed);
+            EXPECT_EQ(seen.secondQuestion, question) << "closing again asks again";
+        }
+        EXPECT_EQ(Count("Create Dialog"), c.fails ? 3u : 1u) << "the question, the message, the question again";
+        EXPECT_EQ(Count("Destroy panel"), 1u);
+        const std::optional<std::string> saved = memplat::File(kIni);
+        ASSERT_TRUE(saved);
+        EXPECT_NE(saved->find("\r\nPLAY SOUNDTRACK = NO\r\n"), std::string::npos) << "the change was saved in the end";
+        EXPECT_EQ(*saved, qv::SettingsFileBytes()) << "the whole file, as the writer lays it out";
+        EXPECT_FALSE(memplat::File("C:\\WINDOWS\\TARVOLT.INI.NEW").has_value());
+    }
 }
 
 }  // namespace

@@ -94,6 +94,23 @@ TEST_F(SettingsFile, LinesWithoutAKeyNeverEndTheReading) {
     EXPECT_EQ(qv::Settings.Governor, "On");
 }
 
+// Repeats of the lines that show the panel cost no further window work: a file of many of them
+// must not stall the start.
+TEST_F(SettingsFile, RepeatedLinesThatShowThePanelLayItOutOnce) {
+    auto windowWork = [](int repeats) {
+        std::string bytes;
+        for (int i = 0; i < repeats; ++i) bytes += "SAVER PATH = C:\\NETZEMO\\\r\nLOOPING = Yes\r\n";
+        qv::ReadSettingsBytes(bytes);
+        return memplat::LogLines({"FindWindow", "Move", "SetText"}).size();
+    };
+    const size_t once = windowWork(1);
+    EXPECT_GT(once, 0u);
+    SetUp();
+    EXPECT_EQ(windowWork(1000), once);
+    EXPECT_EQ(qv::Settings.SaverPath, "C:\\NETZEMO\\");
+    EXPECT_EQ(qv::Settings.Looping, "Yes");
+}
+
 TEST_F(SettingsFile, MinutesBeforeThePanelExistsLeaveTheBoxAt01) {
     qv::ReadSettingsBytes("MINUTES TO WAIT = 07\r\nANIMATION FILE = C:\\V\\CLIP.AVI\r\nSAVER PATH = C:\\P\\\r\n");
     EXPECT_EQ(qv::Settings.minutesToWait, 7);

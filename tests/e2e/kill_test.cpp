@@ -1,0 +1,194 @@
+// The panel ended by TerminateProcess at a random moment after "Yes" at the close prompt: whenever
+// the end comes, TARVOLT.INI is byte for byte the old file or the new one, never a torn one. A
+// temporary TARVOLT.INI.NEW may be left behind.
+//
+// QV_KILL_ROUNDS sets the number of rounds (20 by default), QV_KILL_SEED the random seed (by default
+// one from the clock, printed so that a failing run can be repeated). The last line of output,
+// "QV-FIGURES kill ...", gives the counts for the reliability figures.
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_support.h"
+
+namespace e2e {
+namespace {
+
+constexpr int kSoundRockerId = 114;
+constexpr int kDefaultRounds = 20;
+constexpr int kCalibrationRounds = 3;
+// The kill window is the longest save seen in calibration, from "Yes" until the new file is in
+// place, with this margin, so that the kills cover the whole save and some come after it.
+constexpr double kWindowMargin = 1.5;
+constexpr long long kMinimumWindowUs = 5000;
+
+int CentredLeft() { return (GetSystemMetrics(SM_CXSCREEN) - 437) / 2; }
+
+// The file in the writer's layout with every key; the panel opens at the position it holds.
+std::vector<std::string> Layout(const std::string& soundtrack) {
+    return {
+        "// ****  Screen Saver TARVOLT.INI file  **** //",
+        " ",
+        "[** File and Path info **]",
+        "SAVER PATH = C:\\NETZEMO\\",
+        "ANIMATION FILE = C:\\VIDEOS\\INTRO.AVI",
+        "PLAY STARTING VIDEO = ",
+        "AUDIO FILENAME = C:\\SOUNDS\\A.WAV",
+        "PLAY STARTING WARNING SOUND = start.wav",
+        "PLAY ENDING WARNING SOUND = end.wav",
+        "",
+        "[** System Info **]",
+        "VERSION=2.0",
+        "MINUTES TO WAIT = 05",
+        "BLACK OUT SCREEN BEFORE PLAY = Yes",
+        "USE PASSWORD = YES",
+        "PASSWORD = SECRET",
+        "CHECK I/O PORTS = PRN/COM",
+        "LOOPING = Yes",
+        " ",
+        "[** Video Info **]",
+        "VIDEO WINDOW SIZE = Small",
+        "MOVE VIDEO WINDOW DURRING PLAY = Random",
+        "VIDEO WINDOW MOVE RATE = 5",
+        "VIDEO PLAY MODE = Bounce",
+        "PLAY SOUNDTRACK = " + soundtrack,
+        "GOVERNOR = On",
+        "MCP Start PosX = " + std::to_string(CentredLeft()),
+        "MCP Start PosY = 10",
+        " ",
+    };
+}
+
+// The old file also holds keys that a save drops, so that old and new differ in length as well.
+std::string OldFile() {
+    return CrLfLines(Layout("YES")) + CrLfLines({"SCP START POSX = 5", "VIDEO SOUND TYPE = 2"});
+}
+// What the save writes after one click on Sound.
+std::string NewFile() { return CrLfLines(Layout("NO")); }
+
+std::string Title() { return "NET ZEMO 2.0 - MASTER CONTROL"; }
+
+long long MicrosecondsSince(const LARGE_INTEGER& start) {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return (now.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart;
+}
+
+// How a round ended.
+struct Outcome {
+    bool started = false;        // the panel came up and asked the question
+    bool endedBeforeKill = false;
+    bool leftTemporary = false;
+    std::optional<std::string> file;
+    long long replacedUs = 0;    // from "Yes" until the new file was in place, when it was not ended
+};
+
+// The size of the file, without opening it (an open handle would make the save's replace fail).
+long long FileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+class KillDuringSave : public PanelTest {
+protected:
+    // Starts the panel on the old file, clicks Sound and Close, answers "Yes"; ends the panel
+    // `killAfterUs` microseconds later (never, when negative) and waits for it to be gone.
+    Outcome Round(long long killAfterUs) {
+        Outcome o;
+        const std::string path = WindowsFile("TARVOLT.INI");
+        EXPECT_TRUE(RemoveFile(path + ".NEW"));
+        EXPECT_TRUE(WriteWholeFile(path, OldFile()));
+        ChildProcess* p = StartPanel();
+        if (!p) return o;
+        HWND panel = nullptr;
+        EXPECT_TRUE(WaitForPanel(Title(), &panel, p->Pid()));
+        if (!panel) return o;
+        EXPECT_TRUE(PostCommand(panel, kSoundRockerId));
+        EXPECT_TRUE(PostCommand(panel, kCloseId));
+        HWND box = WaitForChoiceBoxOf(p->Pid());
+        EXPECT_TRUE(box) << "no question at close";
+        if (!box) return o;
+        o.started = true;
+
+        LARGE_INTEGER yes;
+        QueryPerformanceCounter(&yes);
+        PostMessageA(box, WM_COMMAND, 101, 0);   // "Yes"
+        if (killAfterUs >= 0) {
+            // A busy wait: Sleep is too coarse for the few milliseconds that a save takes.
+            while (MicrosecondsSince(yes) < killAfterUs) {
+            }
+            o.endedBeforeKill = !p->Running();
+            TerminateProcess(p->Handle(), 0xDEAD);
+        } else {
+            const long long newSize = static_cast<long long>(NewFile().size());
+            while (FileSize(path) != newSize && p->Running() && MicrosecondsSince(yes) < kExitTimeoutMs * 1000LL) {
+            }
+            o.replacedUs = MicrosecondsSince(yes);
+        }
+        EXPECT_TRUE(p->WaitForExit(kExitTimeoutMs)) << "the panel still runs";
+        o.file = ReadWholeFile(path);
+        o.leftTemporary = ReadWholeFile(path + ".NEW").has_value();
+        EndStartedProcesses();
+        return o;
+    }
+};
+
+TEST_F(KillDuringSave, TheSettingsFileIsAlwaysTheOldOrTheNewOne) {
+    const int rounds = std::max(1, EnvironmentNumber("QV_KILL_ROUNDS", kDefaultRounds));
+    const unsigned seed = static_cast<unsigned>(EnvironmentNumber("QV_KILL_SEED", static_cast<int>(GetTickCount() & 0x7FFFFFFF)));
+    std::printf("kill rounds: %d, seed: %u (QV_KILL_SEED repeats a run)\n", rounds, seed);
+
+    // Saves that are not interrupted: they write exactly the new file, and they tell how long a save
+    // takes here.
+    long long longestSaveUs = 0;
+    for (int i = 0; i < kCalibrationRounds; ++i) {
+        SCOPED_TRACE("save without a kill, " + std::to_string(i + 1));
+        const Outcome o = Round(-1);
+        ASSERT_TRUE(o.started);
+        ASSERT_EQ(o.file, NewFile()) << "the uninterrupted save wrote something else";
+        EXPECT_FALSE(o.leftTemporary);
+        longestSaveUs = std::max(longestSaveUs, o.replacedUs);
+    }
+    const long long windowUs = std::max(kMinimumWindowUs, static_cast<long long>(longestSaveUs * kWindowMargin));
+    std::printf("longest save: %lld us; kills fall from 0 to %lld us after \"Yes\"\n", longestSaveUs, windowUs);
+
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long long> delay(0, windowUs);
+    int old = 0, neu = 0, endedBeforeKill = 0, temporaries = 0, torn = 0, notStarted = 0;
+    const std::string oldFile = OldFile(), newFile = NewFile();
+    for (int i = 0; i < rounds; ++i) {
+        const long long killAfterUs = delay(random);
+        SCOPED_TRACE("round " + std::to_string(i + 1) + ", killed " + std::to_string(killAfterUs) + " us after Yes");
+        const Outcome o = Round(killAfterUs);
+        if (!o.started) {
+            ++notStarted;
+            continue;
+        }
+        if (o.file == oldFile) {
+            ++old;
+        } else if (o.file == newFile) {
+            ++neu;
+        } else {
+            ++torn;
+            ADD_FAILURE() << "TARVOLT.INI is neither the old nor the new file: "
+                          << (o.file ? std::to_string(o.file->size()) + " bytes" : std::string("missing"));
+        }
+        if (o.endedBeforeKill) ++endedBeforeKill;
+        if (o.leftTemporary) ++temporaries;
+    }
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(notStarted, 0);
+    std::printf("QV-FIGURES kill rounds=%d old=%d new=%d ended-before-kill=%d temporary-left=%d torn=%d "
+                "not-started=%d window-us=%lld seed=%u\n",
+                rounds, old, neu, endedBeforeKill, temporaries, torn, notStarted, windowUs, seed);
+    std::fflush(stdout);
+    RemoveFile(WindowsFile("TARVOLT.INI.NEW"));
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# `make stress`: the kill and race end-to-end tests with their long counts, under Wine in a prefix and
+# on an Xvfb of their own, and their figures written into docs/reliability.md between its stress
+# figures markers (tools/doc-section.sh). Exits non-zero when a test fails; the figures are written either way.
+#   tools/stress.sh [WIN_BUILD_DIR]      the Windows build (default build/win), already built
+# Counts (the defaults are the long forms; `make test` runs the short ones):
+#   QV_KILL_ROUNDS   panels ended during a save (default 500)
+#   QV_RACE_COPIES   copies started together per round (default 10)
+#   QV_RACE_ROUNDS   rounds of those (default 50)
+#   QV_STRESS_DOC    where the figures go (default docs/reliability.md; "-" for nowhere)
+set -uo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+absolute() { case "$1" in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
+
+win_build=$(absolute "${1:-$root/build/win}")
+exe=$win_build/qvbox_e2e.exe
+doc=${QV_STRESS_DOC:-$root/docs/reliability.md}
+export QV_KILL_ROUNDS=${QV_KILL_ROUNDS:-500}
+export QV_RACE_COPIES=${QV_RACE_COPIES:-10}
+export QV_RACE_ROUNDS=${QV_RACE_ROUNDS:-50}
+
+work=$root/build/stress
+prefix=$work/prefix
+state=$work/state.sh
+mkdir -p "$work"
+if [ ! -f "$exe" ] || [ ! -f "$win_build/QVBOX.EXE" ]; then
+    echo "stress: $exe or QVBOX.EXE is missing; build the Windows build first" >&2
+    exit 1
+fi
+
+# A fresh prefix with the programs, a private Xvfb and a persistent wine server; stopped at the end.
+trap 'bash "$root/tools/wine-env.sh" test-cleanup "$state"' EXIT
+if ! bash "$root/tools/wine-env.sh" test-setup "$prefix" "$state" "$win_build" "$work/setup.log" >/dev/null; then
+    echo "stress: could not prepare Wine (see $work/setup.log)" >&2
+    exit 1
+fi
+
+# Runs one suite; its output goes to the terminal and to $work/SUITE.log. Sets the suite's status.
+run_suite() {
+    local suite=$1 started ended
+    started=$(date +%s)
+    echo "stress: $suite"
+    bash "$root/tests/e2e/run-e2e.sh" "$state" "$exe" "--gtest_filter=$suite.*" 2>&1 | tr -d '\r' | tee "$work/$suite.log"
+    local status=${PIPESTATUS[0]}
+    ended=$(date +%s)
+    echo "$status $((ended - started))" >"$work/$suite.status"
+    return "$status"
+}
+
+failed=0
+run_suite KillDuringSave || failed=1
+run_suite StartRace || failed=1
+
+# "QV-FIGURES NAME key=value ..." from a suite's log, as "key=value" lines.
+figures() { sed -n "s/^QV-FIGURES $2 //p" "$work/$1.log" | tail -1 | tr ' ' '\n'; }
+value() { sed -n "s/^$2=//p" <<<"$1"; }
+result() {
+    local status
+    status=$(cut -d' ' -f1 "$work/$1.status")
+    if [ "$status" = 0 ]; then echo "passed"; else echo "FAILED (exit $status, see build/stress/$1.log)"; fi
+}
+seconds() { cut -d' ' -f2 "$work/$1.status"; }
+
+kill=$(figures KillDuringSave kill)
+race=$(figures StartRace race)
+cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
+mem=$(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
+commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)
+if [ -n "$(git -C "$root" status --porcelain 2>/dev/null)" ]; then commit="$commit with local changes"; fi
+
+section=$work/figures.md
+{
+    echo "Last full run of \`make stress\`: $(date -u '+%Y-%m-%d %H:%M UTC'), commit $commit."
+    echo
+    echo "| Test | Rounds | Outcomes | Time | Result |"
+    echo "|---|---|---|---|---|"
+    if [ -n "$kill" ]; then
+        echo "| kills during a save (KillDuringSave) | $(value "$kill" rounds) | old file $(value "$kill" old), new file $(value "$kill" new) (in $(value "$kill" ended-before-kill) of them the panel had ended before the kill), torn $(value "$kill" torn); TARVOLT.INI.NEW left $(value "$kill" temporary-left) times; kills 0 to $(($(value "$kill" window-us) / 1000)) ms after \"Yes\", seed $(value "$kill" seed) | $(seconds KillDuringSave) s | $(result KillDuringSave) |"
+    else
+        echo "| kills during a save (KillDuringSave) | $QV_KILL_ROUNDS | no figures | $(seconds KillDuringSave) s | $(result KillDuringSave) |"
+    fi
+    if [ -n "$race" ]; then
+        echo "| copies started together (StartRace) | $(value "$race" rounds) × $(value "$race" copies) copies ($(value "$race" starts) starts) | one answering panel and nothing left behind in $(value "$race" good-rounds) rounds, failed $(value "$race" failed-rounds); one panel left $(value "$race" settle-ms-mean) ms after the start on average, at most $(value "$race" settle-ms-max) ms | $(seconds StartRace) s | $(result StartRace) |"
+    else
+        echo "| copies started together (StartRace) | $QV_RACE_ROUNDS × $QV_RACE_COPIES copies | no figures | $(seconds StartRace) s | $(result StartRace) |"
+    fi
+    echo
+    echo "Machine: ${cpu:-unknown processor}, $(nproc) cores, $mem, $(uname -sr), $(wine --version 2>/dev/null), Xvfb without a window manager."
+} >"$section"
+echo
+cat "$section"
+
+if [ "$doc" != "-" ]; then
+    if bash "$root/tools/doc-section.sh" "$doc" stress "$section"; then
+        echo "stress: wrote the figures into ${doc#"$root"/}"
+    else
+        failed=1
+    fi
+fi
+exit "$failed"
