@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -21,7 +20,7 @@ namespace {
 constexpr int kSelectVideoId = 111, kMediaFileId = 112, kSoundRockerId = 114, kMinutesSpinId = 101,
               kMinutesBoxId = 102, kTestId = 184, kPlayId = 190, kTestStreamId = 121, kStreamPrefsId = 123,
               kOptionsId = 182;
-constexpr int kPanelWidth = 437, kBaseHeight = 66, kSaverHeight = 66 + 145, kVideoHeight = 66 + 55;
+constexpr int kBaseHeight = 66, kSaverHeight = 66 + 145, kVideoHeight = 66 + 55;
 constexpr int kFileTypeListId = 0x470;
 constexpr const char* kFileDialogTitle = "Select a Multimedia file";
 constexpr const char* kPlayerTitle = "NET ZEMO Player";
@@ -34,51 +33,8 @@ constexpr const char* kSaverOn = "5,6 &+";
 // A start that first waits out a screen saver that does not close (5 s in the panel).
 constexpr DWORD kStubbornSaverBoundMs = 15000;
 
-int CentredLeft() { return (GetSystemMetrics(SM_CXSCREEN) - kPanelWidth) / 2; }
-
 std::string Title(const std::string& version, const std::string& layout) {
     return "NET ZEMO " + version + " - " + layout;
-}
-
-// The settings file in the writer's layout, opened where the panel opens; `with` replaces values.
-std::vector<std::string> Layout(const std::map<std::string, std::string>& with = {}) {
-    const std::vector<std::pair<std::string, std::string>> lines = {
-        {"// ****  Screen Saver TARVOLT.INI file  **** //", ""},
-        {" ", ""},
-        {"[** File and Path info **]", ""},
-        {"SAVER PATH = ", "C:\\NETZEMO\\"},
-        {"ANIMATION FILE = ", "C:\\VIDEOS\\INTRO.AVI"},
-        {"PLAY STARTING VIDEO = ", ""},
-        {"AUDIO FILENAME = ", "C:\\SOUNDS\\A.WAV"},
-        {"PLAY STARTING WARNING SOUND = ", "start.wav"},
-        {"PLAY ENDING WARNING SOUND = ", "end.wav"},
-        {"", ""},
-        {"[** System Info **]", ""},
-        {"VERSION=", "2.0"},
-        {"MINUTES TO WAIT = ", "05"},
-        {"BLACK OUT SCREEN BEFORE PLAY = ", "Yes"},
-        {"USE PASSWORD = ", "YES"},
-        {"PASSWORD = ", "SECRET"},
-        {"CHECK I/O PORTS = ", "PRN/COM"},
-        {"LOOPING = ", "Yes"},
-        {" ", ""},
-        {"[** Video Info **]", ""},
-        {"VIDEO WINDOW SIZE = ", "Small"},
-        {"MOVE VIDEO WINDOW DURRING PLAY = ", "Random"},
-        {"VIDEO WINDOW MOVE RATE = ", "5"},
-        {"VIDEO PLAY MODE = ", "Bounce"},
-        {"PLAY SOUNDTRACK = ", "YES"},
-        {"GOVERNOR = ", "On"},
-        {"MCP Start PosX = ", std::to_string(CentredLeft())},
-        {"MCP Start PosY = ", "10"},
-        {" ", ""},
-    };
-    std::vector<std::string> out;
-    for (const auto& [key, value] : lines) {
-        auto it = with.find(key);
-        out.push_back(key + (it == with.end() ? value : it->second));
-    }
-    return out;
 }
 
 std::string Joined(const std::vector<std::string>& lines, const std::string& end) {
@@ -87,48 +43,8 @@ std::string Joined(const std::vector<std::string>& lines, const std::string& end
     return s;
 }
 
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(::tolower(c)); });
-    return s;
-}
-
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = kWindowTimeoutMs) {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    for (;;) {
-        if (done()) return true;
-        if (GetTickCount64() >= deadline) return false;
-        Sleep(kPollMs);
-    }
-}
-
-// The full path of the program that process `pid` runs.
-std::string ImagePath(DWORD pid) {
-    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    if (!h) return {};
-    char path[MAX_PATH] = {};
-    DWORD n = sizeof path;
-    const bool ok = QueryFullProcessImageNameA(h, 0, path, &n) != FALSE;
-    CloseHandle(h);
-    return ok ? std::string(path, n) : std::string();
-}
-
-// The entries of the open-file dialog's file-type list. Its list is a Unicode window whose items
-// come back across processes only as wide text.
-std::vector<std::string> FileTypes(HWND dialog) {
-    std::vector<std::string> entries;
-    HWND list = GetDlgItem(dialog, kFileTypeListId);
-    DWORD_PTR count = 0;
-    if (!list || !SendMessageTimeoutW(list, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count)) return entries;
-    for (DWORD_PTR i = 0; i < count; ++i) {
-        wchar_t text[512] = {};
-        DWORD_PTR length = 0;
-        SendMessageTimeoutW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &length);
-        char ansi[1024] = {};
-        WideCharToMultiByte(CP_ACP, 0, text, -1, ansi, sizeof ansi, nullptr, nullptr);
-        entries.push_back(ansi);
-    }
-    return entries;
-}
+// The settings file in the writer's layout, opened where the panel opens, with CR LF line ends.
+std::string Settings(const SettingsFile& with = {}) { return Joined(SettingsFileLines(with), "\r\n"); }
 
 // WIN.INI [windows] `key`, read with room for long values.
 std::string WinIniValue(const char* key) {
@@ -200,11 +116,7 @@ public:
             for (const ProcessEntry& p : RunningProcesses()) {
                 if (!StartedByPanel(p)) continue;
                 any = true;
-                if (HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, p.pid)) {
-                    TerminateProcess(h, 1);
-                    WaitForSingleObject(h, kExitTimeoutMs);
-                    CloseHandle(h);
-                }
+                EndProcessById(p.pid);
             }
             if (!any) break;
         }
@@ -330,10 +242,20 @@ public:
             ADD_FAILURE() << "no choice box";
             return {};
         }
-        const std::vector<std::string> lines = ChoiceBoxLines(box);
-        PostMessageA(box, WM_COMMAND, 100 + n, 0);
+        const std::vector<std::string> lines = AnswerChoiceBox(box, n);
         if (!WaitUntil([box] { return !IsWindow(box); })) ADD_FAILURE() << "the choice box stays";
         return lines;
+    }
+
+    // Sound, Close and "Yes" with a settings file that cannot be replaced: the panel says so and
+    // stays open.
+    void ChangeAndFailToSave(HWND panel) {
+        ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
+        ASSERT_TRUE(PostCommand(panel, kCloseId));
+        EXPECT_EQ(Answer(1), (std::vector<std::string>{kQuestion, "Do you wish to save them?"}));
+        EXPECT_EQ(Answer(1), (std::vector<std::string>{kSaveFailed, WindowsFile("TARVOLT.INI")}));
+        ASSERT_TRUE(RoundTrips(panel));
+        EXPECT_TRUE(Panel()->Running()) << "the panel stays open";
     }
 
     ChildProcess* panel_ = nullptr;
@@ -375,7 +297,7 @@ TEST_P(BadInput, ThePanelComesUpAnswersAndEndsAsDefined) {
     ASSERT_TRUE(WaitForPanel(c.title, &panel, panel_->Pid(), c.startBoundMs));
     std::printf("%s: up and answering after %llu ms\n", c.name, GetTickCount64() - started);
     EXPECT_TRUE(RoundTrips(panel));
-    const RECT place{CentredLeft(), 10, CentredLeft() + kPanelWidth, 10 + c.height};
+    const RECT place{CentredPanelLeft(), 10, CentredPanelLeft() + kPanelWidth, 10 + c.height};
     RECT r = WindowRect(panel);
     EXPECT_TRUE(EqualRect(&r, &place)) << "the panel is at " << r.left << "," << r.top << ", " << (r.right - r.left)
                                        << " x " << (r.bottom - r.top);
@@ -425,12 +347,10 @@ const std::string kRepeatedShowLines = [] {
 }();
 const std::string kLongMedia = "C:\\VIDEOS\\" + std::string(1 << 20, 'V') + ".AVI";
 // A NUL byte inside two values, and a line of NUL bytes, which carries no setting.
-const std::string kWithNul = Joined(Layout({{"PASSWORD = ", std::string("SE\0CRET", 7)}}), "\r\n") +
+const std::string kWithNul = Settings({.password = std::string("SE\0CRET", 7)}) +
                              std::string(16, '\0') + "\r\n" + "GOVERNOR = " + std::string("O\0n", 3) + "\r\n";
 const std::string kSavedWithNul =
-    Joined(Layout({{"PASSWORD = ", std::string("SE\0CRET", 7)}, {"GOVERNOR = ", std::string("O\0n", 3)},
-                   {"PLAY SOUNDTRACK = ", "NO"}}),
-           "\r\n");
+    Settings({.password = std::string("SE\0CRET", 7), .soundtrack = "NO", .governor = std::string("O\0n", 3)});
 const std::string kProgramDirectory = "C:\\NET ZEMO d'\xE9t\xE9 \xDC";
 const std::string kAwkwardMedia = "C:\\Vid\xE9os \"\xE9t\xE9\"\\CLIP \xC9T\xC9.AVI";
 const std::string kSaverPath = "C:\\NETZEMO\\QVSAVER.EXE";
@@ -440,8 +360,6 @@ const std::string kStreamDirectory = "C:\\QVE2E-STREAM";
 const std::string kEmptyDirectory = "C:\\QVE2E-EMPTY";
 const std::string kOtherProgram = "C:\\OTHER\\PROG.EXE";
 const std::string kLongCommandLine = std::string(15000, 'x') + " Screen Saver " + std::string(14986, 'x');
-
-std::string Settings(const std::map<std::string, std::string>& with = {}) { return Joined(Layout(with), "\r\n"); }
 
 // WIN.INI with 10,000 multimedia extensions, every tenth of the first hundred with a device name of
 // 64 KiB, a 64 KiB comment line among them, and 64 KiB lines in the sections around them.
@@ -493,17 +411,17 @@ const Case kCases[] = {
     {"MebibyteOfLinesThatShowThePanel",
      [](BadInput& t) { t.WriteSettings(kRepeatedShowLines + Settings()); },
      "", Title("2.0", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs, {}, Ending::ChangeAndSave, kExitTimeoutMs,
-     [](BadInput&) { ExpectFile(Settings({{"PLAY SOUNDTRACK = ", "NO"}})); }},
+     [](BadInput&) { ExpectFile(Settings({.soundtrack = "NO"})); }},
 
     {"ValueOfOneMebibyteIsKeptWhole",
-     [](BadInput& t) { t.WriteSettings(Settings({{"ANIMATION FILE = ", kLongMedia}})); },
+     [](BadInput& t) { t.WriteSettings(Settings({.animationFile = kLongMedia})); },
      "", Title("2.0", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs,
      [](BadInput&, HWND panel) {
          const std::string label = "Media File is " + Lower(kLongMedia.substr(10));
          EXPECT_EQ(ControlText(panel, kMediaFileId), label.substr(0, 511));
      },
      Ending::ChangeAndSave, kExitTimeoutMs,
-     [](BadInput&) { ExpectFile(Settings({{"ANIMATION FILE = ", kLongMedia}, {"PLAY SOUNDTRACK = ", "NO"}})); }},
+     [](BadInput&) { ExpectFile(Settings({.animationFile = kLongMedia, .soundtrack = "NO"})); }},
 
     {"NulBytes",
      [](BadInput& t) { t.WriteSettings(kWithNul); },
@@ -514,9 +432,9 @@ const Case kCases[] = {
     // The panel's reader finds no line feed, so no setting; the profile functions, which read the
     // version for the title, take a lone CR as a line end.
     {"CarriageReturnsOnly",
-     [](BadInput& t) { t.WriteSettings(Joined(Layout(), "\r")); },
+     [](BadInput& t) { t.WriteSettings(Joined(SettingsFileLines(), "\r")); },
      "", Title("2.0", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs, {}, Ending::Quietly, kExitTimeoutMs,
-     [](BadInput&) { ExpectFile(Joined(Layout(), "\r")); }},
+     [](BadInput&) { ExpectFile(Joined(SettingsFileLines(), "\r")); }},
 
     {"ReadOnlyAndHeldOpen",
      [](BadInput& t) {
@@ -526,28 +444,18 @@ const Case kCases[] = {
      },
      "", Title("2.0", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs,
      [](BadInput& t, HWND panel) {
-         ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
-         ASSERT_TRUE(PostCommand(panel, kCloseId));
-         EXPECT_EQ(t.Answer(1), (std::vector<std::string>{kQuestion, "Do you wish to save them?"}));
-         EXPECT_EQ(t.Answer(1), (std::vector<std::string>{kSaveFailed, WindowsFile("TARVOLT.INI")}));
-         ASSERT_TRUE(RoundTrips(panel));
-         EXPECT_TRUE(t.Panel()->Running()) << "the panel stays open";
+         ASSERT_NO_FATAL_FAILURE(t.ChangeAndFailToSave(panel));
          ExpectFile(Settings());
          t.LetGo();
          SetFileAttributesA(WindowsFile("TARVOLT.INI").c_str(), FILE_ATTRIBUTE_NORMAL);
      },
-     Ending::Save, kExitTimeoutMs, [](BadInput&) { ExpectFile(Settings({{"PLAY SOUNDTRACK = ", "NO"}})); }},
+     Ending::Save, kExitTimeoutMs, [](BadInput&) { ExpectFile(Settings({.soundtrack = "NO"})); }},
 
     {"FolderInPlaceOfTheSettingsFile",
      [](BadInput& t) { t.MakeDirectory(WindowsFile("TARVOLT.INI")); },
      "", Title("XXXXX", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs,
      [](BadInput& t, HWND panel) {
-         ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
-         ASSERT_TRUE(PostCommand(panel, kCloseId));
-         EXPECT_EQ(t.Answer(1), (std::vector<std::string>{kQuestion, "Do you wish to save them?"}));
-         EXPECT_EQ(t.Answer(1), (std::vector<std::string>{kSaveFailed, WindowsFile("TARVOLT.INI")}));
-         ASSERT_TRUE(RoundTrips(panel));
-         EXPECT_TRUE(t.Panel()->Running()) << "the panel stays open";
+         ASSERT_NO_FATAL_FAILURE(t.ChangeAndFailToSave(panel));
      },
      Ending::Discard, kExitTimeoutMs,
      [](BadInput&) {
@@ -590,10 +498,7 @@ const Case kCases[] = {
 
     {"NumbersBeyond32767",
      [](BadInput& t) {
-         t.WriteSettings(Settings({{"MINUTES TO WAIT = ", "99999"},
-                                   {"VIDEO WINDOW MOVE RATE = ", "4294967296"},
-                                   {"MCP Start PosX = ", "70000"},
-                                   {"MCP Start PosY = ", "-40000"}}));
+         t.WriteSettings(Settings({.minutesToWait = "99999", .moveRate = "4294967296", .posX = "70000", .posY = "-40000"}));
      },
      "Screen Saver", Title("2.0", "SCREEN SAVER"), kSaverHeight, kWindowTimeoutMs,
      [](BadInput&, HWND panel) {
@@ -605,7 +510,7 @@ const Case kCases[] = {
      },
      Ending::Save, kExitTimeoutMs,
      [](BadInput&) {
-         ExpectFile(Settings({{"MINUTES TO WAIT = ", "99"}, {"VIDEO WINDOW MOVE RATE = ", "4294967296"}}));
+         ExpectFile(Settings({.minutesToWait = "99", .moveRate = "4294967296"}));
      }},
 
     {"CommandLineOf30000Characters", [](BadInput&) {}, kLongCommandLine, Title("XXXXX", "SCREEN SAVER"),
@@ -615,7 +520,7 @@ const Case kCases[] = {
      [](BadInput& t) {
          t.MakeDirectory(kProgramDirectory);
          t.CopyProgram(std::string(kPanelDirectory) + "\\QVPLAYER.EXE", kProgramDirectory, "QVPLAYER.EXE");
-         t.WriteSettings(Settings({{"SAVER PATH = ", kProgramDirectory + "\\"}, {"ANIMATION FILE = ", kAwkwardMedia}}));
+         t.WriteSettings(Settings({.saverPath = kProgramDirectory + "\\", .animationFile = kAwkwardMedia}));
      },
      "Video", Title("2.0", "MULTIMEDIA PLAYER"), kVideoHeight, kWindowTimeoutMs,
      [](BadInput& t, HWND panel) {
@@ -632,9 +537,7 @@ const Case kCases[] = {
      },
      Ending::ChangeAndSave, kExitTimeoutMs,
      [](BadInput&) {
-         ExpectFile(Settings({{"SAVER PATH = ", kProgramDirectory + "\\"},
-                              {"ANIMATION FILE = ", kAwkwardMedia},
-                              {"PLAY SOUNDTRACK = ", "NO"}}));
+         ExpectFile(Settings({.saverPath = kProgramDirectory + "\\", .animationFile = kAwkwardMedia, .soundtrack = "NO"}));
      }},
 
     {"ScreenSaverThatNeverCloses",
@@ -650,7 +553,7 @@ const Case kCases[] = {
      },
      Ending::ChangeAndSave, kStubbornSaverBoundMs,
      [](BadInput&) {
-         ExpectFile(Settings({{"PLAY SOUNDTRACK = ", "NO"}}));
+         ExpectFile(Settings({.soundtrack = "NO"}));
          EXPECT_EQ(TopLevelWindows(kSaverTitle).size(), 1u);
      }},
 
@@ -661,7 +564,7 @@ const Case kCases[] = {
          const std::string report = kStreamDirectory + "\\report.txt";
          t.RememberFile(report);
          ASSERT_TRUE(SetEnvironmentVariableA(kStreamReportVariable, report.c_str()));
-         t.WriteSettings(Settings({{"SAVER PATH = ", kStreamDirectory + "\\"}}));
+         t.WriteSettings(Settings({.saverPath = kStreamDirectory + "\\"}));
      },
      "", Title("2.0", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs,
      [](BadInput&, HWND panel) {
@@ -683,7 +586,7 @@ const Case kCases[] = {
      [](BadInput& t) {
          t.MakeDirectory(kEmptyDirectory);
          SetWinIniValue("Run", kOtherProgram);
-         t.WriteSettings(Settings({{"SAVER PATH = ", kEmptyDirectory + "\\"}}));
+         t.WriteSettings(Settings({.saverPath = kEmptyDirectory + "\\"}));
      },
      "", Title("2.0", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs,
      [](BadInput& t, HWND panel) {
@@ -700,7 +603,7 @@ const Case kCases[] = {
      },
      Ending::ChangeAndSave, kExitTimeoutMs,
      [](BadInput& t) {
-         ExpectFile(Settings({{"SAVER PATH = ", kEmptyDirectory + "\\"}, {"PLAY SOUNDTRACK = ", "NO"}}));
+         ExpectFile(Settings({.saverPath = kEmptyDirectory + "\\", .soundtrack = "NO"}));
          EXPECT_EQ(WinIniValue("Run"), kEmptyDirectory + "\\QVSAVER.EXE," + kOtherProgram);
          EXPECT_TRUE(t.StartedByPanel().empty());
      }},

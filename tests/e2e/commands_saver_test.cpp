@@ -17,7 +17,7 @@ namespace e2e {
 namespace {
 
 constexpr int kSoundRockerId = 114, kTestId = 184, kPlayId = 190;
-constexpr int kPanelWidth = 437, kBaseHeight = 66, kPanelTop = 10;
+constexpr int kBaseHeight = 66;
 constexpr const char* kSiblingLogVariable = "QV_SIBLING_LOG";
 constexpr const char* kSaverPath = "C:\\NETZEMO\\QVSAVER.EXE";
 constexpr const char* kMedia = "C:\\VIDEOS\\INTRO.AVI";
@@ -35,106 +35,25 @@ const std::string kQuestion[] = {"You have made changes.", "Do you wish to save 
 
 std::string Title(const std::string& suffix) { return "NET ZEMO 2.0 - " + suffix; }
 
-int CentredLeft() { return (GetSystemMetrics(SM_CXSCREEN) - kPanelWidth) / 2; }
-
-// A settings file with every key, placed where the panel opens, so that writing it back changes nothing.
-std::vector<std::string> SettingsLines(const std::string& saverDirectory, const std::string& mediaFile,
-                                       const std::string& soundtrack = "YES") {
-    return {
-        "// ****  Screen Saver TARVOLT.INI file  **** //",
-        " ",
-        "[** File and Path info **]",
-        "SAVER PATH = " + saverDirectory,
-        "ANIMATION FILE = " + mediaFile,
-        "PLAY STARTING VIDEO = ",
-        "AUDIO FILENAME = C:\\SOUNDS\\A.WAV",
-        "PLAY STARTING WARNING SOUND = start.wav",
-        "PLAY ENDING WARNING SOUND = end.wav",
-        "",
-        "[** System Info **]",
-        "VERSION=2.0",
-        "MINUTES TO WAIT = 05",
-        "BLACK OUT SCREEN BEFORE PLAY = Yes",
-        "USE PASSWORD = YES",
-        "PASSWORD = SECRET",
-        "CHECK I/O PORTS = PRN/COM",
-        "LOOPING = Yes",
-        " ",
-        "[** Video Info **]",
-        "VIDEO WINDOW SIZE = Small",
-        "MOVE VIDEO WINDOW DURRING PLAY = Random",
-        "VIDEO WINDOW MOVE RATE = 5",
-        "VIDEO PLAY MODE = Bounce",
-        "PLAY SOUNDTRACK = " + soundtrack,
-        "GOVERNOR = On",
-        "MCP Start PosX = " + std::to_string(CentredLeft()),
-        "MCP Start PosY = " + std::to_string(kPanelTop),
-        " ",
-    };
-}
-
 std::string Upper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(::toupper(c)); });
     return s;
 }
 
-std::string Join(const std::vector<std::string>& items) {
-    std::string s;
-    for (const std::string& i : items) s += (s.empty() ? "" : ", ") + Quoted(i);
-    return s.empty() ? "(none)" : s;
-}
-
 // ---- processes -------------------------------------------------------------------------------
 
-struct ProcessInfo {
-    DWORD pid;
-    DWORD parent;
-    std::string exe;   // the program's file name
-};
-
-std::vector<ProcessInfo> Processes() {
-    std::vector<ProcessInfo> list;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return list;
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-        list.push_back({entry.th32ProcessID, entry.th32ParentProcessID, entry.szExeFile});
-    CloseHandle(snapshot);
-    return list;
-}
-
 // The running processes that one of `parents` started.
-std::vector<ProcessInfo> ChildrenOf(const std::set<DWORD>& parents) {
-    std::vector<ProcessInfo> children;
-    for (const ProcessInfo& p : Processes())
+std::vector<ProcessEntry> ChildrenOf(const std::set<DWORD>& parents) {
+    std::vector<ProcessEntry> children;
+    for (const ProcessEntry& p : RunningProcesses())
         if (parents.count(p.parent) && p.pid != GetCurrentProcessId()) children.push_back(p);
     return children;
 }
 
-std::vector<std::string> ExeNames(const std::vector<ProcessInfo>& list) {
+std::vector<std::string> ExeNames(const std::vector<ProcessEntry>& list) {
     std::vector<std::string> names;
-    for (const ProcessInfo& p : list) names.push_back(p.exe);
+    for (const ProcessEntry& p : list) names.push_back(p.exe);
     return names;
-}
-
-void EndProcessById(DWORD pid) {
-    HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
-    if (!h) return;
-    TerminateProcess(h, 1);
-    WaitForSingleObject(h, kExitTimeoutMs);
-    CloseHandle(h);
-}
-
-// The full path of the program that process `pid` runs; empty when it cannot be asked.
-std::string ImagePath(DWORD pid) {
-    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    if (!h) return {};
-    char path[MAX_PATH] = {};
-    DWORD n = sizeof path;
-    const bool ok = QueryFullProcessImageNameA(h, 0, path, &n) != FALSE;
-    CloseHandle(h);
-    return ok ? std::string(path, n) : std::string();
 }
 
 // A handle on the process that owns `w`, to wait for it and ask its start time.
@@ -215,7 +134,7 @@ protected:
 
     void TearDown() override {
         EndPanelsAndTheirPrograms();
-        EXPECT_TRUE(StartedByPanels().empty()) << "still running: " << Join(ExeNames(StartedByPanels()));
+        EXPECT_TRUE(StartedByPanels().empty()) << "still running: " << QuotedList(ExeNames(StartedByPanels()));
         if (savedConfiguration_) savedConfiguration_->Write();
         for (auto f = createdFiles_.rbegin(); f != createdFiles_.rend(); ++f)
             EXPECT_TRUE(RemoveFile(*f)) << "cannot delete " << *f;
@@ -238,20 +157,20 @@ protected:
         EndStartedProcesses();
         panel_ = nullptr;
         for (int round = 0; round < 20; ++round) {
-            const std::vector<ProcessInfo> children = StartedByPanels();
+            const std::vector<ProcessEntry> children = StartedByPanels();
             if (children.empty()) break;
-            for (const ProcessInfo& c : children) EndProcessById(c.pid);
+            for (const ProcessEntry& c : children) EndProcessById(c.pid);
         }
     }
 
     // The running programs that this test's panels started.
-    std::vector<ProcessInfo> StartedByPanels() const { return ChildrenOf(panelPids_); }
+    std::vector<ProcessEntry> StartedByPanels() const { return ChildrenOf(panelPids_); }
 
     // Waits until the programs that the panels started have ended by themselves; returns those left.
-    std::vector<ProcessInfo> WaitForStartedToEnd() const {
+    std::vector<ProcessEntry> WaitForStartedToEnd() const {
         const ULONGLONG deadline = GetTickCount64() + kExitTimeoutMs;
         for (;;) {
-            std::vector<ProcessInfo> left = StartedByPanels();
+            std::vector<ProcessEntry> left = StartedByPanels();
             if (left.empty() || GetTickCount64() >= deadline) return left;
             Sleep(kPollMs);
         }
@@ -290,23 +209,9 @@ protected:
 
     // Waits for the panel's question box; answers it with button n and returns the box's text lines.
     std::optional<std::vector<std::string>> Answer(int n) {
-        for (DWORD waited = 0; waited < kWindowTimeoutMs; waited += kPollMs) {
-            HWND box = FindWindowA("QVBOXDIALOG", nullptr);
-            if (box && IsWindowVisible(box) && WindowProcess(box) == panel_->Pid()) {
-                std::vector<std::string> lines;
-                for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-                    char cls[32] = {};
-                    GetClassNameA(c, cls, sizeof cls);
-                    char text[512] = {};
-                    SendMessageA(c, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-                    if (std::string(cls) == "Static" && text[0]) lines.push_back(text);
-                }
-                PostMessageA(box, WM_COMMAND, 100 + n, 0);
-                return lines;
-            }
-            Sleep(kPollMs);
-        }
-        return std::nullopt;
+        HWND box = WaitForChoiceBoxOf(panel_->Pid());
+        if (!box) return std::nullopt;
+        return AnswerChoiceBox(box, n);
     }
 
     // Asks the panel to close, expects the save question, answers with button n and waits for the end.
@@ -348,7 +253,7 @@ using SoundRocker = SiblingTest;
 TEST_F(SoundRocker, AnyNumberOfClicksAsksAtCloseAndNoKeepsTheFile) {
     for (int clicks : {1, 2}) {
         SCOPED_TRACE(std::to_string(clicks) + " click(s) on Sound");
-        const std::vector<std::string> settings = SettingsLines("C:\\NETZEMO\\", kMedia);
+        const std::vector<std::string> settings = SettingsFileLines();
         HWND panel = Start(settings, "", Title("MASTER CONTROL"));
         ASSERT_TRUE(panel);
         const std::optional<std::string> before = ControlText(panel, kSoundRockerId);
@@ -381,7 +286,7 @@ TEST_F(SaverSwitch, OnInstallsAndStartsTheSaverAndOffClosesAndRemovesIt) {
         {kMissing, kSaverPath, " "},
         {kOtherProgram, withOther.c_str(), kOtherProgram},
     };
-    const std::vector<std::string> settings = SettingsLines("C:\\NETZEMO\\", kMedia);
+    const std::vector<std::string> settings = SettingsFileLines();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("Run was ") + (c.run == kMissing ? "missing" : Quoted(c.run)));
         SaverConfiguration{c.run, "1", "logon.scr"}.Write();
@@ -423,7 +328,7 @@ TEST_F(SaverSwitch, OnInstallsAndStartsTheSaverAndOffClosesAndRemovesIt) {
         EXPECT_EQ(resident->ExitCode(), 0u) << "it ends by itself when its window is closed";
         EXPECT_EQ(LogLines(), (std::vector<std::string>{std::string(kSaverPath) + " ", kSaverPath}))
             << "the second panel started no saver";
-        EXPECT_TRUE(WaitForStartedToEnd().empty()) << "running: " << Join(ExeNames(StartedByPanels()));
+        EXPECT_TRUE(WaitForStartedToEnd().empty()) << "running: " << QuotedList(ExeNames(StartedByPanels()));
         EndPanelsAndTheirPrograms();
     }
 }
@@ -431,7 +336,7 @@ TEST_F(SaverSwitch, OnInstallsAndStartsTheSaverAndOffClosesAndRemovesIt) {
 TEST_F(SaverSwitch, NoAfterSwitchingOnLeavesTheConfigurationAlone) {
     const SaverConfiguration before{kOtherProgram, "1", "logon.scr"};
     before.Write();
-    const std::vector<std::string> settings = SettingsLines("C:\\NETZEMO\\", kMedia);
+    const std::vector<std::string> settings = SettingsFileLines();
     HWND panel = Start(settings, "", Title("MASTER CONTROL"));
     ASSERT_TRUE(panel);
     ASSERT_EQ(ControlText(panel, kSaverRockerId), kSaverOff);
@@ -440,9 +345,9 @@ TEST_F(SaverSwitch, NoAfterSwitchingOnLeavesTheConfigurationAlone) {
     ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 2));   // No
     EXPECT_EQ(SaverConfiguration::Read(), before);
     // The panel has ended, so anything it started is there by now.
-    EXPECT_TRUE(StartedByPanels().empty()) << "running: " << Join(ExeNames(StartedByPanels()));
+    EXPECT_TRUE(StartedByPanels().empty()) << "running: " << QuotedList(ExeNames(StartedByPanels()));
     EXPECT_TRUE(TopLevelWindows(kSaverTitle).empty());
-    EXPECT_TRUE(LogLines().empty()) << "started: " << Join(LogLines());
+    EXPECT_TRUE(LogLines().empty()) << "started: " << QuotedList(LogLines());
     EXPECT_EQ(ReadWholeFile(WindowsFile("TARVOLT.INI")), CrLfLines(settings));
 }
 
@@ -461,7 +366,7 @@ TEST_F(StreamCommandLine, StartsThePreferencesOnceAndStepsOutOfTheirWayUntilThey
         {"closed with its Cancel button", End::CancelButton},
         {"ended without a word", End::ProcessEnded},
     };
-    const RECT placed{CentredLeft(), kPanelTop, CentredLeft() + kPanelWidth, kPanelTop + kBaseHeight};
+    const RECT placed{CentredPanelLeft(), kPanelTop, CentredPanelLeft() + kPanelWidth, kPanelTop + kBaseHeight};
     const RECT hidden{-800, 10, -700, 110};
     auto waitForRect = [](HWND w, const RECT& want) {
         RECT r = WindowRect(w);
@@ -475,7 +380,7 @@ TEST_F(StreamCommandLine, StartsThePreferencesOnceAndStepsOutOfTheirWayUntilThey
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("preferences ") + c.name);
         ASSERT_TRUE(RemoveFile(logPath_));
-        ASSERT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(SettingsLines("C:\\NETZEMO\\", kMedia))));
+        ASSERT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(SettingsFileLines())));
         ASSERT_TRUE(Launch("stream"));
         // The preferences may take the focus before the panel looks ready, so only its window is awaited.
         HWND panel = WaitForWindow(Title("MASTER CONTROL"), panel_->Pid());
@@ -497,8 +402,8 @@ TEST_F(StreamCommandLine, StartsThePreferencesOnceAndStepsOutOfTheirWayUntilThey
         EXPECT_TRUE(IsWindowVisible(panel));
         // Every copy of the broadcast has been handled by now; none opened the preferences again.
         ASSERT_TRUE(RoundTrips(panel, 20));
-        EXPECT_TRUE(WaitForStartedToEnd().empty()) << "running: " << Join(ExeNames(StartedByPanels()));
-        EXPECT_EQ(LogLines().size(), 1u) << Join(LogLines());
+        EXPECT_TRUE(WaitForStartedToEnd().empty()) << "running: " << QuotedList(ExeNames(StartedByPanels()));
+        EXPECT_EQ(LogLines().size(), 1u) << QuotedList(LogLines());
         EXPECT_TRUE(panel_->Running());
         EndPanelsAndTheirPrograms();
     }
@@ -509,7 +414,7 @@ TEST_F(StreamCommandLine, StartsThePreferencesOnceAndStepsOutOfTheirWayUntilThey
 using SaverTestButton = SiblingTest;
 
 TEST_F(SaverTestButton, WritesTheTestFileBeforeTheSaverStartsAndLeavesTheSettingsFileAlone) {
-    const std::vector<std::string> settings = SettingsLines("C:\\NETZEMO\\", kMedia);
+    const std::vector<std::string> settings = SettingsFileLines();
     HWND panel = Start(settings, "Screen Saver", Title("SCREEN SAVER"));
     ASSERT_TRUE(panel);
     const std::string settingsFile = WindowsFile("TARVOLT.INI"), testFile = WindowsFile("QV_TEST.INI");
@@ -539,9 +444,9 @@ TEST_F(SaverTestButton, WritesTheTestFileBeforeTheSaverStartsAndLeavesTheSetting
         ASSERT_TRUE(saverStarted);
         ASSERT_TRUE(testWritten) << testFile << " does not exist";
         EXPECT_LE(*testWritten, *saverStarted) << "the test file was written after the saver started";
-        EXPECT_EQ(ReadWholeFile(testFile), CrLfLines(SettingsLines("C:\\NETZEMO\\", kMedia, r.soundtrack)));
+        EXPECT_EQ(ReadWholeFile(testFile), CrLfLines(SettingsFileLines({.soundtrack = r.soundtrack})));
         const std::vector<std::string> lines = WaitForLogLines(++logged);
-        ASSERT_EQ(lines.size(), logged) << Join(lines);
+        ASSERT_EQ(lines.size(), logged) << QuotedList(lines);
         EXPECT_EQ(lines.back(), "C:\\NETZEMO\\QVSAVER.EXE TEST");
         EXPECT_EQ(ReadWholeFile(settingsFile), CrLfLines(settings));
         EXPECT_EQ(LastWriteTime(settingsFile), settingsWritten);
@@ -571,7 +476,7 @@ TEST_F(PlayButton, StartsThePlayerWithTheSelectedMediaFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("ANIMATION FILE = ") + c.mediaFile);
         ASSERT_TRUE(RemoveFile(logPath_));
-        HWND panel = Start(SettingsLines("C:\\NETZEMO\\", c.mediaFile), "Video", Title("MULTIMEDIA PLAYER"));
+        HWND panel = Start(SettingsFileLines({.animationFile = c.mediaFile}), "Video", Title("MULTIMEDIA PLAYER"));
         ASSERT_TRUE(panel);
         ASSERT_TRUE(PostCommand(panel, kPlayId));
         HWND player = WaitForWindow(kPlayerTitle);
@@ -614,7 +519,7 @@ TEST_F(ProgramDirectoryWithBlank, StartsTheProgramInThatDirectoryNotAShorterName
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
         ASSERT_TRUE(RemoveFile(logPath_));
-        HWND panel = Start(SettingsLines(directory + "\\", kMedia), "Screen Saver", Title("SCREEN SAVER"));
+        HWND panel = Start(SettingsFileLines({.saverPath = directory + "\\"}), "Screen Saver", Title("SCREEN SAVER"));
         ASSERT_TRUE(panel);
         ASSERT_TRUE(PostCommand(panel, c.id));
         HWND started = WaitForWindow(c.window);
@@ -622,7 +527,7 @@ TEST_F(ProgramDirectoryWithBlank, StartsTheProgramInThatDirectoryNotAShorterName
         const std::string program = directory + "\\" + c.program;
         EXPECT_EQ(Upper(ImagePath(WindowProcess(started))), Upper(program));
         EXPECT_EQ(WaitForLogLines(1), std::vector<std::string>{Quoted(program) + " " + c.argument});
-        for (const ProcessInfo& p : StartedByPanels())
+        for (const ProcessEntry& p : StartedByPanels())
             EXPECT_NE(Upper(p.exe), "PROGRAM.EXE") << decoy << " was started";
         EndPanelsAndTheirPrograms();
     }

@@ -32,59 +32,17 @@ constexpr const char* kVersion = "2.0";
 
 std::string Title(const std::string& layout) { return "NET ZEMO " + std::string(kVersion) + " - " + layout; }
 
-// A settings file with every key; the program directory is where the test prefix has the programs.
-const std::vector<std::string> kSettings = {
-    "// ****  Screen Saver TARVOLT.INI file  **** //",
-    " ",
-    "[** File and Path info **]",
-    "SAVER PATH = C:\\NETZEMO\\",
-    "ANIMATION FILE = C:\\VIDEOS\\INTRO.AVI",
-    "PLAY STARTING VIDEO = ",
-    "AUDIO FILENAME = ",
-    "PLAY STARTING WARNING SOUND = ",
-    "PLAY ENDING WARNING SOUND = ",
-    "",
-    "[** System Info **]",
-    std::string("VERSION=") + kVersion,
-    "MINUTES TO WAIT = 05",
-    "BLACK OUT SCREEN BEFORE PLAY = Yes",
-    "USE PASSWORD = NO",
-    "PASSWORD = ",
-    "CHECK I/O PORTS = PRN",
-    "LOOPING = Yes",
-    " ",
-    "[** Video Info **]",
-    "VIDEO WINDOW SIZE = Small",
-    "MOVE VIDEO WINDOW DURRING PLAY = Off",
-    "VIDEO WINDOW MOVE RATE = 5",
-    "VIDEO PLAY MODE = Bounce",
-    "PLAY SOUNDTRACK = YES",
-    "GOVERNOR = On",
-    "MCP Start PosX = 300",
-    "MCP Start PosY = 10",
-    " ",
-};
-
-// kSettings with each line that begins with a key of `lines` ("PASSWORD = ") replaced by its value.
-std::vector<std::string> SettingsWith(const std::map<std::string, std::string>& lines) {
-    std::vector<std::string> out = kSettings;
-    for (const auto& [prefix, line] : lines) {
-        auto it = std::find_if(out.begin(), out.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
-        if (it != out.end()) *it = line;
-    }
-    return out;
-}
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(::tolower(c)); });
-    return s;
-}
-
-std::string Join(const std::vector<std::string>& items) {
-    std::string s;
-    for (const std::string& i : items) s += (s.empty() ? "" : ", ") + Quoted(i);
-    return s.empty() ? "(none)" : s;
-}
+// A settings file with every key, without sounds or a password; the program directory is where the
+// test prefix has the programs.
+const SettingsFile kSettingsFile{.audioFile = "",
+                                 .startingWarningSound = "",
+                                 .endingWarningSound = "",
+                                 .usePassword = "NO",
+                                 .password = "",
+                                 .checkPorts = "PRN",
+                                 .moveVideo = "Off",
+                                 .posX = "300"};
+const std::vector<std::string> kSettings = SettingsFileLines(kSettingsFile);
 
 std::vector<std::string> SplitAt(const std::string& text, char separator) {
     std::vector<std::string> parts(1);
@@ -161,15 +119,6 @@ HWND WaitForTopLevel(const std::function<bool(HWND)>& accept, DWORD timeoutMs = 
         EnumWindows(SearchTopLevel, reinterpret_cast<LPARAM>(&s));
         if (s.found) return s.found;
         if (GetTickCount64() >= deadline) return nullptr;
-        Sleep(kPollMs);
-    }
-}
-
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = kWindowTimeoutMs) {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    for (;;) {
-        if (done()) return true;
-        if (GetTickCount64() >= deadline) return false;
         Sleep(kPollMs);
     }
 }
@@ -439,7 +388,7 @@ protected:
         if (!box) return ::testing::AssertionFailure() << "no question about the changes";
         const std::vector<std::string> lines = StaticTexts(box);
         if (lines != std::vector<std::string>{"You have made changes.", "Do you wish to save them?"})
-            return ::testing::AssertionFailure() << "the close question reads " << Join(lines);
+            return ::testing::AssertionFailure() << "the close question reads " << QuotedList(lines);
         if (auto r = Answer(box, 1); !r) return r;
         if (!process_->WaitForExit(kExitTimeoutMs)) return ::testing::AssertionFailure() << "the panel still runs";
         return ::testing::AssertionSuccess();
@@ -450,8 +399,8 @@ protected:
         if (!PostCommand(panel, kCloseId)) return ::testing::AssertionFailure() << "cannot post Close";
         std::vector<std::string> others;
         if (!WaitForExitWatchingWindows(*process_, panel, kExitTimeoutMs, &others))
-            return ::testing::AssertionFailure() << "the panel still runs; other windows: " << Join(others);
-        if (!others.empty()) return ::testing::AssertionFailure() << "windows appeared while closing: " << Join(others);
+            return ::testing::AssertionFailure() << "the panel still runs; other windows: " << QuotedList(others);
+        if (!others.empty()) return ::testing::AssertionFailure() << "windows appeared while closing: " << QuotedList(others);
         return ::testing::AssertionSuccess();
     }
 
@@ -538,9 +487,10 @@ TEST_F(PasswordBox, PasswordsTypedIntoTheMaskedFieldsAreSavedInUpperCase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HWND panel = Start(SettingsWith({{"USE PASSWORD = ", std::string("USE PASSWORD = ") + c.storedUse},
-                                         {"PASSWORD = ", std::string("PASSWORD = ") + c.storedPassword}}),
-                           "", "MASTER CONTROL");
+        SettingsFile settings = kSettingsFile;
+        settings.usePassword = c.storedUse;
+        settings.password = c.storedPassword;
+        HWND panel = Start(SettingsFileLines(settings), "", "MASTER CONTROL");
         ASSERT_TRUE(panel);
         const RECT placed = WindowRect(panel);
         ASSERT_TRUE(PostCommand(panel, kPasswordId));
@@ -606,8 +556,10 @@ TEST_F(PasswordBox, RefusedPasswordsAreReportedAndTheBoxStaysOpen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HWND panel = Start(SettingsWith({{"USE PASSWORD = ", "USE PASSWORD = YES"}, {"PASSWORD = ", "PASSWORD = SECRET7"}}),
-                           "", "MASTER CONTROL");
+        SettingsFile settings = kSettingsFile;
+        settings.usePassword = "YES";
+        settings.password = "SECRET7";
+        HWND panel = Start(SettingsFileLines(settings), "", "MASTER CONTROL");
         ASSERT_TRUE(panel);
         ASSERT_TRUE(PostCommand(panel, kPasswordId));
         HWND box = WaitForPasswordBox(process_->Pid());
@@ -697,25 +649,6 @@ TEST_F(PlayAndMonitorChoices, TheChosenButtonIsSavedAsItsValue) {
 using VideoSelection = DialogTest;
 
 HWND WaitForFileDialog(DWORD pid) { return WaitForTitled(pid, kFileDialogTitle); }
-
-// The entries of the dialog's file-type list, in order. The dialog's list is a Unicode window, and
-// across processes its items come back unconverted: they are read as wide text.
-std::vector<std::string> FileTypes(HWND dialog) {
-    std::vector<std::string> entries;
-    HWND list = GetDlgItem(dialog, kFileTypeListId);
-    if (!list) return entries;
-    DWORD_PTR count = 0;
-    if (!SendMessageTimeoutW(list, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count)) return entries;
-    for (DWORD_PTR i = 0; i < count; ++i) {
-        wchar_t text[512] = {};
-        DWORD_PTR length = 0;
-        SendMessageTimeoutW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &length);
-        char narrow[1024] = {};
-        WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
-        entries.emplace_back(narrow);
-    }
-    return entries;
-}
 
 TEST_F(VideoSelection, TypedPathSetsTheLabelAndIsSavedWhileCancelKeepsTheVideo) {
     const std::string chosen = "C:\\QVE2E\\CLIPS\\Sea Clip.MPG";
@@ -862,9 +795,9 @@ TEST_F(OptionsAndHelp, TarvoltShowsTheMakerBoxAndCancelDoesNothing) {
     HWND maker = WaitForTitled(process_->Pid(), kMakerBoxTitle);
     ASSERT_TRUE(maker) << "no maker box";
     const std::vector<std::string> texts = StaticTexts(maker);
-    ASSERT_EQ(texts.size(), 1u) << Join(texts);
+    ASSERT_EQ(texts.size(), 1u) << QuotedList(texts);
     const std::vector<std::string> lines = SplitAt(texts[0], '\r');
-    ASSERT_EQ(lines.size(), 7u) << "seven lines split by carriage returns: " << Join(lines);
+    ASSERT_EQ(lines.size(), 7u) << "seven lines split by carriage returns: " << QuotedList(lines);
     EXPECT_EQ(lines[0], std::string("NET ZEMO ") + kVersion);
     EXPECT_EQ(lines[1], "Tarvolt Sofware, Inc.");
     EXPECT_EQ(lines[4].rfind("FAX: ", 0), 0u) << lines[4];
@@ -896,8 +829,9 @@ TEST_F(OptionsAndHelp, VantrelStartsThePartnerProgramWithTheMediaFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string log = UseSiblingLog();
-        HWND panel = Start(SettingsWith({{"ANIMATION FILE = ", std::string("ANIMATION FILE = ") + c.animationFile}}), "",
-                           "MASTER CONTROL");
+        SettingsFile settings = kSettingsFile;
+        settings.animationFile = c.animationFile;
+        HWND panel = Start(SettingsFileLines(settings), "", "MASTER CONTROL");
         ASSERT_TRUE(panel);
         HWND options = OpenOptions(panel, process_->Pid());
         ASSERT_TRUE(options) << "no options box";
@@ -958,7 +892,7 @@ TEST_F(OptionsAndHelp, F1TheHelpButtonAndNetZemoOpenTheHelp) {
         const std::vector<std::string> texts = StaticTexts(error);
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                                 [](const std::string& t) { return t.find("'C:\\NETZEMO\\NET_ZEMO.HLP'") != std::string::npos; }))
-            << "the box names the product help file in the program directory: " << Join(texts);
+            << "the box names the product help file in the program directory: " << QuotedList(texts);
         PostMessageA(GetDlgItem(error, IDNO), BM_CLICK, 0, 0);
         ASSERT_TRUE(WaitUntil([error] { return !IsWindow(error); })) << "the help program's box stays";
         WaitOrEnd(helpPid, kExitTimeoutMs);

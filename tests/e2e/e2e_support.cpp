@@ -17,11 +17,6 @@ constexpr const char* kFakeSaverClass = "QvE2eFakeSaver";
 constexpr const char* kProductTitlePrefix = "NET ZEMO";
 constexpr UINT kTerminatedExitCode = 0xE2E;
 
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(::tolower(c)); });
-    return s;
-}
-
 struct WindowQuery {
     const std::string* title = nullptr;   // exact title, or nullptr for any
     DWORD pid = 0;                        // owner, or 0 for any
@@ -47,16 +42,6 @@ std::vector<HWND> FindTopLevel(const std::string* title, DWORD pid, bool visible
     return q.found;
 }
 
-// Ends a process of the prefix that is not one of the test's own children, by pid.
-void EndProcessById(DWORD pid) {
-    if (pid == 0 || pid == GetCurrentProcessId()) return;
-    HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
-    if (!h) return;
-    TerminateProcess(h, kTerminatedExitCode);
-    WaitForSingleObject(h, kExitTimeoutMs);
-    CloseHandle(h);
-}
-
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
 bool g_saverCloses = true;
@@ -73,6 +58,8 @@ LRESULT CALLBACK FakeSaverProc(HWND w, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 std::string MasterControlTitle(const std::string& version) { return "NET ZEMO " + version + " - MASTER CONTROL"; }
+
+int CentredPanelLeft() { return (GetSystemMetrics(SM_CXSCREEN) - kPanelWidth) / 2; }
 
 // ---- processes -----------------------------------------------------------------------------
 
@@ -128,11 +115,11 @@ void EndAllPanels() {
         for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
             if (Lower(entry.szExeFile) == "qvbox.exe") panels.push_back(entry.th32ProcessID);
         CloseHandle(snapshot);
-        for (DWORD pid : panels) EndProcessById(pid);
+        for (DWORD pid : panels) EndProcessById(pid, kTerminatedExitCode);
     }
     // Any other program's window with the product's title (a renamed copy, say).
     for (HWND w : FindTopLevel(nullptr, 0, false))
-        if (StartsWith(WindowTitle(w), kProductTitlePrefix)) EndProcessById(WindowProcess(w));
+        if (StartsWith(WindowTitle(w), kProductTitlePrefix)) EndProcessById(WindowProcess(w), kTerminatedExitCode);
 }
 
 int RunFakeSaver(bool closes) {
@@ -213,6 +200,25 @@ ULONGLONG TimeNow() {
     return (ULONGLONG{now.dwHighDateTime} << 32) | now.dwLowDateTime;
 }
 
+void EndProcessById(DWORD pid, UINT exitCode) {
+    if (pid == 0 || pid == GetCurrentProcessId()) return;
+    HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+    if (!h) return;
+    TerminateProcess(h, exitCode);
+    WaitForSingleObject(h, kExitTimeoutMs);
+    CloseHandle(h);
+}
+
+std::string ImagePath(DWORD pid) {
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!h) return {};
+    char path[MAX_PATH] = {};
+    DWORD n = sizeof path;
+    const bool ok = QueryFullProcessImageNameA(h, 0, path, &n) != FALSE;
+    CloseHandle(h);
+    return ok ? std::string(path, n) : std::string();
+}
+
 int EnvironmentNumber(const char* name, int defaultValue) {
     char value[64] = {};
     const DWORD n = GetEnvironmentVariableA(name, value, sizeof value);
@@ -247,6 +253,26 @@ std::string Quoted(const std::string& text) {
     q += text;
     q += '"';
     return q;
+}
+
+std::string QuotedList(const std::vector<std::string>& items) {
+    std::string s;
+    for (const std::string& i : items) s += (s.empty() ? "" : ", ") + Quoted(i);
+    return s.empty() ? "(none)" : s;
+}
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(::tolower(c)); });
+    return s;
+}
+
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (done()) return true;
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(kPollMs);
+    }
 }
 
 HWND WaitForWindow(const std::string& title, DWORD pid, DWORD timeoutMs) {
@@ -390,6 +416,30 @@ std::vector<std::string> ChoiceBoxLines(HWND box) {
     return lines;
 }
 
+std::vector<std::string> AnswerChoiceBox(HWND box, int n) {
+    const std::vector<std::string> lines = ChoiceBoxLines(box);
+    PostMessageA(box, WM_COMMAND, 100 + n, 0);
+    return lines;
+}
+
+std::vector<std::string> FileTypes(HWND dialog) {
+    constexpr int kFileTypeListId = 0x470;
+    std::vector<std::string> entries;
+    HWND list = GetDlgItem(dialog, kFileTypeListId);
+    if (!list) return entries;
+    DWORD_PTR count = 0;
+    if (!SendMessageTimeoutW(list, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count)) return entries;
+    for (DWORD_PTR i = 0; i < count; ++i) {
+        wchar_t text[512] = {};
+        DWORD_PTR length = 0;
+        SendMessageTimeoutW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &length);
+        char narrow[1024] = {};
+        WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+        entries.emplace_back(narrow);
+    }
+    return entries;
+}
+
 bool WaitForExitWatchingWindows(const ChildProcess& process, HWND panel, DWORD timeoutMs,
                                 std::vector<std::string>* otherWindows) {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
@@ -463,6 +513,42 @@ bool WriteProfile(const std::string& file, const std::string& section, const std
     return ok;
 }
 
+// ---- the settings file ---------------------------------------------------------------------
+
+std::vector<std::string> SettingsFileLines(const SettingsFile& s) {
+    return {
+        "// ****  Screen Saver TARVOLT.INI file  **** //",
+        " ",
+        "[** File and Path info **]",
+        "SAVER PATH = " + s.saverPath,
+        "ANIMATION FILE = " + s.animationFile,
+        "PLAY STARTING VIDEO = ",
+        "AUDIO FILENAME = " + s.audioFile,
+        "PLAY STARTING WARNING SOUND = " + s.startingWarningSound,
+        "PLAY ENDING WARNING SOUND = " + s.endingWarningSound,
+        "",
+        "[** System Info **]",
+        "VERSION=2.0",
+        "MINUTES TO WAIT = " + s.minutesToWait,
+        "BLACK OUT SCREEN BEFORE PLAY = Yes",
+        "USE PASSWORD = " + s.usePassword,
+        "PASSWORD = " + s.password,
+        "CHECK I/O PORTS = " + s.checkPorts,
+        "LOOPING = Yes",
+        " ",
+        "[** Video Info **]",
+        "VIDEO WINDOW SIZE = Small",
+        "MOVE VIDEO WINDOW DURRING PLAY = " + s.moveVideo,
+        "VIDEO WINDOW MOVE RATE = " + s.moveRate,
+        "VIDEO PLAY MODE = Bounce",
+        "PLAY SOUNDTRACK = " + s.soundtrack,
+        "GOVERNOR = " + s.governor,
+        "MCP Start PosX = " + s.posX,
+        "MCP Start PosY = " + s.posY,
+        " ",
+    };
+}
+
 // ---- fixture -------------------------------------------------------------------------------
 
 void PanelTest::SetUp() {
@@ -472,7 +558,7 @@ void PanelTest::SetUp() {
         SendMessageTimeoutA(w, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 2000, &result);
     }
     if (!WaitForNoWindow(kSaverTitle, 2000))
-        for (HWND w : TopLevelWindows(kSaverTitle)) EndProcessById(WindowProcess(w));
+        for (HWND w : TopLevelWindows(kSaverTitle)) EndProcessById(WindowProcess(w), kTerminatedExitCode);
     ASSERT_TRUE(WaitForNoWindow(kSaverTitle, 2000)) << "a \"" << kSaverTitle << "\" window remains from before";
     for (HWND w : FindTopLevel(nullptr, 0, false))
         ASSERT_FALSE(StartsWith(WindowTitle(w), kProductTitlePrefix))

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,12 @@ inline constexpr const char* kStubbornSaverArgument = "--stubborn-saver";
 // RunCrashingStreamProgram); what it saw goes to the file named in kStreamReportVariable.
 inline constexpr const char* kCrashingStreamProgramName = "QVNTSCP.EXE";
 inline constexpr const char* kStreamReportVariable = "QV_E2E_STREAM_REPORT";
+
+// The panel's width; it opens centred on the screen at this distance from the top.
+inline constexpr int kPanelWidth = 437;
+inline constexpr int kPanelTop = 10;
+// The left edge of the panel centred on the screen.
+int CentredPanelLeft();
 
 // Control ids of the panel that the tests use.
 inline constexpr int kCloseId = 181;
@@ -106,6 +113,11 @@ std::vector<ProcessEntry> RunningProcesses();
 // The current time as a FILETIME number, to compare with ProcessEntry::created.
 ULONGLONG TimeNow();
 
+// Ends process `pid` (never this one) with `exitCode` and waits for it to be gone.
+void EndProcessById(DWORD pid, UINT exitCode = 1);
+// The full path of the program that process `pid` runs; empty when it cannot be asked.
+std::string ImagePath(DWORD pid);
+
 // The whole number in environment variable `name`, or `defaultValue` when it is unset or not a number.
 int EnvironmentNumber(const char* name, int defaultValue);
 
@@ -119,6 +131,12 @@ DWORD WindowProcess(HWND w);
 std::string WindowTitle(HWND w);
 // The text in double quotes, for messages.
 std::string Quoted(const std::string& text);
+// Each item quoted, joined with ", "; "(none)" when there are none.
+std::string QuotedList(const std::vector<std::string>& items);
+std::string Lower(std::string s);
+
+// Polls until `done` holds; returns whether it did within timeoutMs.
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = kWindowTimeoutMs);
 
 // Polls until a top-level window titled exactly `title` exists (owned by `pid` when not 0).
 HWND WaitForWindow(const std::string& title, DWORD pid = 0, DWORD timeoutMs = kWindowTimeoutMs);
@@ -152,6 +170,13 @@ bool PostCommand(HWND panel, int id);
 HWND WaitForChoiceBoxOf(DWORD pid, DWORD timeoutMs = kWindowTimeoutMs);
 // The text lines of a choice box.
 std::vector<std::string> ChoiceBoxLines(HWND box);
+// Answers the choice box with button n (its buttons are controls 101, 102, ...), as a click on it
+// would; returns the box's text lines, read before the answer.
+std::vector<std::string> AnswerChoiceBox(HWND box, int n);
+
+// The entries of an open-file dialog's file-type list, in order. The list is a Unicode window whose
+// items come back across processes only as wide text.
+std::vector<std::string> FileTypes(HWND dialog);
 
 // Waits for `process` to end; meanwhile collects the titles of any visible top-level windows of it
 // other than `panel` (a question box would be one). Returns whether it ended in time.
@@ -174,6 +199,31 @@ std::string ReadProfile(const std::string& file, const std::string& section, con
                         const std::string& defaultValue = "");
 bool WriteProfile(const std::string& file, const std::string& section, const std::string& key,
                   const std::string& value);
+
+// ---- the settings file ---------------------------------------------------------------------
+
+// TARVOLT.INI in the layout that the panel writes: 29 lines with every key. Each field is the value
+// of a line that some test varies; the defaults place the panel where it opens (centred, kPanelTop
+// from the top), so that the panel writes such a file back unchanged.
+struct SettingsFile {
+    std::string saverPath = "C:\\NETZEMO\\";
+    std::string animationFile = "C:\\VIDEOS\\INTRO.AVI";
+    std::string audioFile = "C:\\SOUNDS\\A.WAV";
+    std::string startingWarningSound = "start.wav";
+    std::string endingWarningSound = "end.wav";
+    std::string minutesToWait = "05";
+    std::string usePassword = "YES";
+    std::string password = "SECRET";
+    std::string checkPorts = "PRN/COM";
+    std::string moveVideo = "Random";
+    std::string moveRate = "5";
+    std::string soundtrack = "YES";
+    std::string governor = "On";
+    std::string posX = std::to_string(CentredPanelLeft());
+    std::string posY = std::to_string(kPanelTop);
+};
+// The file's lines, without line ends.
+std::vector<std::string> SettingsFileLines(const SettingsFile& s = {});
 
 // ---- fixture -------------------------------------------------------------------------------
 

@@ -25,42 +25,8 @@ constexpr int kCalibrationRounds = 3;
 constexpr double kWindowMargin = 1.5;
 constexpr long long kMinimumWindowUs = 5000;
 
-int CentredLeft() { return (GetSystemMetrics(SM_CXSCREEN) - 437) / 2; }
-
 // The file in the writer's layout with every key; the panel opens at the position it holds.
-std::vector<std::string> Layout(const std::string& soundtrack) {
-    return {
-        "// ****  Screen Saver TARVOLT.INI file  **** //",
-        " ",
-        "[** File and Path info **]",
-        "SAVER PATH = C:\\NETZEMO\\",
-        "ANIMATION FILE = C:\\VIDEOS\\INTRO.AVI",
-        "PLAY STARTING VIDEO = ",
-        "AUDIO FILENAME = C:\\SOUNDS\\A.WAV",
-        "PLAY STARTING WARNING SOUND = start.wav",
-        "PLAY ENDING WARNING SOUND = end.wav",
-        "",
-        "[** System Info **]",
-        "VERSION=2.0",
-        "MINUTES TO WAIT = 05",
-        "BLACK OUT SCREEN BEFORE PLAY = Yes",
-        "USE PASSWORD = YES",
-        "PASSWORD = SECRET",
-        "CHECK I/O PORTS = PRN/COM",
-        "LOOPING = Yes",
-        " ",
-        "[** Video Info **]",
-        "VIDEO WINDOW SIZE = Small",
-        "MOVE VIDEO WINDOW DURRING PLAY = Random",
-        "VIDEO WINDOW MOVE RATE = 5",
-        "VIDEO PLAY MODE = Bounce",
-        "PLAY SOUNDTRACK = " + soundtrack,
-        "GOVERNOR = On",
-        "MCP Start PosX = " + std::to_string(CentredLeft()),
-        "MCP Start PosY = 10",
-        " ",
-    };
-}
+std::vector<std::string> Layout(const std::string& soundtrack) { return SettingsFileLines({.soundtrack = soundtrack}); }
 
 // The old file also holds keys that a save drops, so that old and new differ in length as well.
 std::string OldFile() {

@@ -13,37 +13,8 @@ constexpr int kCallSaverId = 195, kCallPlayerId = 196, kSoundRockerId = 114, kMi
 constexpr int kTestId = 184, kPlayId = 190, kTestStreamId = 121, kPasswordId = 104;
 constexpr int kBaseHeight = 66;
 
-const std::vector<std::string> kEveryKey = {
-    "// ****  Screen Saver TARVOLT.INI file  **** //",
-    " ",
-    "[** File and Path info **]",
-    "SAVER PATH = C:\\NETZEMO\\",
-    "ANIMATION FILE = C:\\VIDEOS\\INTRO.AVI",
-    "PLAY STARTING VIDEO = ",
-    "AUDIO FILENAME = C:\\SOUNDS\\A.WAV",
-    "PLAY STARTING WARNING SOUND = start.wav",
-    "PLAY ENDING WARNING SOUND = end.wav",
-    "",
-    "[** System Info **]",
-    "VERSION=2.0",
-    "MINUTES TO WAIT = 05",
-    "BLACK OUT SCREEN BEFORE PLAY = Yes",
-    "USE PASSWORD = YES",
-    "PASSWORD = SECRET",
-    "CHECK I/O PORTS = PRN/COM",
-    "LOOPING = Yes",
-    " ",
-    "[** Video Info **]",
-    "VIDEO WINDOW SIZE = Small",
-    "MOVE VIDEO WINDOW DURRING PLAY = Random",
-    "VIDEO WINDOW MOVE RATE = 5",
-    "VIDEO PLAY MODE = Bounce",
-    "PLAY SOUNDTRACK = YES",
-    "GOVERNOR = On",
-    "MCP Start PosX = 300",
-    "MCP Start PosY = 77",
-    " ",
-};
+// Every key; the position it holds is not where the panel opens.
+const SettingsFile kEveryKey{.posX = "300", .posY = "77"};
 
 std::string Title(const std::string& suffix) { return "NET ZEMO 2.0 - " + suffix; }
 
@@ -59,7 +30,7 @@ class SettingsAndLayouts : public PanelTest {
 protected:
     // Starts the panel with the settings file holding every key and waits for it.
     HWND Start(const std::string& arguments, const std::string& title) {
-        EXPECT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(kEveryKey)));
+        EXPECT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(SettingsFileLines(kEveryKey))));
         process_ = StartPanel(arguments);
         HWND panel = nullptr;
         EXPECT_TRUE(WaitForPanel(title, &panel, process_ ? process_->Pid() : 0));
@@ -67,15 +38,10 @@ protected:
     }
     // Waits for the panel's question box and answers it with button n.
     ::testing::AssertionResult Answer(int n) {
-        for (DWORD waited = 0; waited < kWindowTimeoutMs; waited += kPollMs) {
-            HWND box = FindWindowA("QVBOXDIALOG", nullptr);
-            if (box && IsWindowVisible(box)) {
-                PostMessageA(box, WM_COMMAND, 100 + n, 0);
-                return ::testing::AssertionSuccess();
-            }
-            Sleep(kPollMs);
-        }
-        return ::testing::AssertionFailure() << "no question box appeared";
+        HWND box = WaitForChoiceBoxOf(process_ ? process_->Pid() : 0);
+        if (!box) return ::testing::AssertionFailure() << "no question box appeared";
+        AnswerChoiceBox(box, n);
+        return ::testing::AssertionSuccess();
     }
     // Waits until the panel has the height and title.
     ::testing::AssertionResult WaitForLayout(HWND panel, int height, const std::string& title) {
@@ -144,12 +110,12 @@ TEST_F(SettingsAndLayouts, YesAtTheClosePromptSavesTheTwentyNineLines) {
     ASSERT_TRUE(PostCommand(panel, kCloseId));
     ASSERT_TRUE(Answer(1));
     ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs));
-    std::vector<std::string> expected = kEveryKey;
+    SettingsFile expected = kEveryKey;
     const int screen = GetSystemMetrics(SM_CXSCREEN);
-    expected[24] = "PLAY SOUNDTRACK = NO";
-    expected[26] = "MCP Start PosX = " + std::to_string((screen - 437) / 2);
-    expected[27] = "MCP Start PosY = 10";
-    EXPECT_EQ(ReadWholeFile(WindowsFile("TARVOLT.INI")), CrLfLines(expected));
+    expected.soundtrack = "NO";
+    expected.posX = std::to_string((screen - 437) / 2);
+    expected.posY = "10";
+    EXPECT_EQ(ReadWholeFile(WindowsFile("TARVOLT.INI")), CrLfLines(SettingsFileLines(expected)));
     EXPECT_FALSE(ReadWholeFile(WindowsFile("TARVOLT.INI.NEW"))) << "no temporary file is left";
 }
 
@@ -209,16 +175,7 @@ TEST_F(SettingsAndLayouts, ASaveThatCannotReplaceTheFileSaysSoAndKeepsThePanelOp
         else Sleep(kPollMs);
     }
     ASSERT_TRUE(box) << "no message about the failed save";
-    std::vector<std::string> lines;
-    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        char cls[32] = {};
-        GetClassNameA(c, cls, sizeof cls);
-        char text[512] = {};
-        SendMessageA(c, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-        if (std::string(cls) == "Static" && text[0]) lines.push_back(text);
-    }
-    EXPECT_EQ(lines, (std::vector<std::string>{"The settings could not be saved.", path}));
-    PostMessageA(box, WM_COMMAND, 101, 0);
+    EXPECT_EQ(AnswerChoiceBox(box, 1), (std::vector<std::string>{"The settings could not be saved.", path}));
     ASSERT_TRUE(RoundTrips(panel));
     EXPECT_TRUE(process_->Running()) << "the panel stays open with its changes";
     EXPECT_EQ(ReadWholeFile(path), before);
