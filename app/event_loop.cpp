@@ -63,6 +63,11 @@ void DrainMessages() {
     }
 }
 
+void LetWaitingMessagesThrough(int atMost) {
+    for (int i = 0; i < atMost && plat::LetOneMessageThrough(); ++i) {
+    }
+}
+
 void RunEventLoop() {
     for (;;) {
         plat::Window closeTarget{};

@@ -14,6 +14,8 @@ plat::EventRecord& CurrentEvent();
 void PollEvent(int waitMs = kIdleWaitMs);
 // Lets every waiting message through without waiting; the current event is left alone.
 void DrainMessages();
+// The same, but the user's input, commands and private messages stay queued for the loops that act on them.
+void LetWaitingMessagesThrough(int atMost = 100000);
 // Polls and discards for up to `ms`, returning early when `done` says so (checked after each poll).
 template <typename Done>
 void PumpUntil(int ms, Done done);

@@ -1,6 +1,7 @@
 // Builds the panel window and its controls in one pass.
 #include "panel/controls.h"
 
+#include "app/event_loop.h"
 #include "panel/buttons.h"
 #include "panel/geometry.h"
 #include "settings/settings.h"
@@ -124,8 +125,7 @@ void RefreshControlHandles() {
     Panel.minutesSpin = PanelControl(ID_MINUTES_SPIN);
     Panel.minutesBox = PanelControl(ID_MINUTES_BOX);
     // Painting and the like go through; the user's clicks and keys stay for the event loop.
-    for (int i = 0; i < 100 && plat::LetOneMessageThrough(); ++i) {
-    }
+    LetWaitingMessagesThrough(100);
     Panel.saverRocker = PanelControl(ID_SAVER_ROCKER);
 }
 

@@ -49,16 +49,17 @@ void TestSaver() {
 void PlayMediaFile() {
     const plat::Process player = Start(PlayerStart(Settings.SaverPath, Settings.AnimationFile));
     if (player) {
-        // Let the panel's own messages through in slices while the player gets ready.
+        // Let painting and the like through in slices while the player gets ready; the user's clicks
+        // and keys stay queued for the event loop. A player that has ended needs no more waiting.
         const auto deadline = plat::NowMs() + kPlayerReadyBudgetMs;
         for (;;) {
-            DrainMessages();
+            LetWaitingMessagesThrough();
             const auto left = deadline - plat::NowMs();
-            if (left <= 0) break;
+            if (left <= 0 || plat::ProcessHasEnded(player)) break;
             const int slice = static_cast<int>(left < kPlayerReadySliceMs ? left : kPlayerReadySliceMs);
             if (plat::WaitForProcessIdle(player, slice)) break;
         }
-        DrainMessages();
+        LetWaitingMessagesThrough();
     }
     plat::CloseProcess(player);
 }

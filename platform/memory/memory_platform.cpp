@@ -666,7 +666,7 @@ Process StartProgram(const Text& program, const Text& commandLine) {
     auto& st = S();
     bool starts = st.everyProgramStarts || st.startableUpper.count(memplat::Upper(program));
     std::uintptr_t id = starts ? 100 + st.started.size() : 0;
-    st.started.push_back({program, commandLine, id, !starts});
+    st.started.push_back({program, commandLine, id, !starts || st.endStartedPrograms});
     return Process{id};
 }
 

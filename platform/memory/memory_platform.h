@@ -67,6 +67,7 @@ struct State {
     std::vector<StartedProgram> started;
     std::set<Text> startableUpper;   // upper-case program paths that start; empty set: every program starts
     bool everyProgramStarts = true;
+    bool endStartedPrograms = false;   // started programs end at once
 
     // files: path (upper case) -> bytes; the profile functions read and edit these too
     std::map<Text, std::string> files;

@@ -143,13 +143,20 @@ TEST_F(Launchers, TestSaverThatCannotSaveTheTestFileSaysSoAndStartsNothing) {
     EXPECT_FALSE(memplat::File("C:\\WINDOWS\\QV_TEST.INI").has_value());
 }
 
-TEST_F(Launchers, PlayMediaFileWaitsUntilThePlayerIsReadyAndDiscardsWhatArrived) {
+TEST_F(Launchers, PlayMediaFileWaitsUntilThePlayerIsReadyAndKeepsTheUsersCommands) {
     memplat::ClickId(qv::Panel.panel, qv::ID_TEST);
     memplat::Post(qv::Panel.panel, qv::StreamPrefsMessage, 0, 0);
     qv::PlayMediaFile();
     EXPECT_SEQUENCE(Lines({"Start", "WaitIdle"}), ({"Start C:\\NETZEMO\\QVPLAYER.EXE ", "WaitIdle 100 50"}));
-    EXPECT_TRUE(memplat::S().queue.empty());
-    EXPECT_EQ(memplat::S().started.size(), 1u) << "the discarded commands were not carried out";
+    EXPECT_EQ(memplat::S().started.size(), 1u) << "nothing else is carried out during the wait";
+    ASSERT_EQ(memplat::S().queue.size(), 2u) << "a click during the wait stays for the event loop";
+    EXPECT_EQ(memplat::S().queue.front().wParam, qv::ID_TEST);
+}
+
+TEST_F(Launchers, APlayerThatHasEndedIsNotWaitedFor) {
+    memplat::S().endStartedPrograms = true;
+    qv::PlayMediaFile();
+    EXPECT_SEQUENCE(Lines({"Start", "WaitIdle"}), ({"Start C:\\NETZEMO\\QVPLAYER.EXE "}));
 }
 
 TEST_F(Launchers, APlayerThatCannotStartIsNotWaitedFor) {
