@@ -81,15 +81,15 @@ void ShowRockerOn(plat::Window rocker) { plat::SetWindowText(rocker, ImageText(R
 void ShowRockerOff(plat::Window rocker) { plat::SetWindowText(rocker, ImageText(ROCK_IN, ROCK_OUT)); }
 
 plat::Window CreateBox(int lift) {
-    plat::WindowSpec spec;
-    spec.kind = WindowClass::Dialog;
-    spec.text = "Change Password";
-    spec.style = plat::WS_POPUP | plat::WS_BORDER | plat::WS_CAPTION;
-    spec.x = 70;
-    spec.y = 5;
-    spec.width = 388;
-    spec.height = 272 - lift;
-    const plat::Window box = plat::CreateWindow(spec);
+    plat::WindowSpec params;
+    params.kind = WindowClass::Dialog;
+    params.text = "Change Password";
+    params.style = plat::WS_POPUP | plat::WS_BORDER | plat::WS_CAPTION;
+    params.x = 70;
+    params.y = 5;
+    params.width = 388;
+    params.height = 272 - lift;
+    const plat::Window box = plat::CreateWindow(params);
 
     for (const BoxRow& row : kBoxRows) {
         if (row.placement == Placement::CurrentOnly && lift != 0) continue;

@@ -54,17 +54,17 @@ const ControlRow kLowerRows[] = {
 };
 
 void CreateControl(const ControlRow& row, int y) {
-    plat::WindowSpec spec;
-    spec.kind = row.kind;
-    spec.text = row.caption;
-    spec.style = plat::WS_CHILD | plat::WS_VISIBLE | row.style;
-    spec.x = row.x;
-    spec.y = y;
-    spec.width = row.width;
-    spec.height = row.height;
-    spec.parent = Panel.panel;
-    spec.id = row.id;
-    plat::CreateWindow(spec);
+    plat::WindowSpec params;
+    params.kind = row.kind;
+    params.text = row.caption;
+    params.style = plat::WS_CHILD | plat::WS_VISIBLE | row.style;
+    params.x = row.x;
+    params.y = y;
+    params.width = row.width;
+    params.height = row.height;
+    params.parent = Panel.panel;
+    params.id = row.id;
+    plat::CreateWindow(params);
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ struct WindowSpec {
     std::uint16_t id = 0;
 };
 
-Window CreateWindow(const WindowSpec& spec);
+Window CreateWindow(const WindowSpec& params);
 void DestroyWindow(Window w);
 bool IsWindow(Window w);
 Window FindWindowByTitle(const Text& title);   // top-level windows of every program, title compared exactly

@@ -17,7 +17,7 @@ constexpr int kButtonHeight = 28;
 constexpr int kFirstFieldId = 200;
 const char* const kClassName = "NetZemoCompanion";
 
-WindowSpec g_spec;
+WindowSpec g_params;
 HFONT g_font = nullptr;
 HBRUSH g_black = nullptr;
 
@@ -31,7 +31,7 @@ int LineHeight(HWND w) {
     return tm.tmHeight + kLineGap;
 }
 
-int LinesBottom(HWND w) { return kMargin + static_cast<int>(g_spec.lines.size()) * LineHeight(w); }
+int LinesBottom(HWND w) { return kMargin + static_cast<int>(g_params.lines.size()) * LineHeight(w); }
 
 void Paint(HWND w) {
     PAINTSTRUCT ps;
@@ -41,24 +41,24 @@ void Paint(HWND w) {
     RECT client;
     GetClientRect(w, &client);
     const int step = LineHeight(w);
-    if (g_spec.fullScreen) {
+    if (g_params.fullScreen) {
         SetTextColor(dc, RGB(255, 255, 255));
-        const int top = (client.bottom - static_cast<int>(g_spec.lines.size()) * step) / 2;
-        for (size_t i = 0; i < g_spec.lines.size(); ++i) {
+        const int top = (client.bottom - static_cast<int>(g_params.lines.size()) * step) / 2;
+        for (size_t i = 0; i < g_params.lines.size(); ++i) {
             RECT r{0, top + static_cast<int>(i) * step, client.right, top + static_cast<int>(i + 1) * step};
-            DrawTextA(dc, g_spec.lines[i].c_str(), -1, &r, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+            DrawTextA(dc, g_params.lines[i].c_str(), -1, &r, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
         }
     } else {
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        for (size_t i = 0; i < g_spec.lines.size(); ++i) {
+        for (size_t i = 0; i < g_params.lines.size(); ++i) {
             RECT r{kMargin, kMargin + static_cast<int>(i) * step, client.right - kMargin,
                    kMargin + static_cast<int>(i + 1) * step};
-            DrawTextA(dc, g_spec.lines[i].c_str(), -1, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+            DrawTextA(dc, g_params.lines[i].c_str(), -1, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         }
-        for (size_t i = 0; i < g_spec.fields.size(); ++i) {
+        for (size_t i = 0; i < g_params.fields.size(); ++i) {
             const int y = LinesBottom(w) + kMargin / 2 + static_cast<int>(i) * (kFieldHeight + kLineGap);
             RECT r{kMargin, y + 3, kMargin + kLabelWidth, y + kFieldHeight};
-            DrawTextA(dc, g_spec.fields[i].label.c_str(), -1, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+            DrawTextA(dc, g_params.fields[i].label.c_str(), -1, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
         }
     }
     SelectObject(dc, old);
@@ -75,15 +75,15 @@ HWND MakeChild(HWND parent, const char* cls, const char* text, DWORD style, int 
 
 // Lays out the fields and buttons below the lines and sizes the window around them.
 void Build(HWND w) {
-    const int width = g_spec.width;
+    const int width = g_params.width;
     int y = LinesBottom(w) + kMargin / 2;
-    for (size_t i = 0; i < g_spec.fields.size(); ++i) {
-        MakeChild(w, "EDIT", g_spec.fields[i].value.c_str(), ES_AUTOHSCROLL, kMargin + kLabelWidth, y,
+    for (size_t i = 0; i < g_params.fields.size(); ++i) {
+        MakeChild(w, "EDIT", g_params.fields[i].value.c_str(), ES_AUTOHSCROLL, kMargin + kLabelWidth, y,
                   width - 2 * kMargin - kLabelWidth, kFieldHeight, kFirstFieldId + static_cast<int>(i));
         y += kFieldHeight + kLineGap;
     }
     y += kMargin / 2;
-    if (g_spec.fields.empty()) {
+    if (g_params.fields.empty()) {
         MakeChild(w, "BUTTON", "Close", BS_DEFPUSHBUTTON, (width - kButtonWidth) / 2, y, kButtonWidth, kButtonHeight,
                   IDCANCEL);
     } else {
@@ -100,19 +100,19 @@ void Build(HWND w) {
 }
 
 void Accept(HWND w) {
-    for (size_t i = 0; i < g_spec.fields.size(); ++i) {
+    for (size_t i = 0; i < g_params.fields.size(); ++i) {
         char buf[512] = {};
         GetDlgItemTextA(w, kFirstFieldId + static_cast<int>(i), buf, sizeof buf);
-        g_spec.fields[i].value = buf;
+        g_params.fields[i].value = buf;
     }
-    if (g_spec.onAccepted) g_spec.onAccepted(g_spec.fields);
+    if (g_params.onAccepted) g_params.onAccepted(g_params.fields);
 }
 
 LRESULT CALLBACK WindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_PAINT: Paint(w); return 0;
     case WM_ERASEBKGND:
-        if (!g_spec.fullScreen) break;
+        if (!g_params.fullScreen) break;
         {
             RECT r;
             GetClientRect(w, &r);
@@ -122,10 +122,10 @@ LRESULT CALLBACK WindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN:
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-        if (g_spec.fullScreen) DestroyWindow(w);
+        if (g_params.fullScreen) DestroyWindow(w);
         return 0;
     case WM_COMMAND:
-        if (LOWORD(wp) == IDOK && !g_spec.fields.empty()) {
+        if (LOWORD(wp) == IDOK && !g_params.fields.empty()) {
             Accept(w);
             DestroyWindow(w);
         } else if (LOWORD(wp) == IDCANCEL || LOWORD(wp) == IDOK) {
@@ -133,12 +133,12 @@ LRESULT CALLBACK WindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         }
         return 0;
     case WM_DESTROY:
-        if (g_spec.onClosing) g_spec.onClosing(w);
+        if (g_params.onClosing) g_params.onClosing(w);
         PostQuitMessage(0);
         return 0;
     default:
-        if (msg >= WM_APP && msg < 0xC000 && g_spec.onPrivateMessage) {
-            g_spec.onPrivateMessage(w, msg);
+        if (msg >= WM_APP && msg < 0xC000 && g_params.onPrivateMessage) {
+            g_params.onPrivateMessage(w, msg);
             return 0;
         }
         break;
@@ -217,8 +217,8 @@ void PostToEveryTopLevelWindow(UINT message) {
         static_cast<LPARAM>(message));
 }
 
-int RunWindow(WindowSpec spec) {
-    g_spec = std::move(spec);
+int RunWindow(WindowSpec params) {
+    g_params = std::move(params);
     HINSTANCE instance = GetModuleHandleA(nullptr);
     g_font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     g_black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
@@ -233,26 +233,26 @@ int RunWindow(WindowSpec spec) {
     RegisterClassA(&wc);
 
     HWND w;
-    if (g_spec.fullScreen) {
-        w = CreateWindowExA(WS_EX_TOPMOST, kClassName, g_spec.title.c_str(), WS_POPUP, 0, 0,
+    if (g_params.fullScreen) {
+        w = CreateWindowExA(WS_EX_TOPMOST, kClassName, g_params.title.c_str(), WS_POPUP, 0, 0,
                             GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance,
                             nullptr);
     } else {
-        w = CreateWindowExA(0, kClassName, g_spec.title.c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                            CW_USEDEFAULT, CW_USEDEFAULT, g_spec.width, 200, nullptr, nullptr, instance, nullptr);
+        w = CreateWindowExA(0, kClassName, g_params.title.c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                            CW_USEDEFAULT, CW_USEDEFAULT, g_params.width, 200, nullptr, nullptr, instance, nullptr);
         if (w) Build(w);
     }
     if (!w) return 1;
-    if (!g_spec.hidden) {
+    if (!g_params.hidden) {
         ShowWindow(w, SW_SHOWNORMAL);
         UpdateWindow(w);
-        if (g_spec.fullScreen) SetForegroundWindow(w);
+        if (g_params.fullScreen) SetForegroundWindow(w);
     }
-    if (g_spec.onShown) g_spec.onShown(w);
+    if (g_params.onShown) g_params.onShown(w);
 
     MSG m;
     while (GetMessageA(&m, nullptr, 0, 0) > 0) {
-        if (!g_spec.fullScreen && IsWindow(w) && IsDialogMessageA(w, &m)) continue;
+        if (!g_params.fullScreen && IsWindow(w) && IsDialogMessageA(w, &m)) continue;
         TranslateMessage(&m);
         DispatchMessageA(&m);
     }
@@ -260,7 +260,7 @@ int RunWindow(WindowSpec spec) {
 }
 
 void SetLines(HWND window, const std::vector<std::string>& lines) {
-    g_spec.lines = lines;
+    g_params.lines = lines;
     InvalidateRect(window, nullptr, TRUE);
 }
 

@@ -51,7 +51,7 @@ struct WindowSpec {
 };
 
 // Creates the window, runs its message loop until the window is gone, and returns the exit code.
-int RunWindow(WindowSpec spec);
+int RunWindow(WindowSpec params);
 // Replaces the text lines of the running window.
 void SetLines(HWND window, const std::vector<std::string>& lines);
 

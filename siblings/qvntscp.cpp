@@ -26,19 +26,19 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const std::string file = PreferencesFile();
     std::string server = sib::ProfileValue(file, kSection, "Server");
     std::string buffer = sib::ProfileValue(file, kSection, "BufferSeconds");
-    sib::WindowSpec spec;
-    spec.title = "NET ZEMO Streaming Preferences";
-    spec.lines = {
+    sib::WindowSpec params;
+    params.title = "NET ZEMO Streaming Preferences";
+    params.lines = {
         g_panel ? "For the control panel window " + argument + "." : std::string("No control panel was named."),
         "The preferences are kept in " + file + ".",
     };
-    spec.fields = {{"Stream server:", server}, {"Buffer (seconds):", buffer.empty() ? "5" : buffer}};
-    spec.onShown = [](HWND) { TellPanel(qv::SiblingStartedMessage); };
-    spec.onClosing = [](HWND) { TellPanel(qv::SiblingFinishedMessage); };
-    spec.onAccepted = [](const std::vector<sib::Field>& fields) {
+    params.fields = {{"Stream server:", server}, {"Buffer (seconds):", buffer.empty() ? "5" : buffer}};
+    params.onShown = [](HWND) { TellPanel(qv::SiblingStartedMessage); };
+    params.onClosing = [](HWND) { TellPanel(qv::SiblingFinishedMessage); };
+    params.onAccepted = [](const std::vector<sib::Field>& fields) {
         const std::string f = PreferencesFile();
         WritePrivateProfileStringA(kSection, "Server", fields[0].value.c_str(), f.c_str());
         WritePrivateProfileStringA(kSection, "BufferSeconds", fields[1].value.c_str(), f.c_str());
     };
-    return sib::RunWindow(spec);
+    return sib::RunWindow(params);
 }

@@ -7,14 +7,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     sib::LogCommandLine();
     const std::string stream = sib::Argument();
     const long long size = stream.empty() ? -1 : sib::FileSize(stream);
-    sib::WindowSpec spec;
-    spec.title = "NET ZEMO Stream Test";
-    spec.lines = {
+    sib::WindowSpec params;
+    params.title = "NET ZEMO Stream Test";
+    params.lines = {
         "Stream file: " + (stream.empty() ? std::string("(none given)") : stream),
         size < 0 ? "The stream file was not found." : "The stream file holds " + sib::Bytes(size) + ".",
         "Close this window to end the stream test.",
     };
-    spec.onShown = [](HWND) { sib::PostToEveryTopLevelWindow(qv::SiblingStartedMessage); };
-    spec.onClosing = [](HWND) { sib::PostToEveryTopLevelWindow(qv::SiblingFinishedMessage); };
-    return sib::RunWindow(spec);
+    params.onShown = [](HWND) { sib::PostToEveryTopLevelWindow(qv::SiblingStartedMessage); };
+    params.onClosing = [](HWND) { sib::PostToEveryTopLevelWindow(qv::SiblingFinishedMessage); };
+    return sib::RunWindow(params);
 }

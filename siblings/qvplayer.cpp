@@ -4,14 +4,14 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     sib::LogCommandLine();
     const std::string file = sib::Argument();
-    sib::WindowSpec spec;
-    spec.title = "NET ZEMO Player";
+    sib::WindowSpec params;
+    params.title = "NET ZEMO Player";
     if (file.empty()) {
-        spec.lines = {"No media file was selected.", "Choose one with \"Select Video\" on the panel."};
+        params.lines = {"No media file was selected.", "Choose one with \"Select Video\" on the panel."};
     } else {
         const long long size = sib::FileSize(file);
-        spec.lines = {"Asked to play:", file,
+        params.lines = {"Asked to play:", file,
                       size < 0 ? "The file was not found." : "The file holds " + sib::Bytes(size) + "."};
     }
-    return sib::RunWindow(spec);
+    return sib::RunWindow(params);
 }

@@ -32,25 +32,25 @@ std::vector<std::string> ResidentLines() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     sib::LogCommandLine();
-    sib::WindowSpec spec;
+    sib::WindowSpec params;
     if (sib::Upper(sib::Argument()) == qv::SaverTestArgument) {
         // A window of its own title, so that panels do not take a test for the resident saver.
-        spec.title = "SCREEN SAVER - TEST";
-        spec.fullScreen = true;
-        spec.lines = {"NET ZEMO SCREEN SAVER - TEST", ""};
-        for (const std::string& l : SettingsLines(sib::WindowsDirectory() + "\\QV_TEST.INI")) spec.lines.push_back(l);
-        spec.lines.push_back("");
-        spec.lines.push_back("Press a key or click to end the test.");
-        return sib::RunWindow(spec);
+        params.title = "SCREEN SAVER - TEST";
+        params.fullScreen = true;
+        params.lines = {"NET ZEMO SCREEN SAVER - TEST", ""};
+        for (const std::string& l : SettingsLines(sib::WindowsDirectory() + "\\QV_TEST.INI")) params.lines.push_back(l);
+        params.lines.push_back("");
+        params.lines.push_back("Press a key or click to end the test.");
+        return sib::RunWindow(params);
     }
     // One resident saver at a time.
     if (FindWindowA(nullptr, qv::ScreenSaverWindowTitle)) return 0;
-    spec.title = qv::ScreenSaverWindowTitle;
-    spec.hidden = true;
-    spec.lines = ResidentLines();
+    params.title = qv::ScreenSaverWindowTitle;
+    params.hidden = true;
+    params.lines = ResidentLines();
     // A panel announces with this message that the settings file may have changed.
-    spec.onPrivateMessage = [](HWND w, UINT message) {
+    params.onPrivateMessage = [](HWND w, UINT message) {
         if (message == qv::PanelSyncMessage) sib::SetLines(w, ResidentLines());
     };
-    return sib::RunWindow(spec);
+    return sib::RunWindow(params);
 }

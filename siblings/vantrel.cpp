@@ -5,14 +5,14 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     sib::LogCommandLine();
     const std::string file = sib::Argument();
-    sib::WindowSpec spec;
-    spec.title = "Vantrel Multimedia";
-    spec.lines = {
+    sib::WindowSpec params;
+    params.title = "Vantrel Multimedia";
+    params.lines = {
         "Vantrel Multimedia, Inc.",
         "Partner firm of NET ZEMO.",
         "",
         file.empty() ? std::string("No media file was passed on.") : "Media file: " + file,
     };
-    if (!file.empty()) spec.lines.push_back(sib::FileExists(file) ? "The file is there." : "The file was not found.");
-    return sib::RunWindow(spec);
+    if (!file.empty()) params.lines.push_back(sib::FileExists(file) ? "The file is there." : "The file was not found.");
+    return sib::RunWindow(params);
 }

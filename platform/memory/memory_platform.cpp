@@ -318,20 +318,20 @@ bool LetOneMessageThrough() {
 
 std::int64_t NowMs() { return S().clockMs; }
 
-Window CreateWindow(const WindowSpec& spec) {
+Window CreateWindow(const WindowSpec& params) {
     FakeWindow w;
-    w.kind = spec.kind;
-    w.text = spec.text;
-    w.style = spec.style;
-    w.rect = {spec.x, spec.y, spec.x + spec.width, spec.y + spec.height};
-    w.parent = spec.parent;
-    w.id = spec.id;
-    w.visible = (spec.style & WS_VISIBLE) != 0;
-    if (spec.parent && !Find(spec.parent)) return {};
+    w.kind = params.kind;
+    w.text = params.text;
+    w.style = params.style;
+    w.rect = {params.x, params.y, params.x + params.width, params.y + params.height};
+    w.parent = params.parent;
+    w.id = params.id;
+    w.visible = (params.style & WS_VISIBLE) != 0;
+    if (params.parent && !Find(params.parent)) return {};
     Window h = memplat::NewWindow(w);
     char buf[160];
-    std::snprintf(buf, sizeof buf, " %d,%d %dx%d style=0x%X", spec.x, spec.y, spec.width, spec.height, spec.style);
-    memplat::Log(std::string("Create ") + memplat::ClassName(spec.kind) + " " + Name(h) + " \"" + spec.text +
+    std::snprintf(buf, sizeof buf, " %d,%d %dx%d style=0x%X", params.x, params.y, params.width, params.height, params.style);
+    memplat::Log(std::string("Create ") + memplat::ClassName(params.kind) + " " + Name(h) + " \"" + params.text +
                  "\"" + buf);
     return h;
 }
@@ -490,16 +490,16 @@ void SetBackgroundColor(Window w, std::uint32_t rgb) {
 }
 
 Window CreateIconControl(Window parent, Icon icon, int x, int y) {
-    WindowSpec spec;
-    spec.kind = WindowClass::Static;
-    spec.style = WS_CHILD | WS_VISIBLE | SS_ICON;
-    spec.x = x;
-    spec.y = y;
-    spec.width = 32;
-    spec.height = 32;
-    spec.parent = parent;
-    spec.text = "icon" + std::to_string(static_cast<int>(icon));
-    Window h = CreateWindow(spec);
+    WindowSpec params;
+    params.kind = WindowClass::Static;
+    params.style = WS_CHILD | WS_VISIBLE | SS_ICON;
+    params.x = x;
+    params.y = y;
+    params.width = 32;
+    params.height = 32;
+    params.parent = parent;
+    params.text = "icon" + std::to_string(static_cast<int>(icon));
+    Window h = CreateWindow(params);
     if (FakeWindow* fw = Find(h)) fw->icon = icon;
     return h;
 }

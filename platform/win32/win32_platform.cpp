@@ -391,22 +391,22 @@ std::int64_t NowMs() { return static_cast<std::int64_t>(GetTickCount64()); }
 
 // ---- windows -----------------------------------------------------------------------------------
 
-Window CreateWindow(const WindowSpec& spec) {
-    if (spec.kind == WindowClass::Panel || spec.kind == WindowClass::Dialog) {
+Window CreateWindow(const WindowSpec& params) {
+    if (params.kind == WindowClass::Panel || params.kind == WindowClass::Dialog) {
         RegisterClasses();
-        const bool panel = spec.kind == WindowClass::Panel;
+        const bool panel = params.kind == WindowClass::Panel;
         // A dialog stays above the panel that it belongs to.
         HWND owner = panel ? nullptr : LatestPanel();
-        if (spec.parent) owner = H(spec.parent);
-        WindowClass kind = spec.kind;
-        HWND h = CreateWindowExA(0, panel ? kPanelClassName : kDialogClassName, spec.text.c_str(), spec.style, spec.x,
-                                 spec.y, spec.width, spec.height, owner, nullptr, Instance(), &kind);
+        if (params.parent) owner = H(params.parent);
+        WindowClass kind = params.kind;
+        HWND h = CreateWindowExA(0, panel ? kPanelClassName : kDialogClassName, params.text.c_str(), params.style, params.x,
+                                 params.y, params.width, params.height, owner, nullptr, Instance(), &kind);
         if (h) g_creationOrder.push_back(h);
         return W(h);
     }
-    const char* cls = ControlClassName(spec.kind);
-    HWND h = CreateWindowExA(0, cls, spec.text.c_str(), spec.style, spec.x, spec.y, spec.width, spec.height,
-                             H(spec.parent), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(spec.id)), Instance(), nullptr);
+    const char* cls = ControlClassName(params.kind);
+    HWND h = CreateWindowExA(0, cls, params.text.c_str(), params.style, params.x, params.y, params.width, params.height,
+                             H(params.parent), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(params.id)), Instance(), nullptr);
     if (h) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(SystemFont()), FALSE);
     return W(h);
 }

@@ -95,9 +95,9 @@ TEST_F(Minutes, ScrollNotificationsFromOtherWindowsChangeNothing) {
 
 TEST(MinutesParsing, OnlyOneTo99IsANumberOfMinutes) {
     memplat::Reset();
-    plat::WindowSpec spec;
-    spec.kind = plat::WindowClass::Edit;
-    plat::Window box = plat::CreateWindow(spec);
+    plat::WindowSpec params;
+    params.kind = plat::WindowClass::Edit;
+    plat::Window box = plat::CreateWindow(params);
     struct Case { const char* text; int value; };
     for (Case c : {Case{"1", 1}, Case{"99", 99}, Case{"0", 999}, Case{"100", 999}, Case{"abc", 999}, Case{"-3", 999}, Case{" 42x", 42}}) {
         memplat::Type(box, c.text);
