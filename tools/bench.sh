@@ -106,8 +106,6 @@ cat "$results/table.md"
 
 # ---- the record ------------------------------------------------------------------------------------
 if [ "$doc" != "-" ]; then
-    cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
-    mem=$(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
     mkdir -p "$(dirname "$doc")"
     {
         echo "# Performance of QVBOX.EXE"
@@ -118,11 +116,7 @@ if [ "$doc" != "-" ]; then
         echo
         echo "| | |"
         echo "|---|---|"
-        echo "| date | $(date -u '+%Y-%m-%d %H:%M UTC') |"
-        echo "| processor | ${cpu:-unknown} |"
-        echo "| cores | $(nproc) |"
-        echo "| memory | $mem |"
-        echo "| system | $(uname -sr) |"
+        bash "$root/tools/machine-rows.sh"
         echo "| wine | $(wine --version 2>/dev/null) |"
         echo "| display | Xvfb ${QV_XVFB_SCREEN}, no window manager (Managed=N) |"
         echo "| QVBOX.EXE measured | ${qvbox_measured#"$root"/} |"

@@ -101,8 +101,6 @@ for t in "${targets[@]}"; do
 done
 
 if [ "$doc" != "-" ]; then
-    cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
-    mem=$(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
     figures=$build/figures.md
     {
         echo "## Fuzzing"
@@ -111,11 +109,7 @@ if [ "$doc" != "-" ]; then
         echo
         echo "| | |"
         echo "|---|---|"
-        echo "| date | $(date -u '+%Y-%m-%d %H:%M UTC') |"
-        echo "| processor | ${cpu:-unknown} |"
-        echo "| cores | $(nproc) |"
-        echo "| memory | $mem |"
-        echo "| system | $(uname -sr) |"
+        bash "$root/tools/machine-rows.sh"
         echo "| compiler | $(clang --version | head -1) |"
         echo "| sanitizers | AddressSanitizer, UndefinedBehaviorSanitizer (no recovery), leak detection |"
         echo "| time per target | $seconds s, the targets side by side |"

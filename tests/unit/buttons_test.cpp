@@ -17,10 +17,7 @@ class Buttons : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        qv::BuildTitles("XXXXX");
-        qv::InitSettings();
-        plat::SetPictureChooser(qv::ChoosePicture);
-        qv::ShowPanel("");
+        StandPanel();
     }
     static std::string Text(std::uint16_t id) { return memplat::FindControl(qv::Panel.panel, id)->text; }
     static std::string Drawn(std::uint16_t id, bool pressed, DrawAction a = DrawAction::Entire) {

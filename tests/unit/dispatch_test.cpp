@@ -20,11 +20,8 @@ class Dispatch : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        qv::BuildTitles("XXXXX");
-        qv::InitSettings();
-        qv::Settings.SaverPath = "C:\\NETZEMO\\";
-        qv::Settings.AnimationFile = "D:\\CLIPS\\SEA.MPG";
-        qv::ShowPanel("");
+        qv::Settings.AnimationFile = "D:\\CLIPS\\SEA.MPG";   // read before the panel is built
+        StandPanel("C:\\NETZEMO\\");
         // Whatever box a command opens is answered with Esc.
         memplat::S().onIdle = [] {
             if (plat::Window box = memplat::TopLevel(plat::WindowClass::Dialog)) memplat::Key(box, plat::VK_ESCAPE);

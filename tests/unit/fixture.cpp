@@ -20,7 +20,10 @@ namespace qvtest {
 
 }  // namespace qvtest
 
+#include "panel/buttons.h"
 #include "panel/controls.h"
+#include "panel/modes.h"
+#include "settings/settings.h"
 
 namespace qvtest {
 
@@ -35,6 +38,15 @@ Step AnswerChoice(int n) {
 int RunWith(const std::string& commandLine, std::vector<Step> steps) {
     memplat::Script(std::move(steps));
     return qv::RunProgram(commandLine);
+}
+
+void StandPanel(const std::string& saverPath) {
+    qv::BuildTitles("XXXXX");
+    qv::InitSettings();
+    if (!saverPath.empty()) qv::Settings.SaverPath = saverPath;
+    plat::SetPictureChooser(qv::ChoosePicture);
+    qv::ShowPanel("");
+    plat::MoveWindow(qv::Panel.panel, 101, 10, 437, 66);
 }
 
 std::string MinimalSettingsFile(const std::string& saverPath) {

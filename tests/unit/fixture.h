@@ -41,6 +41,10 @@ Step AnswerChoice(int n);
 // Runs the whole program for the command line with the steps; returns the exit code.
 int RunWith(const std::string& commandLine, std::vector<Step> steps);
 
+// A panel as start-up leaves it, without running the program: titles for version XXXXX, the
+// settings' defaults (and `saverPath` when given), the panel built and placed at 101,10 437x66.
+void StandPanel(const std::string& saverPath = "");
+
 // A settings file as the writer writes it, with `saverPath`.
 std::string MinimalSettingsFile(const std::string& saverPath = "C:\\NETZEMO\\");
 

@@ -26,11 +26,7 @@ class Launchers : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        qv::BuildTitles("XXXXX");
-        qv::InitSettings();
-        qv::Settings.SaverPath = "C:\\NETZEMO\\";
-        qv::ShowPanel("");
-        plat::MoveWindow(qv::Panel.panel, 101, 10, 437, 66);
+        StandPanel("C:\\NETZEMO\\");
         memplat::S().log.clear();
     }
     static std::string Handle() { return std::to_string(qv::Panel.panel.value); }

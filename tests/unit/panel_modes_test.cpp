@@ -18,11 +18,7 @@ class PanelModes : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        qv::BuildTitles("XXXXX");
-        qv::InitSettings();
-        qv::Metrics.StreamRowHeight = 45;
-        qv::ShowPanel("");
-        plat::MoveWindow(qv::Panel.panel, 101, 10, 437, 66);
+        StandPanel();
         memplat::S().log.clear();
     }
     static plat::Rect PanelRect() { return plat::GetWindowRect(qv::Panel.panel); }

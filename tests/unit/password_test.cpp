@@ -20,11 +20,7 @@ class PasswordBox : public ProgramTest {
 public:
     void SetUp() override {
         ProgramTest::SetUp();
-        qv::BuildTitles("XXXXX");
-        qv::InitSettings();
-        plat::SetPictureChooser(qv::ChoosePicture);
-        qv::ShowPanel("");
-        plat::MoveWindow(qv::Panel.panel, 101, 10, 437, 66);
+        StandPanel();
         memplat::S().log.clear();
     }
 

@@ -27,10 +27,7 @@ protected:
     void SetUp() override {
         ProgramTest::SetUp();
         qv::ResetSaverSwitchState();
-        qv::BuildTitles("XXXXX");
-        qv::InitSettings();
-        qv::Settings.SaverPath = "C:\\NETZEMO\\";
-        qv::ShowPanel("");
+        StandPanel("C:\\NETZEMO\\");
         memplat::S().log.clear();
     }
     void TearDown() override { qv::ResetSaverSwitchState(); }

@@ -19,10 +19,7 @@ class Video : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        qv::BuildTitles("XXXXX");
-        qv::InitSettings();
-        qv::ShowPanel("");
-        plat::MoveWindow(qv::Panel.panel, 101, 10, 437, 66);
+        StandPanel();
         qv::BuildFileFilterList();
         memplat::S().log.clear();
     }
