@@ -173,8 +173,15 @@ Child Start(const std::string& exe, const std::string& args) {
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(exe.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        dir.empty() ? nullptr : dir.c_str(), &si, &pi)) {
+    // Wine now and then loses a new process before it has loaded (ERROR_INTERNAL_ERROR); start it again.
+    BOOL started = FALSE;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        std::vector<char> copy = buffer;
+        started = CreateProcessA(exe.c_str(), copy.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 dir.empty() ? nullptr : dir.c_str(), &si, &pi);
+        if (!started && GetLastError() != ERROR_INTERNAL_ERROR) break;
+    }
+    if (!started) {
         Progress("qvbench: could not start %s (error %lu)", line.c_str(), GetLastError());
         return {};
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -87,15 +88,33 @@ void ChildProcess::End() {
     WaitForSingleObject(process_, kExitTimeoutMs);
 }
 
+bool CreateChildProcess(const std::string& program, const std::string& commandLine, const char* directory,
+                        DWORD flags, PROCESS_INFORMATION* pi) {
+    // Wine now and then loses a new process before it has finished loading (CreateProcess then
+    // fails with ERROR_INTERNAL_ERROR, the child's own code never ran); that start is made again.
+    constexpr int kAttempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        std::vector<char> line(commandLine.begin(), commandLine.end());
+        line.push_back('\0');
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        *pi = {};
+        if (CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, flags, nullptr, directory, &si, pi))
+            return true;
+        const DWORD error = GetLastError();
+        if (error != ERROR_INTERNAL_ERROR || attempt == kAttempts) {
+            SetLastError(error);
+            return false;
+        }
+        std::fprintf(stderr, "e2e: the process of %s was lost while starting (error %lu); starting it again\n",
+                     commandLine.c_str(), error);
+    }
+}
+
 std::unique_ptr<ChildProcess> StartProcess(const std::string& program, const std::string& commandLine,
                                            const char* directory) {
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, directory, &si, &pi))
-        return nullptr;
+    if (!CreateChildProcess(program, commandLine, directory, 0, &pi)) return nullptr;
     CloseHandle(pi.hThread);
     return std::make_unique<ChildProcess>(pi.hProcess, pi.dwProcessId, commandLine);
 }

@@ -76,8 +76,12 @@ private:
     std::string commandLine_;
 };
 
-// Starts `program` with the full command line `commandLine` in `directory` (nullptr: the test's own).
-// Returns nullptr when CreateProcess fails.
+// CreateProcess of `program` with the full command line `commandLine` in `directory` (nullptr: the
+// test's own) and the creation `flags`; a start that Wine loses on the way is made again.
+bool CreateChildProcess(const std::string& program, const std::string& commandLine, const char* directory,
+                        DWORD flags, PROCESS_INFORMATION* pi);
+
+// Starts `program` as CreateChildProcess does. Returns nullptr when it fails.
 std::unique_ptr<ChildProcess> StartProcess(const std::string& program, const std::string& commandLine,
                                            const char* directory);
 

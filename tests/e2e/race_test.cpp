@@ -25,13 +25,8 @@ std::vector<std::unique_ptr<ChildProcess>> StartTogether(int count) {
     std::vector<std::unique_ptr<ChildProcess>> copies;
     std::vector<HANDLE> threads;
     for (int i = 0; i < count; ++i) {
-        std::string line = kPanelProgram;
-        line.push_back('\0');
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
-        if (!CreateProcessA(kPanelProgram, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                            kPanelDirectory, &si, &pi)) {
+        if (!CreateChildProcess(kPanelProgram, kPanelProgram, kPanelDirectory, CREATE_SUSPENDED, &pi)) {
             ADD_FAILURE() << "cannot start copy " << i + 1 << " (error " << GetLastError() << ")";
             break;
         }
