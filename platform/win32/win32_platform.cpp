@@ -711,9 +711,16 @@ Process StartProgram(const Text& program, const Text& commandLine) {
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(program.empty() ? nullptr : program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &si, &pi))
-        return {};
+    // Wine now and then loses a new process before it has finished loading: CreateProcess then fails
+    // with ERROR_INTERNAL_ERROR and none of the program's code has run, so starting it once more is safe.
+    bool started = false;
+    for (int attempt = 0; attempt < 2 && !started; ++attempt) {
+        std::vector<char> copy = line;
+        started = CreateProcessA(program.empty() ? nullptr : program.c_str(), copy.data(), nullptr, nullptr, FALSE, 0,
+                                 nullptr, nullptr, &si, &pi) != FALSE;
+        if (!started && GetLastError() != ERROR_INTERNAL_ERROR) break;
+    }
+    if (!started) return {};
     CloseHandle(pi.hThread);
     return Process{reinterpret_cast<std::uintptr_t>(pi.hProcess)};
 }
