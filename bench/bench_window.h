@@ -1,7 +1,8 @@
 // The reference window of the benchmark's two comparison programs: one top-level window of the
-// panel's size and style, shown at once at the panel's place. A posted kBenchMoveMessage moves and
-// resizes it, alternating between the base height and the base height plus the saver section (the
-// same kind of work as a panel layout change); WM_CLOSE ends the program.
+// panel's size and style, shown at once at the panel's place. A posted kBenchMoveMessage resizes it
+// to the base height plus the saver section (wParam 1) or to the base height (wParam 0);
+// kBenchRetitleMessage first retitles it as well (the least that any layout change of a panel
+// does: a new caption and a new height). WM_CLOSE ends the program.
 #pragma once
 
 #ifndef NOMINMAX
@@ -12,18 +13,29 @@
 namespace bench {
 
 inline constexpr UINT kBenchMoveMessage = WM_APP + 1;
+inline constexpr UINT kBenchRetitleMessage = WM_APP + 2;
+inline constexpr const char* kTallTitleSuffix = " - TALL";
 inline constexpr int kWidth = 437;
 inline constexpr int kBaseHeight = 66;   // the panel's Master Control height on a standard display
 inline constexpr int kSectionHeight = 145;
 inline constexpr int kTop = 10;
 
 inline LRESULT CALLBACK BenchWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    static bool tall = false;
+    static char baseTitle[128] = "";
     switch (msg) {
+    case WM_CREATE:
+        lstrcpynA(baseTitle, reinterpret_cast<CREATESTRUCTA*>(lp)->lpszName, sizeof baseTitle);
+        return 0;
+    case kBenchRetitleMessage:
     case kBenchMoveMessage: {
+        const bool tall = wp != 0;
+        if (msg == kBenchRetitleMessage) {
+            char title[160];
+            wsprintfA(title, "%s%s", baseTitle, tall ? kTallTitleSuffix : "");
+            SetWindowTextA(hwnd, title);
+        }
         RECT r{};
         GetWindowRect(hwnd, &r);
-        tall = !tall;
         MoveWindow(hwnd, r.left, r.top, kWidth, kBaseHeight + (tall ? kSectionHeight : 0), TRUE);
         return 0;
     }

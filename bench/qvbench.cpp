@@ -625,7 +625,7 @@ double React(HWND h, UINT message, WPARAM wp, int height, const std::string& tit
 struct ReactionResult {
     Child qvbox, bare;   // still running, for the memory figures
     unsigned long qvboxLinuxPid = 0, bareLinuxPid = 0;
-    std::vector<double> qv, ref;
+    std::vector<double> qv, ref, floor;   // floor: the bare window retitled and resized
 };
 
 void MeasureReaction(ReactionResult& result) {
@@ -648,7 +648,8 @@ void MeasureReaction(ReactionResult& result) {
         const double q = React(panel, WM_COMMAND, kCallSaver, panelBase + (tall ? 145 : 0),
                                tall ? g_titles.screenSaver : g_titles.masterControl);
         Sleep(30);   // the panel repaints before the next click
-        const double b = React(ref, bench::kBenchMoveMessage, 0, bareBase + (tall ? bench::kSectionHeight : 0), "");
+        const double b = React(ref, bench::kBenchMoveMessage, tall ? 1 : 0,
+                               bareBase + (tall ? bench::kSectionHeight : 0), "");
         Sleep(30);
         if (std::isnan(q) || std::isnan(b)) {
             ++failures;
@@ -657,6 +658,18 @@ void MeasureReaction(ReactionResult& result) {
         }
         result.qv.push_back(q);
         result.ref.push_back(b);
+    }
+    // The floor of any layout change: the same bare window, retitled as well as resized.
+    for (int i = 0; i < g_options.clicks && failures <= 3; ++i) {
+        const bool tall = i % 2 == 0;
+        const double f = React(ref, bench::kBenchRetitleMessage, tall ? 1 : 0,
+                               bareBase + (tall ? bench::kSectionHeight : 0),
+                               tall ? std::string(kBareTitle) + bench::kTallTitleSuffix : kBareTitle);
+        Sleep(30);
+        if (std::isnan(f))
+            ++failures;
+        else
+            result.floor.push_back(f);
     }
     Progress("reaction: %zu clicks measured, %d failed", result.qv.size(), failures);
     const double q50 = Percentile(result.qv, 50), q99 = Percentile(result.qv, 99);
@@ -673,6 +686,16 @@ void MeasureReaction(ReactionResult& result) {
             "reference", "—"});
     AddRow({bareMeasure, "bare, 99th percentile", runs, Num(b99, 2), Num(Min(result.ref), 2), Num(Max(result.ref), 2), "—",
             "reference", "—"});
+    if (result.floor.empty()) return;
+    const double f50 = Percentile(result.floor, 50), f99 = Percentile(result.floor, 99);
+    const std::string floorRuns = Format("%zu of %d", result.floor.size(), g_options.clicks);
+    const std::string floorMeasure = "4 reaction: bare, posted message to its window retitled, moved and resized, ms";
+    AddRow({floorMeasure, "bare retitled, 50th percentile", floorRuns, Num(f50, 2), Num(Min(result.floor), 2),
+            Num(Max(result.floor), 2), Format("%.2f× bare; QVBOX.EXE %.2f× this", f50 / b50, q50 / f50), "informative",
+            "—"});
+    AddRow({floorMeasure, "bare retitled, 99th percentile", floorRuns, Num(f99, 2), Num(Min(result.floor), 2),
+            Num(Max(result.floor), 2), Format("%.2f× bare; QVBOX.EXE %.2f× this", f99 / b99, q99 / f99), "informative",
+            "—"});
 }
 
 // ---- 5. memory and size ------------------------------------------------------------------------
