@@ -259,13 +259,21 @@ TEST_F(SoundRocker, AnyNumberOfClicksAsksAtCloseAndNoKeepsTheFile) {
         const std::optional<std::string> before = ControlText(panel, kSoundRockerId);
         ASSERT_TRUE(before);
         for (int i = 0; i < clicks; ++i) ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
-        ASSERT_TRUE(RoundTrips(panel));
+        // Round trips of sent messages do not prove that the posted clicks were handled (under Wine
+        // they can all be answered first); the close command queued behind the clicks does: once its
+        // question shows, every click before it has been handled.
+        ASSERT_TRUE(PostCommand(panel, kCloseId));
+        HWND box = WaitForChoiceBoxOf(panel_->Pid());
+        ASSERT_TRUE(box) << "no question box appeared";
         if (clicks % 2 == 0) {
             EXPECT_EQ(ControlText(panel, kSoundRockerId), before) << "two flips leave the rocker as it was";
         } else {
             EXPECT_NE(ControlText(panel, kSoundRockerId), before);
         }
-        ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 2));   // No
+        EXPECT_EQ(AnswerChoiceBox(box, 2),   // No
+                  std::vector<std::string>(std::begin(kQuestion), std::end(kQuestion)));
+        ASSERT_TRUE(panel_->WaitForExit(kExitTimeoutMs)) << "the panel still runs after the answer";
+        EXPECT_EQ(panel_->ExitCode(), 0u);
         EXPECT_EQ(ReadWholeFile(WindowsFile("TARVOLT.INI")), CrLfLines(settings)) << "No writes nothing";
         EndPanelsAndTheirPrograms();
     }

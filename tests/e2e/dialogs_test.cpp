@@ -530,10 +530,12 @@ TEST_F(PasswordBox, PasswordsTypedIntoTheMaskedFieldsAreSavedInUpperCase) {
         ASSERT_TRUE(PressKey(VK_RETURN));   // the box's default button, "&OK"
 
         ASSERT_TRUE(WaitUntil([box] { return !IsWindow(box); })) << "the box stays open after Enter";
+        EXPECT_TRUE(WaitUntil([&] {
+            const RECT r = WindowRect(panel);
+            return r.left == placed.left && r.top == placed.top;
+        })) << "the panel is back in its place";
         ASSERT_TRUE(RoundTrips(panel));
         EXPECT_EQ(WaitForChoiceBox(process_->Pid(), 0), nullptr) << "no message follows an accepted password";
-        EXPECT_EQ(WindowRect(panel).left, placed.left) << "the panel is back in its place";
-        EXPECT_EQ(WindowRect(panel).top, placed.top);
 
         ASSERT_TRUE(CloseSaving(panel));
         EXPECT_TRUE(FileHasLine(WindowsFile("TARVOLT.INI"), std::string("PASSWORD = ") + c.savedPassword));

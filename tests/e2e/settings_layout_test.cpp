@@ -140,13 +140,16 @@ TEST_F(SettingsAndLayouts, SpinnerArrowsClickedWithTheMouseStepTheSavedMinutes) 
     SetForegroundWindow(panel);
     const RECT spin = WindowRect(Control(panel, kMinutesSpinId));
     const POINT up{(spin.left + spin.right) / 2, spin.top + 4}, down{(spin.left + spin.right) / 2, spin.bottom - 4};
-    for (int i = 0; i < 3; ++i) {
+    // Input from SendInput reaches the panel in its own time, after sent messages if need be: each
+    // click is awaited by its effect before the next.
+    for (const char* shown : {"06", "07", "08"}) {
         ClickAt(up);
-        ASSERT_TRUE(RoundTrips(panel));
+        ASSERT_TRUE(WaitUntil([&] { return ControlText(panel, kMinutesBoxId) == std::string(shown); }))
+            << "an up click from " << Quoted(ControlText(panel, kMinutesBoxId).value_or("?")) << " should show " << shown;
     }
     ClickAt(down);
-    ASSERT_TRUE(RoundTrips(panel));
-    EXPECT_EQ(ControlText(panel, kMinutesBoxId), "07") << "05, three up and one down";
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(panel, kMinutesBoxId) == std::string("07"); }))
+        << "05, three up and one down, shows " << Quoted(ControlText(panel, kMinutesBoxId).value_or("?"));
     ASSERT_TRUE(PostCommand(panel, kCloseId));
     ASSERT_TRUE(Answer(1));
     ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs));
