@@ -242,9 +242,7 @@ public:
             ADD_FAILURE() << "no choice box";
             return {};
         }
-        const std::vector<std::string> lines = AnswerChoiceBox(box, n);
-        if (!WaitUntil([box] { return !IsWindow(box); })) ADD_FAILURE() << "the choice box stays";
-        return lines;
+        return AnswerChoiceBox(box, n);
     }
 
     // Sound, Close and "Yes" with a settings file that cannot be replaced: the panel says so and

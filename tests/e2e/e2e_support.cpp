@@ -355,6 +355,10 @@ bool WaitForNoWindow(const std::string& title, DWORD timeoutMs) {
 
 bool RoundTrips(HWND w, int rounds) {
     for (int i = 0; i < rounds; ++i) {
+        // Under Wine a peek that answers a sent message can leave an earlier posted message queued;
+        // back-to-back sends could then keep it waiting. The pause gives the window a peek with
+        // nothing sent pending.
+        Sleep(2);
         DWORD_PTR result = 0;
         if (!SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result)) return false;
     }
@@ -438,6 +442,9 @@ std::vector<std::string> ChoiceBoxLines(HWND box) {
 std::vector<std::string> AnswerChoiceBox(HWND box, int n) {
     const std::vector<std::string> lines = ChoiceBoxLines(box);
     PostMessageA(box, WM_COMMAND, 100 + n, 0);
+    // Until the box is gone, a search for the program's next box would find this one again.
+    if (!WaitUntil([box] { return !IsWindow(box); }))
+        ADD_FAILURE() << "the choice box " << QuotedList(lines) << " stays after button " << n;
     return lines;
 }
 

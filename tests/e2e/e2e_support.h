@@ -152,9 +152,11 @@ bool WaitForNoWindow(const std::string& title, DWORD timeoutMs = kWindowTimeoutM
 ::testing::AssertionResult WaitForPanel(const std::string& title, HWND* panel, DWORD pid = 0,
                                         DWORD timeoutMs = kWindowTimeoutMs);
 
-// Sends `rounds` messages to `w` one after another and waits for each answer. Each answer needs one
-// more turn of the owner's message loop, so messages that were posted to it before have been handled
-// after a few rounds. Returns whether every round was answered (the window still exists).
+// Sends `rounds` messages to `w`, a short pause apart, and waits for each answer. Each answer needs
+// one more turn of the owner's message loop, so messages posted to it before have almost always been
+// handled after a few rounds; where a test must be sure of that, it waits for a posted message's
+// effect instead. Input from SendInput is not covered at all: it may arrive later still. Returns
+// whether every round was answered (the window still exists).
 bool RoundTrips(HWND w, int rounds = 10);
 
 RECT WindowRect(HWND w);
@@ -175,7 +177,8 @@ HWND WaitForChoiceBoxOf(DWORD pid, DWORD timeoutMs = kWindowTimeoutMs);
 // The text lines of a choice box.
 std::vector<std::string> ChoiceBoxLines(HWND box);
 // Answers the choice box with button n (its buttons are controls 101, 102, ...), as a click on it
-// would; returns the box's text lines, read before the answer.
+// would, and waits for the box to go (a failure of the test when it stays); returns the box's text
+// lines, read before the answer.
 std::vector<std::string> AnswerChoiceBox(HWND box, int n);
 
 // The entries of an open-file dialog's file-type list, in order. The list is a Unicode window whose
