@@ -141,10 +141,10 @@ HWND WaitForPasswordBox(DWORD pid) {
 }
 
 // A visible window with the title, of `pid` when not 0.
-HWND WaitForTitled(DWORD pid, const std::string& title) {
-    return WaitForTopLevel([&](HWND w) {
-        return IsWindowVisible(w) && (pid == 0 || WindowProcess(w) == pid) && WindowTitle(w) == title;
-    });
+HWND WaitForTitled(DWORD pid, const std::string& title, DWORD timeoutMs = kWindowTimeoutMs) {
+    return WaitForTopLevel(
+        [&](HWND w) { return IsWindowVisible(w) && (pid == 0 || WindowProcess(w) == pid) && WindowTitle(w) == title; },
+        timeoutMs);
 }
 
 // Answers a choice box with button n (its buttons are controls 101, 102, ...) and waits for it to go.
@@ -245,6 +245,13 @@ std::map<DWORD, std::string> ProcessesNow() {
         processes[entry.th32ProcessID] = Lower(entry.szExeFile);
     CloseHandle(snapshot);
     return processes;
+}
+
+// The names of the programs running now, for a failure's message.
+std::vector<std::string> RunningNames() {
+    std::vector<std::string> names;
+    for (const auto& [pid, exe] : ProcessesNow()) names.push_back(exe + " (" + std::to_string(pid) + ")");
+    return names;
 }
 
 // Waits for the process to end by itself; ends it when it does not. Returns whether it ended by itself.
@@ -863,10 +870,22 @@ TEST_F(OptionsAndHelp, F1TheHelpButtonAndNetZemoOpenTheHelp) {
     const Case cases[] = {
         {"F1 pressed on the panel",
          [](HWND panel, DWORD) -> ::testing::AssertionResult {
-             SetForegroundWindow(panel);
-             if (!WaitUntil([panel] { return GetForegroundWindow() == panel; }))
-                 return ::testing::AssertionFailure() << "the panel does not become the foreground window";
-             return PressKey(VK_F1);
+             // A key goes to the window that has the foreground when the key arrives; on a busy
+             // machine a window of an earlier test that goes away can take the foreground just then.
+             // The key is pressed again only when the panel has plainly lost the foreground.
+             for (int attempt = 1; attempt <= 3; ++attempt) {
+                 SetForegroundWindow(panel);
+                 if (!WaitUntil([panel] { return GetForegroundWindow() == panel; }))
+                     return ::testing::AssertionFailure() << "the panel does not become the foreground window";
+                 if (auto r = PressKey(VK_F1); !r) return r;
+                 // The box shows within half a second here, even on a loaded machine.
+                 if (WaitForTitled(0, kHelpErrorTitle, 5000)) return ::testing::AssertionSuccess();
+                 HWND now = GetForegroundWindow();
+                 if (now == panel)
+                     return ::testing::AssertionFailure() << "F1 on the panel, which has the foreground, opens no help";
+                 std::printf("F1 reached %s instead of the panel; pressing it again\n", Quoted(WindowTitle(now)).c_str());
+             }
+             return ::testing::AssertionFailure() << "F1 never reached the panel";
          }},
         {"the Help? button",
          [](HWND panel, DWORD) -> ::testing::AssertionResult {
@@ -884,11 +903,14 @@ TEST_F(OptionsAndHelp, F1TheHelpButtonAndNetZemoOpenTheHelp) {
         SCOPED_TRACE(c.name);
         HWND panel = Start(kSettings, "", "MASTER CONTROL");
         ASSERT_TRUE(panel);
+        const ULONGLONG opened = GetTickCount64();
         ASSERT_TRUE(c.open(panel, process_->Pid()));
 
         // The help program reports the missing help file in a box of its own and waits for an answer.
         HWND error = WaitForTitled(0, kHelpErrorTitle);
-        ASSERT_TRUE(error) << "the help program shows no box";
+        ASSERT_TRUE(error) << "the help program shows no box; running: " << QuotedList(RunningNames())
+                           << "; the foreground window is " << Quoted(WindowTitle(GetForegroundWindow()));
+        std::printf("%s: the help program's box after %llu ms\n", c.name, GetTickCount64() - opened);
         const DWORD helpPid = WindowProcess(error);
         EXPECT_EQ(ProcessesNow()[helpPid], "winhlp32.exe");
         const std::vector<std::string> texts = StaticTexts(error);
