@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "bench/bench_window.h"
+#include "platform/win32/start_process.h"
 
 namespace {
 
@@ -167,21 +168,11 @@ std::string DirectoryOf(const std::string& path) {
 Child Start(const std::string& exe, const std::string& args) {
     std::string line = "\"" + exe + "\"";
     if (!args.empty()) line += " " + args;
-    std::vector<char> buffer(line.begin(), line.end());
-    buffer.push_back('\0');
     const std::string dir = DirectoryOf(exe);
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    // Wine now and then loses a new process before it has loaded (ERROR_INTERNAL_ERROR); start it again.
-    BOOL started = FALSE;
-    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
-        std::vector<char> copy = buffer;
-        started = CreateProcessA(exe.c_str(), copy.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                 dir.empty() ? nullptr : dir.c_str(), &si, &pi);
-        if (!started && GetLastError() != ERROR_INTERNAL_ERROR) break;
-    }
-    if (!started) {
+    if (!qvwin::StartProcessAgainIfLost(exe.c_str(), line, dir.empty() ? nullptr : dir.c_str(), 0, si, pi)) {
         Progress("qvbench: could not start %s (error %lu)", line.c_str(), GetLastError());
         return {};
     }

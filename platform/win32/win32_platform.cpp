@@ -27,6 +27,8 @@
 #undef WinHelp
 #undef WriteProfileString
 
+#include "platform/win32/start_process.h"
+
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -704,23 +706,13 @@ std::uint32_t GetWinFlags() {
 }
 
 Process StartProgram(const Text& program, const Text& commandLine) {
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
     STARTUPINFOA si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION pi{};
-    // Wine now and then loses a new process before it has finished loading: CreateProcess then fails
-    // with ERROR_INTERNAL_ERROR and none of the program's code has run, so starting it once more is safe.
-    bool started = false;
-    for (int attempt = 0; attempt < 2 && !started; ++attempt) {
-        std::vector<char> copy = line;
-        started = CreateProcessA(program.empty() ? nullptr : program.c_str(), copy.data(), nullptr, nullptr, FALSE, 0,
-                                 nullptr, nullptr, &si, &pi) != FALSE;
-        if (!started && GetLastError() != ERROR_INTERNAL_ERROR) break;
-    }
-    if (!started) return {};
+    if (!qvwin::StartProcessAgainIfLost(program.empty() ? nullptr : program.c_str(), commandLine, nullptr, 0, si, pi))
+        return {};
     CloseHandle(pi.hThread);
     return Process{reinterpret_cast<std::uintptr_t>(pi.hProcess)};
 }

@@ -1,6 +1,8 @@
 // Shared support for the end-to-end tests (see e2e_support.h).
 #include "tests/e2e/e2e_support.h"
 
+#include "platform/win32/start_process.h"
+
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -90,25 +92,15 @@ void ChildProcess::End() {
 
 bool CreateChildProcess(const std::string& program, const std::string& commandLine, const char* directory,
                         DWORD flags, PROCESS_INFORMATION* pi) {
-    // Wine now and then loses a new process before it has finished loading (CreateProcess then
-    // fails with ERROR_INTERNAL_ERROR, the child's own code never ran); that start is made again.
-    constexpr int kAttempts = 3;
-    for (int attempt = 1;; ++attempt) {
-        std::vector<char> line(commandLine.begin(), commandLine.end());
-        line.push_back('\0');
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        *pi = {};
-        if (CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, flags, nullptr, directory, &si, pi))
-            return true;
-        const DWORD error = GetLastError();
-        if (error != ERROR_INTERNAL_ERROR || attempt == kAttempts) {
-            SetLastError(error);
-            return false;
-        }
-        std::fprintf(stderr, "e2e: the process of %s was lost while starting (error %lu); starting it again\n",
-                     commandLine.c_str(), error);
-    }
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    return qvwin::StartProcessAgainIfLost(program.c_str(), commandLine, directory, flags, si, *pi,
+                                          [](const std::string& line) {
+                                              std::fprintf(stderr,
+                                                           "e2e: the process of %s was lost while starting; "
+                                                           "starting it again\n",
+                                                           line.c_str());
+                                          });
 }
 
 std::unique_ptr<ChildProcess> StartProcess(const std::string& program, const std::string& commandLine,
