@@ -5,7 +5,7 @@ NPROC := $(shell nproc)
 WIN_BUILD := $(CURDIR)/build/win
 HOST_BUILD := $(CURDIR)/build/host
 
-.PHONY: all deps win host test run screenshots fuzz stress bench
+.PHONY: all deps win host test run screenshots fuzz stress bench soak
 
 all: test
 
@@ -46,3 +46,8 @@ stress: win
 # under Wine; the table goes to docs/performance.md.
 bench: deps
 	bash tools/bench.sh
+
+# The whole `make test` 20 times (QV_SOAK_RUNS), five from a fresh clone and ten pinned to two cores
+# beside busy loops; the summary goes to docs/reliability.md.
+soak: deps
+	bash tools/soak.sh
