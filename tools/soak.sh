@@ -12,6 +12,7 @@
 #   QV_SOAK_LANES   lanes side by side (default 5: so 5 runs from a fresh clone)
 #   QV_SOAK_PINNED  how many of each lane's runs after its first are pinned (default 2)
 #   QV_SOAK_DOC     where the summary goes (default docs/reliability.md; "-" for nowhere)
+#   QV_SOAK_WORK   where the clones and logs go (default build/soak)
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -19,7 +20,7 @@ runs=${QV_SOAK_RUNS:-20}
 lanes=${QV_SOAK_LANES:-5}
 pinned_per_lane=${QV_SOAK_PINNED:-2}
 doc=${QV_SOAK_DOC:-$root/docs/reliability.md}
-work=$root/build/soak
+work=${QV_SOAK_WORK:-$root/build/soak}
 cores=$(nproc)
 head=$(git -C "$root" rev-parse HEAD)
 
