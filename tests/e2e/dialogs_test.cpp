@@ -191,22 +191,6 @@ INPUT KeyInput(WORD vk, bool up) {
     return Send(inputs);
 }
 
-// A left click at the middle of the window, as the mouse sends it.
-::testing::AssertionResult ClickOn(HWND w) {
-    const RECT r = WindowRect(w);
-    const int sw = GetSystemMetrics(SM_CXSCREEN) - 1, sh = GetSystemMetrics(SM_CYSCREEN) - 1;
-    INPUT in[3] = {};
-    in[0].type = INPUT_MOUSE;
-    in[0].mi.dx = ((r.left + r.right) / 2) * 65535 / sw;
-    in[0].mi.dy = ((r.top + r.bottom) / 2) * 65535 / sh;
-    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    in[1] = in[0];
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    in[2] = in[0];
-    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-    return Send({in[0], in[1], in[2]});
-}
-
 int TextLength(HWND w) {
     DWORD_PTR length = 0;
     if (!SendMessageTimeoutA(w, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length)) return -1;

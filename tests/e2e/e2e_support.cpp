@@ -473,6 +473,73 @@ bool WaitForExitWatchingWindows(const ChildProcess& process, HWND panel, DWORD t
     }
 }
 
+// ---- real input ----------------------------------------------------------------------------
+
+namespace {
+
+// A mouse event at screen point p. The absolute form maps 0..65535 onto the screen's pixels.
+INPUT MouseInput(POINT p, DWORD flags) {
+    const int sw = GetSystemMetrics(SM_CXSCREEN) - 1, sh = GetSystemMetrics(SM_CYSCREEN) - 1;
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = p.x * 65535 / sw;
+    in.mi.dy = p.y * 65535 / sh;
+    in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return in;
+}
+
+std::string Describe(HWND w) {
+    if (!w) return "no window";
+    char cls[64] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    std::ostringstream out;
+    out << "window " << w << " of class " << cls;
+    if (const int id = GetDlgCtrlID(w); GetParent(w) && id) out << " (control " << id << ")";
+    const std::string title = WindowTitle(GetAncestor(w, GA_ROOT));
+    out << " in " << Quoted(title) << " of process " << WindowProcess(w);
+    return out.str();
+}
+
+}  // namespace
+
+std::string PointerReport(POINT p) {
+    POINT at{};
+    GetCursorPos(&at);
+    std::ostringstream out;
+    out << "the pointer is at " << at.x << "," << at.y << "; under " << p.x << "," << p.y << " is "
+        << Describe(WindowFromPoint(p)) << "; the foreground is " << Describe(GetForegroundWindow());
+    return out.str();
+}
+
+::testing::AssertionResult ClickAt(POINT p, HWND target) {
+    INPUT move = MouseInput(p, 0);
+    if (SendInput(1, &move, sizeof move) != 1) return ::testing::AssertionFailure() << "SendInput refused the move";
+    // The panel's frames are static controls on top of the controls they surround; a click passes
+    // through them (they answer HTTRANSPARENT), but WindowFromPoint from another process does not ask
+    // them. So the target counts as under p when p is inside it and p's top-level window is its own.
+    const auto targetUnder = [&] {
+        RECT r{};
+        return GetWindowRect(target, &r) && PtInRect(&r, p) && IsWindowVisible(target) &&
+               GetAncestor(WindowFromPoint(p), GA_ROOT) == GetAncestor(target, GA_ROOT);
+    };
+    const bool ready = WaitUntil([&] {
+        POINT at{};
+        return GetCursorPos(&at) && at.x == p.x && at.y == p.y && (!target || targetUnder());
+    });
+    if (!ready) {
+        return ::testing::AssertionFailure() << "not clicking: " << PointerReport(p) << "; the click is meant for "
+                                             << Describe(target);
+    }
+    INPUT click[2] = {MouseInput(p, MOUSEEVENTF_LEFTDOWN), MouseInput(p, MOUSEEVENTF_LEFTUP)};
+    if (SendInput(2, click, sizeof(INPUT)) != 2) return ::testing::AssertionFailure() << "SendInput refused the click";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ClickOn(HWND w) {
+    const RECT r = WindowRect(w);
+    return ClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, w);
+}
+
 // ---- files in the Windows directory, profiles ----------------------------------------------
 
 std::string WindowsDirectory() {

@@ -190,6 +190,20 @@ std::vector<std::string> FileTypes(HWND dialog);
 bool WaitForExitWatchingWindows(const ChildProcess& process, HWND panel, DWORD timeoutMs,
                                 std::vector<std::string>* otherWindows);
 
+// ---- real input ----------------------------------------------------------------------------
+
+// Moves the pointer to `p` (screen coordinates) and clicks the left button there, as a person would.
+// Before pressing it waits until the pointer is at p and, when `target` is given, until p lies in
+// `target` and no other top-level window covers it there: a window still being placed, or another
+// window on top, would take the click.
+// Every event carries p, so a pointer moved meanwhile by something else still clicks at p.
+::testing::AssertionResult ClickAt(POINT p, HWND target = nullptr);
+// A left click at the middle of window `w`, as ClickAt.
+::testing::AssertionResult ClickOn(HWND w);
+// Where the pointer is, which window lies under `p` and which window is in the foreground: for the
+// message of a test whose input had no effect.
+std::string PointerReport(POINT p);
+
 // ---- files in the Windows directory, profiles ----------------------------------------------
 
 std::string WindowsDirectory();

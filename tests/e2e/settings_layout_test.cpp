@@ -119,37 +119,25 @@ TEST_F(SettingsAndLayouts, YesAtTheClosePromptSavesTheTwentyNineLines) {
     EXPECT_FALSE(ReadWholeFile(WindowsFile("TARVOLT.INI.NEW"))) << "no temporary file is left";
 }
 
-// Clicks the left mouse button at a screen point, as a person would.
-void ClickAt(POINT p) {
-    const int sw = GetSystemMetrics(SM_CXSCREEN) - 1, sh = GetSystemMetrics(SM_CYSCREEN) - 1;
-    INPUT in[3] = {};
-    in[0].type = INPUT_MOUSE;
-    in[0].mi.dx = p.x * 65535 / sw;
-    in[0].mi.dy = p.y * 65535 / sh;
-    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    in[1] = in[0];
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    in[2] = in[0];
-    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-    SendInput(3, in, sizeof(INPUT));
-}
-
 TEST_F(SettingsAndLayouts, SpinnerArrowsClickedWithTheMouseStepTheSavedMinutes) {
     HWND panel = Start("Screen Saver", Title("SCREEN SAVER"));
     ASSERT_TRUE(panel);
     SetForegroundWindow(panel);
-    const RECT spin = WindowRect(Control(panel, kMinutesSpinId));
+    HWND spinner = Control(panel, kMinutesSpinId);
+    const RECT spin = WindowRect(spinner);
     const POINT up{(spin.left + spin.right) / 2, spin.top + 4}, down{(spin.left + spin.right) / 2, spin.bottom - 4};
     // Input from SendInput reaches the panel in its own time, after sent messages if need be: each
     // click is awaited by its effect before the next.
     for (const char* shown : {"06", "07", "08"}) {
-        ClickAt(up);
+        ASSERT_TRUE(ClickAt(up, spinner));
         ASSERT_TRUE(WaitUntil([&] { return ControlText(panel, kMinutesBoxId) == std::string(shown); }))
-            << "an up click from " << Quoted(ControlText(panel, kMinutesBoxId).value_or("?")) << " should show " << shown;
+            << "an up click from " << Quoted(ControlText(panel, kMinutesBoxId).value_or("?")) << " should show "
+            << shown << "; " << PointerReport(up);
     }
-    ClickAt(down);
+    ASSERT_TRUE(ClickAt(down, spinner));
     EXPECT_TRUE(WaitUntil([&] { return ControlText(panel, kMinutesBoxId) == std::string("07"); }))
-        << "05, three up and one down, shows " << Quoted(ControlText(panel, kMinutesBoxId).value_or("?"));
+        << "05, three up and one down, shows " << Quoted(ControlText(panel, kMinutesBoxId).value_or("?")) << "; "
+        << PointerReport(down);
     ASSERT_TRUE(PostCommand(panel, kCloseId));
     ASSERT_TRUE(Answer(1));
     ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs));
