@@ -184,7 +184,10 @@ void Script(std::vector<std::function<void()>> steps) {
     g_state.onIdle = [shared, next] {
         if (*next < shared->size()) (*shared)[(*next)++]();
     };
+    g_state.scriptStepsLeft = [shared, next] { return shared->size() - *next; };
 }
+
+size_t ScriptStepsLeft() { return g_state.scriptStepsLeft ? g_state.scriptStepsLeft() : 0; }
 
 std::vector<std::string> LogLines(const std::vector<std::string>& prefixes) {
     std::vector<std::string> out;

@@ -90,6 +90,8 @@ struct State {
     // called when a poll that waits at least scriptWaitMs finds the queue empty (the event loop's and
     // the modal boxes' polls); tests act here (click, type, post)
     std::function<void()> onIdle;
+    // How many of the script's steps have not run yet (unset without a script).
+    std::function<size_t()> scriptStepsLeft;
     int scriptWaitMs = 50;
     int idlePolls = 0;
 
@@ -122,6 +124,9 @@ void EndProgram(std::uintptr_t id);
 
 // Runs the steps one per empty poll, in order; after the last one, `onIdle` does nothing more.
 void Script(std::vector<std::function<void()>> steps);
+// How many steps of the last Script have not run: a test whose program ended before its steps ran
+// did not test what they were for.
+size_t ScriptStepsLeft();
 
 // ---- reading what happened ----
 

@@ -19,6 +19,9 @@ protected:
         memplat::Reset();
         qv::ResetProgramState();
     }
+    void TearDown() override {
+        EXPECT_EQ(memplat::ScriptStepsLeft(), 0u) << "the program ended before every step of the script ran";
+    }
 };
 
 ::testing::AssertionResult SameSequence(const std::vector<std::string>& expected, const std::vector<std::string>& actual);
