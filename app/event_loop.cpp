@@ -8,6 +8,7 @@
 #include "panel/buttons.h"
 #include "panel/controls.h"
 #include "panel/minutes.h"
+#include "protocol/command_lines.h"
 #include "protocol/messages.h"
 #include "saver/install.h"
 #include "saver/launchers.h"
@@ -111,7 +112,7 @@ void RunEventLoop() {
 
         if (!ConfirmClose()) closeTarget = {};
         if (closeTarget && closeTarget == Panel.panel)
-            plat::WinHelp(Panel.panel, Settings.SaverPath + "TARVOLT.HLP", plat::HELP_QUIT);
+            plat::WinHelp(Panel.panel, ProgramFilePath(Settings.SaverPath, "TARVOLT.HLP"), plat::HELP_QUIT);
         const bool closingPanel = closeTarget && closeTarget == Panel.panel;
         if (closeTarget) plat::DestroyWindow(closeTarget);
         if (closingPanel) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/state.h"
+#include "dialogs/help.h"
 #include "panel/controls.h"
 #include "panel/modes.h"
 #include "protocol/command_lines.h"
@@ -103,6 +104,38 @@ TEST_F(Launchers, EachLauncherStartsItsProgramWithItsArgument) {
         ASSERT_EQ(memplat::S().started.size(), 1u);
         EXPECT_EQ(memplat::S().started[0].program, c.program) << "the program is named, not guessed";
     }
+}
+
+// With no settings file the program directory is the Windows directory, which has no backslash at
+// its end: every name joined to it gets one, and the stored value stays as it is.
+TEST_F(Launchers, EveryNameJoinedToTheDefaultDirectoryGetsABackslash) {
+    struct Case {
+        const char* name;
+        void (*launch)();
+        std::string logged;   // "#" stands for the panel's handle
+    };
+    const Case cases[] = {
+        {"test saver", qv::TestSaver, "Start C:\\WINDOWS\\QVSAVER.EXE TEST"},
+        {"play", qv::PlayMediaFile, "Start C:\\WINDOWS\\QVPLAYER.EXE "},
+        {"test stream", qv::TestStream, "Start C:\\WINDOWS\\QVPIPE.EXE C:\\WINDOWS\\test.xpg"},
+        {"stream preferences", qv::OpenStreamPreferences, "Start C:\\WINDOWS\\QVNTSCP.EXE #"},
+        {"partner program", qv::StartPartnerInfo, "Start C:\\WINDOWS\\VANTREL.EXE "},
+        {"help", [] { qv::ShowHelp("MAIN"); }, "WinHelp panel C:\\WINDOWS\\NET_ZEMO.HLP 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        qv::InitSettings();
+        ASSERT_EQ(qv::Settings.SaverPath, "C:\\WINDOWS");
+        memplat::S().endStartedPrograms = true;
+        c.launch();
+        std::string expected = c.logged;
+        if (size_t at = expected.find('#'); at != std::string::npos) expected.replace(at, 1, Handle());
+        EXPECT_SEQUENCE(Lines({"Start", "WinHelp"}), ({expected}));
+        EXPECT_EQ(qv::Settings.SaverPath, "C:\\WINDOWS") << "the stored value is left alone";
+    }
+    EXPECT_EQ(qv::ProgramFilePath("C:\\NETZEMO\\", "QVSAVER.EXE"), "C:\\NETZEMO\\QVSAVER.EXE") << "no second backslash";
+    EXPECT_EQ(qv::ProgramFilePath("", "QVSAVER.EXE"), "\\QVSAVER.EXE");
 }
 
 TEST_F(Launchers, TestSaverWritesTheTestFileFirstAndLeavesTheSettingsFileAndChangeFlagAlone) {

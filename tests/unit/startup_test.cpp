@@ -36,7 +36,7 @@ TEST_F(Startup, WithoutSettingsFileShowsTheMasterControlPanelAndClosesSilently) 
         "Unlock",
         "Broadcast 0x9999 0 0",
         "FindWindow \"SCREEN SAVER\"",   // the Saver rocker is off: running savers are closed
-        "WinHelp panel C:\\WINDOWSTARVOLT.HLP 2",
+        "WinHelp panel C:\\WINDOWS\\TARVOLT.HLP 2",   // the default directory has no backslash of its own
         "Destroy panel",
         "DeleteBitmap POWR_OUT",
         "Ctl3dUnregister",
