@@ -21,8 +21,14 @@ namespace {
 
 plat::EventRecord g_event;
 
+// A command that the panel received from one of its controls (or from the dialog handling of its
+// keys). Commands to the thread's other windows (its IME window, say) are none of the panel's.
+bool IsPanelCommand(const plat::EventRecord& e) {
+    return e.Message == plat::WM_COMMAND && Panel.panel && e.CommandWindow == Panel.panel;
+}
+
 bool IsCloseCommand(const plat::EventRecord& e) {
-    return e.Message == plat::WM_COMMAND && (e.ControlId == ID_CLOSE || e.WParam == plat::IDCANCEL);
+    return IsPanelCommand(e) && (e.ControlId == ID_CLOSE || e.WParam == plat::IDCANCEL);
 }
 
 // Asks about unsaved changes, saves or discards, and applies the saver switch. Returns false when
@@ -101,9 +107,9 @@ void RunEventLoop() {
                 closeTarget = e.CommandWindow;
             } else if (e.Message == StreamPrefsMessage && toPanel) {
                 OpenStreamPreferences();
-            } else if (e.Message == plat::WM_COMMAND) {
+            } else if (IsPanelCommand(e)) {
                 DispatchCommand();
-            } else if (e.Message == plat::WM_SYSCOMMAND && e.WParam == plat::SC_CLOSE) {
+            } else if (e.Message == plat::WM_SYSCOMMAND && e.WParam == plat::SC_CLOSE && toPanel) {
                 closeRequested = true;
                 closeTarget = Panel.panel;
             }

@@ -71,7 +71,7 @@ inline constexpr std::uint32_t SBS_VERT = 0x1;
 
 // The last polled message, as the program's loops read it. All fields are 0 when nothing was waiting.
 struct EventRecord {
-    std::uint16_t Message = 0;
+    std::uint32_t Message = 0;   // the whole number: one above 0xFFFF is never one of the program's
     std::uintptr_t WParam = 0;   // wide enough to carry a window handle between programs
     std::intptr_t LParam = 0;
     plat::Window Window{};       // for a scroll notification: the scroll bar

@@ -89,7 +89,7 @@ plat::Window NewWindow(FakeWindow w) {
     return w.handle;
 }
 
-void Enqueue(plat::Window target, std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+void Enqueue(plat::Window target, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     g_state.queue.push_back({target, message, wParam, lParam});
 }
 
@@ -135,7 +135,7 @@ plat::Window AddForeignWindow(const Text& title, bool closesOnWmClose) {
     return NewWindow(w);
 }
 
-void Post(plat::Window target, std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+void Post(plat::Window target, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     Enqueue(target, message, wParam, lParam);
 }
 

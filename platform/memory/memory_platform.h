@@ -31,7 +31,7 @@ struct FakeWindow {
 
 struct QueuedMessage {
     plat::Window target{};
-    std::uint16_t message = 0;
+    std::uint32_t message = 0;   // other programs may post any number, not only 16-bit ones
     std::uintptr_t wParam = 0;
     std::intptr_t lParam = 0;
 };
@@ -107,7 +107,7 @@ FakeWindow* FindControl(plat::Window parent, std::uint16_t id);
 plat::Window TopLevel(plat::WindowClass kind);
 // A window that belongs to another program.
 plat::Window AddForeignWindow(const Text& title, bool closesOnWmClose = true);
-void Post(plat::Window target, std::uint16_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+void Post(plat::Window target, std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
 // A click on a control: the parent receives WM_COMMAND with the control's id.
 void Click(plat::Window control);
 void ClickId(plat::Window parent, std::uint16_t id);

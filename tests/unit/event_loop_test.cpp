@@ -109,6 +109,48 @@ TEST_F(EventLoop, AnnouncementReachingAnotherWindowOfTheThreadIsIgnored) {
     EXPECT_EQ(Count("Destroy panel"), 1u);
 }
 
+// Message numbers are compared whole, and close requests and commands count only when they reach the
+// panel itself: none of these closes the panel, starts a program or drops the unsaved change.
+TEST_F(EventLoop, OnlyThePanelsOwnMessagesCount) {
+    struct Case {
+        const char* name;
+        bool toIme;   // posted to the thread's IME window instead of the panel
+        std::uint32_t message;
+        std::uintptr_t wParam;
+    };
+    const Case cases[] = {
+        {"0x19999, not the announcement", false, 0x19999, 0},
+        {"0x1AAAA, not the stream request", false, 0x1AAAA, 0},
+        {"0x10111 with IDCANCEL, not a command", false, 0x10111, plat::IDCANCEL},
+        {"0x10112 with SC_CLOSE, not the system menu", false, 0x10112, plat::SC_CLOSE},
+        {"IDCANCEL to the IME window", true, plat::WM_COMMAND, plat::IDCANCEL},
+        {"system menu Close to the IME window", true, plat::WM_SYSCOMMAND, plat::SC_CLOSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        bool open = false;
+        std::vector<std::string> asked;
+        RunWith("", {ClickPanel(qv::ID_SOUND_ROCKER),
+                     [&c] {
+                         const plat::Window to = c.toIme ? plat::FindWindowByTitle("Default IME") : qv::Panel.panel;
+                         memplat::Post(to, c.message, c.wParam, 0);
+                     },
+                     [&] { open = plat::IsWindow(qv::Panel.panel) && !memplat::TopLevel(WindowClass::Dialog); },
+                     ClickPanel(qv::ID_CLOSE),
+                     [&] {
+                         asked = BoxLines();
+                         AnswerChoice(2)();
+                     }});
+        EXPECT_TRUE(open) << "the panel closed or began to close";
+        EXPECT_EQ(asked, (std::vector<std::string>{"You have made changes.", "Do you wish to save them?"}))
+            << "the change was still there at close";
+        EXPECT_TRUE(memplat::LogLines({"Start"}).empty()) << "nothing is started";
+        EXPECT_EQ(Count("Broadcast 0x9999"), 2u) << "the announcement and the one close";
+        EXPECT_EQ(Count("Destroy panel"), 1u);
+    }
+}
+
 TEST_F(EventLoop, FocusOnTheMinutesBoxCountsAsAChange) {
     std::string asked;
     RunWith("", {[] { plat::SetFocus(qv::Panel.minutesBox); }, ClickPanel(qv::ID_CLOSE),
