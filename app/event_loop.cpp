@@ -41,11 +41,12 @@ bool ConfirmClose() {
     }
     switch (AskChoice(2, "You have made changes.|Do you wish to save them?", 1, "Yes|No|Cancel")) {
     case 1:
-        plat::BroadcastMessage(PanelSyncMessage, 0, 0);
         if (!WriteSettingsFile(0)) {
             AskChoice(3, "The settings could not be saved.|" + LiteralChoiceText(Settings.SettingsFilePath), 1, "_OK");
             return false;
         }
+        // Receivers re-read the file on this message, so it goes out once the file is complete.
+        plat::BroadcastMessage(PanelSyncMessage, 0, 0);
         ApplySaverSwitch(1);
         return true;
     case 2:

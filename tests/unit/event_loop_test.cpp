@@ -177,6 +177,40 @@ TEST_F(EventLoop, NoAfterSwitchingTheSaverOnDiscardsTheSwitch) {
     EXPECT_EQ(qv::Rockers.saverRockerState, 1) << "no saver was running at start";
 }
 
+// Receivers re-read the settings file when a panel closes, so "Yes" tells them once the file is
+// complete, and a save that failed tells them nothing.
+TEST_F(EventLoop, YesTellsTheOtherProgramsAfterTheFileIsWrittenAndAFailedSaveTellsNothing) {
+    const std::string replace = "ReplaceFile C:\\WINDOWS\\TARVOLT.INI.NEW -> C:\\WINDOWS\\TARVOLT.INI";
+    const std::string sync = "Broadcast 0x9999 0 0";
+    struct Case {
+        const char* name;
+        int failures;   // saves that fail before one goes through
+        std::vector<std::string> sequence;
+    };
+    const Case cases[] = {
+        {"saved at once", 0, {sync, replace, sync}},
+        {"saved at the second try", 1, {sync, replace, "-- failed", replace, sync}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        memplat::S().fault = memplat::FileFault::Replace;
+        memplat::S().faultCount = c.failures;
+        std::vector<Step> steps = {ClickPanel(qv::ID_SOUND_ROCKER), ClickPanel(qv::ID_CLOSE), AnswerChoice(1)};
+        if (c.failures) {
+            steps.push_back([] {
+                memplat::S().log.push_back("-- failed");
+                AnswerChoice(1)();
+            });
+            steps.push_back(ClickPanel(qv::ID_CLOSE));
+            steps.push_back(AnswerChoice(1));
+        }
+        RunWith("", steps);
+        EXPECT_SEQUENCE(std::vector<std::string>({"ReplaceFile C:\\WINDOWS\\TARVOLT", "Broadcast 0x9999", "-- "}),
+                        (c.sequence));
+    }
+}
+
 TEST_F(EventLoop, AFailedSaveKeepsThePanelOpenWithItsChanges) {
     memplat::S().fault = memplat::FileFault::Replace;
     memplat::S().faultCount = 1;
