@@ -31,9 +31,22 @@ bool IsCloseCommand(const plat::EventRecord& e) {
     return IsPanelCommand(e) && (e.ControlId == ID_CLOSE || e.WParam == plat::IDCANCEL);
 }
 
+// Drops the unsaved changes, a flip of the Saver rocker among them, and applies the saver switch as
+// it stood.
+void DiscardAndClose() {
+    plat::BroadcastMessage(PanelSyncMessage, 0, 0);
+    Rockers.saverRockerState = SaverStateForLaterClose() ? 0 : 1;
+    ApplySaverSwitch(0);
+}
+
 // Asks about unsaved changes, saves or discards, and applies the saver switch. Returns false when
-// the close is called off (Cancel, or a save that failed), so the panel stays open.
-bool ConfirmClose() {
+// the close is called off (Cancel, or a save that failed), so the panel stays open. A panel taken over
+// by a newly started copy asks nothing and discards, as "No" does.
+bool ConfirmClose(bool takenOver) {
+    if (takenOver) {
+        DiscardAndClose();
+        return true;
+    }
     if (!Program.SettingsChanged) {
         plat::BroadcastMessage(PanelSyncMessage, 0, 0);
         ApplySaverSwitch(0);
@@ -50,9 +63,7 @@ bool ConfirmClose() {
         ApplySaverSwitch(1);
         return true;
     case 2:
-        plat::BroadcastMessage(PanelSyncMessage, 0, 0);
-        Rockers.saverRockerState = SaverStateForLaterClose() ? 0 : 1;
-        ApplySaverSwitch(0);
+        DiscardAndClose();
         return true;
     default:
         return false;
@@ -79,6 +90,7 @@ void LetWaitingMessagesThrough(int atMost) {
 void RunEventLoop() {
     for (;;) {
         plat::Window closeTarget{};
+        bool takenOver = false;
         for (;;) {
             PollEvent();
             const plat::EventRecord& e = g_event;
@@ -101,6 +113,7 @@ void RunEventLoop() {
             if (e.Message == PanelSyncMessage && toPanel && e.WParam != Panel.panel.value) {
                 closeTarget = Panel.panel;
                 closeRequested = true;
+                takenOver = true;
                 Program.SettingsChanged = false;
             }
             if (IsCloseCommand(e)) {
@@ -117,7 +130,7 @@ void RunEventLoop() {
             if (closeRequested) break;
         }
 
-        if (!ConfirmClose()) closeTarget = {};
+        if (!ConfirmClose(takenOver)) closeTarget = {};
         if (closeTarget && closeTarget == Panel.panel)
             plat::WinHelp(Panel.panel, ProgramFilePath(Settings.SaverPath, "TARVOLT.HLP"), plat::HELP_QUIT);
         const bool closingPanel = closeTarget && closeTarget == Panel.panel;

@@ -1,6 +1,7 @@
 // The event loop's tests in their order, and the close prompt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "app/state.h"
@@ -208,6 +209,44 @@ TEST_F(EventLoop, YesTellsTheOtherProgramsAfterTheFileIsWrittenAndAFailedSaveTel
         RunWith("", steps);
         EXPECT_SEQUENCE(std::vector<std::string>({"ReplaceFile C:\\WINDOWS\\TARVOLT", "Broadcast 0x9999", "-- "}),
                         (c.sequence));
+    }
+}
+
+// A panel closed by a newly started copy drops a flip of its Saver rocker with its other unsaved
+// changes: WIN.INI and the running saver end up as "No" leaves them.
+TEST_F(EventLoop, AHandOverDiscardsAnUnsavedSaverRockerFlipAsNoDoes) {
+    const std::vector<std::string> effects = {"Start", "WriteProfile", "Send 'SCREEN SAVER'"};
+    for (bool saverRunning : {false, true}) {
+        SCOPED_TRACE(saverRunning ? "a saver was running" : "no saver was running");
+        std::vector<std::string> afterNo, afterHandOver;
+        for (bool handOver : {false, true}) {
+            SetUp();
+            memplat::PutFile("C:\\WINDOWS\\WIN.INI", "[windows]\r\nRun=C:\\OTHER.EXE\r\n");
+            if (saverRunning) memplat::AddForeignWindow("SCREEN SAVER");
+            std::vector<Step> steps = {ClickPanel(qv::ID_SAVER_ROCKER),
+                                       [] { memplat::S().log.push_back("-- flipped"); }};
+            if (handOver) {
+                steps.push_back(PostToPanel(qv::PanelSyncMessage, 0));
+            } else {
+                steps.push_back(ClickPanel(qv::ID_CLOSE));
+                steps.push_back(AnswerChoice(2));
+            }
+            RunWith("", steps);
+            EXPECT_EQ(Count("Destroy panel"), 1u);
+            const std::vector<std::string> all = memplat::S().log;
+            const auto flipped = std::find(all.begin(), all.end(), "-- flipped");
+            ASSERT_NE(flipped, all.end());
+            std::vector<std::string>& seen = handOver ? afterHandOver : afterNo;
+            for (auto it = flipped; it != all.end(); ++it)
+                for (const std::string& prefix : effects)
+                    if (it->rfind(prefix, 0) == 0) seen.push_back(*it);
+        }
+        EXPECT_EQ(afterHandOver, afterNo);
+        const bool started = std::find(afterHandOver.begin(), afterHandOver.end(), "Start C:\\NETZEMO\\QVSAVER.EXE ") !=
+                             afterHandOver.end();
+        EXPECT_EQ(started, saverRunning) << "the saver runs again only if it ran before";
+        EXPECT_EQ(memplat::File("C:\\WINDOWS\\WIN.INI")->find("QVSAVER") != std::string::npos, saverRunning)
+            << "in Run only if it ran before";
     }
 }
 
