@@ -26,6 +26,7 @@ struct FakeWindow {
     bool grey = false;        // background and text cells painted PanelGrey
     bool foreign = false;     // belongs to another program
     bool closesOnWmClose = true;   // foreign windows: whether WM_CLOSE destroys them
+    std::uintptr_t process = 0;    // foreign windows: the process that owns it (AddForeignProcess), 0 unknown
     plat::Icon icon = plat::Icon::None;
 };
 
@@ -68,6 +69,11 @@ struct State {
     std::set<Text> startableUpper;   // upper-case program paths that start; empty set: every program starts
     bool everyProgramStarts = true;
     bool endStartedPrograms = false;   // started programs end at once
+    std::function<void(const StartedProgram&)> onStart;   // called for each program that starts
+    std::set<std::uintptr_t> foreignProcesses;   // other programs' processes that still run
+    std::uintptr_t nextForeignProcess = 0x9000;
+    // actions due at a clock time, run by the first empty poll at or after it
+    std::vector<std::pair<std::int64_t, std::function<void()>>> timers;
 
     // files: path (upper case) -> bytes; the profile functions read and edit these too
     std::map<Text, std::string> files;
@@ -119,6 +125,13 @@ void Type(plat::Window edit, const Text& text);
 // Asks the program which picture a button shows, as the window system does on WM_DRAWITEM.
 plat::Bitmap Draw(plat::Window button, bool pressed, plat::DrawAction action);
 void EndProgram(std::uintptr_t id);
+// A process of another program; it runs until EndForeignProcess.
+std::uintptr_t AddForeignProcess();
+void EndForeignProcess(std::uintptr_t id);
+// A window of another program goes away.
+void RemoveForeignWindow(plat::Window w);
+// Runs `action` once the clock has reached `atMs` (at the first empty poll from then on).
+void At(std::int64_t atMs, std::function<void()> action);
 
 // Runs the steps one per empty poll, in order; after the last one, `onIdle` does nothing more.
 void Script(std::vector<std::function<void()>> steps);

@@ -719,6 +719,12 @@ Process StartProgram(const Text& program, const Text& commandLine) {
 
 bool ProcessHasEnded(Process p) { return !p || WaitForSingleObject(PH(p), 0) == WAIT_OBJECT_0; }
 
+Process OpenWindowProcess(Window w) {
+    DWORD pid = 0;
+    if (!w || !GetWindowThreadProcessId(H(w), &pid) || !pid) return {};
+    return Process{reinterpret_cast<std::uintptr_t>(OpenProcess(SYNCHRONIZE, FALSE, pid))};
+}
+
 bool WaitForProcessIdle(Process p, int timeoutMs) {
     if (!p) return true;
     // WAIT_FAILED covers a program that has ended or has no message queue: nothing to wait for.
