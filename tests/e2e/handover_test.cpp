@@ -207,6 +207,31 @@ TEST_F(HandOver, AnUnsavedSaverRockerFlipIsDiscarded) {
     EXPECT_EQ(ReadWholeFile(WindowsFile("TARVOLT.INI")), CrLfLines(SettingsFileLines())) << "nothing was saved";
 }
 
+// ---- a panel out of the way of a stream program --------------------------------------------------
+
+// Panel A waits off screen for the streaming preferences; a newly started copy B takes over: A
+// closes (exit code 0), B opens with the focus on "&Close".
+TEST_F(HandOver, APanelWaitingForAStreamProgramLetsTheHandOverThrough) {
+    ASSERT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(SettingsFileLines())));
+    ChildProcess* first = StartPanel("stream");
+    ASSERT_TRUE(first);
+    panels_.push_back(first->Pid());
+    HWND a = WaitForWindow(PanelTitle(), first->Pid());
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(WaitForWindow("NET ZEMO Streaming Preferences")) << "the streaming preferences did not open";
+    ASSERT_TRUE(WaitUntil([a] { return WindowRect(a).left == -800; })) << "A did not step out of the way";
+
+    HWND b = nullptr;
+    ChildProcess* second = Panel(&b);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(first->WaitForExit(kWindowTimeoutMs)) << "A still runs";
+    if (!first->Running()) {
+        EXPECT_EQ(first->ExitCode(), 0u);
+    }
+    EXPECT_TRUE(b) << "B did not open its panel";
+    EXPECT_TRUE(second->Running()) << "B ended with exit code " << second->ExitCode();
+}
+
 // ---- messages that are not the panel's ----------------------------------------------------------
 
 using ForeignMessages = PanelTest;

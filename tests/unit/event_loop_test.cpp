@@ -152,6 +152,24 @@ TEST_F(EventLoop, OnlyThePanelsOwnMessagesCount) {
     }
 }
 
+// A panel out of the way of a stream program closes for a newly started copy: it comes back, asks
+// nothing, drops its change and announces its close.
+TEST_F(EventLoop, APanelWaitingForAStreamProgramLetsAHandOverThrough) {
+    const int code = RunWith("", {ClickPanel(qv::ID_SOUND_ROCKER), ClickPanel(qv::ID_TEST_STREAM),
+                                  PostToPanel(qv::SiblingStartedMessage), PostToPanel(qv::PanelSyncMessage),
+                                  // Only reached when the announcement was lost: the program ends, the
+                                  // panel is closed by hand.
+                                  [] { memplat::EndProgram(memplat::S().started.at(0).id); },
+                                  ClickPanel(qv::ID_CLOSE), AnswerChoice(2)});
+    EXPECT_EQ(code, 0);
+    EXPECT_SEQUENCE(std::vector<std::string>({"Move panel", "Destroy panel"}),
+                    ({"Move panel 101,10 437x66", "Move panel -800,10 100x100", "Move panel 101,10 437x66",
+                      "Destroy panel"}));
+    EXPECT_EQ(Count("Create Dialog"), 0u) << "no question";
+    EXPECT_FALSE(Saved());
+    EXPECT_EQ(Count("Broadcast 0x9999"), 2u);
+}
+
 TEST_F(EventLoop, FocusOnTheMinutesBoxCountsAsAChange) {
     std::string asked;
     RunWith("", {[] { plat::SetFocus(qv::Panel.minutesBox); }, ClickPanel(qv::ID_CLOSE),

@@ -243,6 +243,42 @@ TEST_F(Launchers, TheStreamProgramsWaitInTwoStages) {
     }
 }
 
+// A newly started copy's announcement ends either stage of the wait: the panel comes back and the
+// announcement is posted again for the event loop. The panel's own handle, or a copy for another
+// window of the thread, is no announcement.
+TEST_F(Launchers, ANewlyStartedCopyEndsTheWaitAndIsHandedOnToTheEventLoop) {
+    const std::string handedOn = "Post panel 0x9999 0 0";
+    const Step ownHandle = [] { memplat::Post(qv::Panel.panel, qv::PanelSyncMessage, qv::Panel.panel.value, 0); };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        Lines sequence;   // after the Start line
+    };
+    const Case cases[] = {
+        {"before the start message", {Note("new copy", ToPanel(qv::PanelSyncMessage))}, {"-- new copy", handedOn}},
+        {"while out of the way",
+         {Note("start", ToPanel(qv::SiblingStartedMessage)), Note("new copy", ToPanel(qv::PanelSyncMessage))},
+         {"-- start", kHidden, "-- new copy", handedOn, kRestored}},
+        {"the panel's own handle",
+         {Note("start", ToPanel(qv::SiblingStartedMessage)), Note("own", ownHandle),
+          Note("finish", ToPanel(qv::SiblingFinishedMessage))},
+         {"-- start", kHidden, "-- own", "-- finish", kRestored}},
+        {"a copy for another window of the thread",
+         {Note("start", ToPanel(qv::SiblingStartedMessage)), Note("to IME", ToIme(qv::PanelSyncMessage)),
+          Note("finish", ToPanel(qv::SiblingFinishedMessage))},
+         {"-- start", kHidden, "-- to IME", "-- finish", kRestored}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        memplat::Script(c.steps);
+        qv::TestStream();
+        Lines expected = {"Start C:\\NETZEMO\\QVPIPE.EXE C:\\NETZEMO\\test.xpg"};
+        expected.insert(expected.end(), c.sequence.begin(), c.sequence.end());
+        EXPECT_SEQUENCE(Lines({"-- ", "Move panel", "Start", "Post panel"}), (expected));
+    }
+}
+
 TEST_F(Launchers, TheStartMessageIsWaitedForFiveSeconds) {
     struct Case { const char* name; int postAtMs; Lines sequence; };
     const Case cases[] = {
