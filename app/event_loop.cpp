@@ -8,6 +8,7 @@
 #include "panel/buttons.h"
 #include "panel/controls.h"
 #include "panel/minutes.h"
+#include "protocol/command_lines.h"
 #include "protocol/messages.h"
 #include "saver/install.h"
 #include "saver/launchers.h"
@@ -20,13 +21,32 @@ namespace {
 
 plat::EventRecord g_event;
 
+// A command that the panel received from one of its controls (or from the dialog handling of its
+// keys). Commands to the thread's other windows (its IME window, say) are none of the panel's.
+bool IsPanelCommand(const plat::EventRecord& e) {
+    return e.Message == plat::WM_COMMAND && Panel.panel && e.CommandWindow == Panel.panel;
+}
+
 bool IsCloseCommand(const plat::EventRecord& e) {
-    return e.Message == plat::WM_COMMAND && (e.ControlId == ID_CLOSE || e.WParam == plat::IDCANCEL);
+    return IsPanelCommand(e) && (e.ControlId == ID_CLOSE || e.WParam == plat::IDCANCEL);
+}
+
+// Drops the unsaved changes, a flip of the Saver rocker among them, and applies the saver switch as
+// it stood.
+void DiscardAndClose() {
+    plat::BroadcastMessage(PanelSyncMessage, 0, 0);
+    Rockers.saverRockerState = SaverStateForLaterClose() ? 0 : 1;
+    ApplySaverSwitch(0);
 }
 
 // Asks about unsaved changes, saves or discards, and applies the saver switch. Returns false when
-// the close is called off (Cancel, or a save that failed), so the panel stays open.
-bool ConfirmClose() {
+// the close is called off (Cancel, or a save that failed), so the panel stays open. A panel taken over
+// by a newly started copy asks nothing and discards, as "No" does.
+bool ConfirmClose(bool takenOver) {
+    if (takenOver) {
+        DiscardAndClose();
+        return true;
+    }
     if (!Program.SettingsChanged) {
         plat::BroadcastMessage(PanelSyncMessage, 0, 0);
         ApplySaverSwitch(0);
@@ -34,17 +54,16 @@ bool ConfirmClose() {
     }
     switch (AskChoice(2, "You have made changes.|Do you wish to save them?", 1, "Yes|No|Cancel")) {
     case 1:
-        plat::BroadcastMessage(PanelSyncMessage, 0, 0);
         if (!WriteSettingsFile(0)) {
             AskChoice(3, "The settings could not be saved.|" + LiteralChoiceText(Settings.SettingsFilePath), 1, "_OK");
             return false;
         }
+        // Receivers re-read the file on this message, so it goes out once the file is complete.
+        plat::BroadcastMessage(PanelSyncMessage, 0, 0);
         ApplySaverSwitch(1);
         return true;
     case 2:
-        plat::BroadcastMessage(PanelSyncMessage, 0, 0);
-        Rockers.saverRockerState = SaverStateForLaterClose() ? 0 : 1;
-        ApplySaverSwitch(0);
+        DiscardAndClose();
         return true;
     default:
         return false;
@@ -71,6 +90,7 @@ void LetWaitingMessagesThrough(int atMost) {
 void RunEventLoop() {
     for (;;) {
         plat::Window closeTarget{};
+        bool takenOver = false;
         for (;;) {
             PollEvent();
             const plat::EventRecord& e = g_event;
@@ -93,6 +113,7 @@ void RunEventLoop() {
             if (e.Message == PanelSyncMessage && toPanel && e.WParam != Panel.panel.value) {
                 closeTarget = Panel.panel;
                 closeRequested = true;
+                takenOver = true;
                 Program.SettingsChanged = false;
             }
             if (IsCloseCommand(e)) {
@@ -100,18 +121,18 @@ void RunEventLoop() {
                 closeTarget = e.CommandWindow;
             } else if (e.Message == StreamPrefsMessage && toPanel) {
                 OpenStreamPreferences();
-            } else if (e.Message == plat::WM_COMMAND) {
+            } else if (IsPanelCommand(e)) {
                 DispatchCommand();
-            } else if (e.Message == plat::WM_SYSCOMMAND && e.WParam == plat::SC_CLOSE) {
+            } else if (e.Message == plat::WM_SYSCOMMAND && e.WParam == plat::SC_CLOSE && toPanel) {
                 closeRequested = true;
                 closeTarget = Panel.panel;
             }
             if (closeRequested) break;
         }
 
-        if (!ConfirmClose()) closeTarget = {};
+        if (!ConfirmClose(takenOver)) closeTarget = {};
         if (closeTarget && closeTarget == Panel.panel)
-            plat::WinHelp(Panel.panel, Settings.SaverPath + "TARVOLT.HLP", plat::HELP_QUIT);
+            plat::WinHelp(Panel.panel, ProgramFilePath(Settings.SaverPath, "TARVOLT.HLP"), plat::HELP_QUIT);
         const bool closingPanel = closeTarget && closeTarget == Panel.panel;
         if (closeTarget) plat::DestroyWindow(closeTarget);
         if (closingPanel) {

@@ -1,6 +1,8 @@
 // The start-up sequence.
 #include "app/startup.h"
 
+#include <vector>
+
 #include "app/event_loop.h"
 #include "app/state.h"
 #include "media/filter_list.h"
@@ -25,6 +27,10 @@ namespace {
 constexpr int kStartupLockWaitMs = 10000;
 constexpr int kTakeoverWaitMs = 3000;
 constexpr int kSaverCloseWaitMs = 5000;
+// A closing panel ends once the saver it switched on has its window (its close waits 2 s of this
+// before the panel goes); the copy taking over waits for that end before it looks for running savers.
+constexpr int kSaverStartWaitMs = 3000;
+constexpr int kPanelEndWaitMs = kSaverStartWaitMs + 1000;
 
 // The panel metrics. Before the panel is built the left edge has no lower limit; once it is, a
 // panel wider than the screen starts at x = 10. The stream row is known from the start, so that a
@@ -38,6 +44,21 @@ void SetPanelMetrics(bool beforeBuild) {
     Metrics.SaverSectionHeight = 145;
     Metrics.PlayerSectionHeight = 55;
     Metrics.StreamRowHeight = 45;
+}
+
+// The programs of the panels that run now (at most one per title), to wait for their end.
+std::vector<plat::Process> OpenRunningPanelProcesses() {
+    std::vector<plat::Process> processes;
+    for (const Text* title : {&Program.MasterControlTitle, &Program.ScreenSaverTitle, &Program.MediaPlayerTitle})
+        if (plat::Window w = plat::FindWindowByTitle(*title))
+            if (plat::Process p = plat::OpenWindowProcess(w)) processes.push_back(p);
+    return processes;
+}
+
+bool AllEnded(const std::vector<plat::Process>& processes) {
+    for (plat::Process p : processes)
+        if (!plat::ProcessHasEnded(p)) return false;
+    return true;
 }
 
 // Gives the focus to the panel's first child with a tab stop, as a dialog would.
@@ -91,10 +112,14 @@ int RunProgram(const Text& commandLine) {
     plat::Ctl3dAutoSubclass();
 
     const bool locked = plat::AcquireStartupLock(kStartupLockWaitMs);
+    const std::vector<plat::Process> running = OpenRunningPanelProcesses();
     plat::BroadcastMessage(PanelSyncMessage, 0, 0);
-    // Let a running panel close, and discard the announcement it sends back as it goes.
+    // Let a running panel close, and discard the announcement it sends back as it goes. Once its
+    // window has gone, the saver it may have switched on is there when its program has ended.
     DrainMessages();
     PumpUntil(kTakeoverWaitMs, [] { return !PanelWindowExists(); });
+    if (!PanelWindowExists()) PumpUntil(kPanelEndWaitMs, [&running] { return AllEnded(running); });
+    for (plat::Process p : running) plat::CloseProcess(p);
     DrainMessages();
     Program.SaverWasRunning = CloseRunningSavers(kSaverCloseWaitMs);
 
@@ -124,6 +149,7 @@ int RunProgram(const Text& commandLine) {
     Program.SettingsChanged = false;
     BuildFileFilterList();
     RunEventLoop();
+    AwaitStartedSaver(kSaverStartWaitMs);
 
     FreeButtonImages();
     if (Panel.panel && plat::IsWindow(Panel.panel)) plat::DestroyWindow(Panel.panel);

@@ -6,6 +6,8 @@
 #include "dialogs/maker_info.h"
 #include "panel/controls.h"
 #include "platform/platform.h"
+#include "protocol/command_lines.h"
+#include "protocol/messages.h"
 #include "saver/start_program.h"
 #include "settings/settings.h"
 
@@ -20,7 +22,7 @@ constexpr const char* kMakerInfoCaption = "NET ZEMO - Multimedia Viewer";
 
 }  // namespace
 
-void ShowHelp(const Text&) { plat::WinHelp(Panel.panel, Settings.SaverPath + "NET_ZEMO.HLP", plat::HELP_CONTENTS); }
+void ShowHelp(const Text&) { plat::WinHelp(Panel.panel, ProgramFilePath(Settings.SaverPath, "NET_ZEMO.HLP"), plat::HELP_CONTENTS); }
 
 void ShowOptions() {
     switch (AskChoice(5, kOptionsText, 1, kOptionsButtons)) {
@@ -42,7 +44,7 @@ void ShowMakerInfo() {
 
 void StartPartnerInfo() {
     // A missing partner program fails silently; the panel does not follow the program.
-    plat::CloseProcess(StartSiblingProgram(Settings.SaverPath + "VANTREL.EXE", Settings.AnimationFile));
+    plat::CloseProcess(StartSiblingProgram(ProgramFilePath(Settings.SaverPath, PartnerProgram), Settings.AnimationFile));
 }
 
 }  // namespace qv

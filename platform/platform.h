@@ -71,7 +71,7 @@ inline constexpr std::uint32_t SBS_VERT = 0x1;
 
 // The last polled message, as the program's loops read it. All fields are 0 when nothing was waiting.
 struct EventRecord {
-    std::uint16_t Message = 0;
+    std::uint32_t Message = 0;   // the whole number: one above 0xFFFF is never one of the program's
     std::uintptr_t WParam = 0;   // wide enough to carry a window handle between programs
     std::intptr_t LParam = 0;
     plat::Window Window{};       // for a scroll notification: the scroll bar
@@ -217,6 +217,8 @@ std::uint32_t GetWinFlags();
 // Starts `program` with the command line `commandLine` (which begins with the program's name).
 Process StartProgram(const Text& program, const Text& commandLine);
 bool ProcessHasEnded(Process p);
+// The program that owns window `w`, to wait for its end (CloseProcess when done); 0 when it cannot be asked.
+Process OpenWindowProcess(Window w);
 // Waits until the program is ready for input, at most `timeoutMs`; false when the time ran out.
 bool WaitForProcessIdle(Process p, int timeoutMs);
 void CloseProcess(Process p);

@@ -5,26 +5,31 @@
 
 namespace qv {
 
+Text ProgramFilePath(const Text& programDirectory, const Text& fileName) {
+    if (!programDirectory.empty() && programDirectory.back() == '\\') return programDirectory + fileName;
+    return programDirectory + "\\" + fileName;
+}
+
 Text WindowHandleText(std::uintptr_t handle) { return std::to_string(handle); }
 
 SiblingStart SaverTestStart(const Text& programDirectory) {
-    return {programDirectory + SaverProgram, SaverTestArgument};
+    return {ProgramFilePath(programDirectory, SaverProgram), SaverTestArgument};
 }
 
 SiblingStart PlayerStart(const Text& programDirectory, const Text& mediaFile) {
-    return {programDirectory + PlayerProgram, mediaFile};
+    return {ProgramFilePath(programDirectory, PlayerProgram), mediaFile};
 }
 
 SiblingStart StreamTestStart(const Text& programDirectory) {
-    return {programDirectory + StreamTestProgram, programDirectory + StreamTestFile};
+    return {ProgramFilePath(programDirectory, StreamTestProgram), ProgramFilePath(programDirectory, StreamTestFile)};
 }
 
 SiblingStart StreamPrefsStart(const Text& programDirectory, std::uintptr_t panelHandle) {
-    return {programDirectory + StreamPrefsProgram, WindowHandleText(panelHandle)};
+    return {ProgramFilePath(programDirectory, StreamPrefsProgram), WindowHandleText(panelHandle)};
 }
 
 SiblingStart PartnerInfoStart(const Text& programDirectory, const Text& mediaFile) {
-    return {programDirectory + PartnerProgram, mediaFile};
+    return {ProgramFilePath(programDirectory, PartnerProgram), mediaFile};
 }
 
 SiblingStart ResidentSaverStart(const Text& saverCommandPath) { return {saverCommandPath, ""}; }

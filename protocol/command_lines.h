@@ -9,9 +9,13 @@
 namespace qv {
 
 struct SiblingStart {
-    Text program;    // program directory + file name, joined directly
+    Text program;    // program directory + file name (ProgramFilePath)
     Text argument;   // exactly as passed; may be empty
 };
+
+// A file of the program directory: the directory, a backslash unless it already ends with one, the
+// name. The default directory (the Windows directory) has none at its end.
+Text ProgramFilePath(const Text& programDirectory, const Text& fileName);
 
 // A window handle as other programs are given it: unsigned decimal, no leading zeros or blanks.
 Text WindowHandleText(std::uintptr_t handle);

@@ -17,6 +17,9 @@ namespace qv {
 namespace {
 
 constexpr int kSaverCloseBudgetMs = 5000;
+// How long the panel stays while the saver it switched on makes its window; a copy taking over waits
+// longer than this for the panel's window to go.
+constexpr int kSaverWindowBeforeCloseMs = 2000;
 // "Run" is read with a buffer that doubles from 100 characters until the value fits; a value that
 // does not fit even the largest is left alone rather than written back cut short.
 constexpr int kFirstRunBuffer = 100;
@@ -27,6 +30,7 @@ struct LaterCloseState {
     bool rockerCheck = false;
 };
 LaterCloseState g_laterClose;
+plat::Process g_startedSaver;   // the saver that SwitchOn started, until AwaitStartedSaver
 
 // "Run" lists its programs separated by commas or blanks.
 bool IsRunSeparator(char c) { return c == ',' || c == ' '; }
@@ -46,7 +50,9 @@ void SwitchOn(const Text& path) {
     plat::WriteProfileString("SYSTEM.INI", "boot", "SCRNSAVE.EXE", "none");
     plat::WriteProfileString("WIN.INI", "Windows", "ScreenSaveActive", "0");
     const SiblingStart saver = ResidentSaverStart(path);
-    plat::CloseProcess(StartSiblingProgram(saver.program, saver.argument));
+    plat::CloseProcess(g_startedSaver);
+    g_startedSaver = StartSiblingProgram(saver.program, saver.argument);
+    AwaitStartedSaver(kSaverWindowBeforeCloseMs);
 }
 
 void SwitchOff(const Text& path) {
@@ -133,10 +139,25 @@ void ApplySaverSwitch(int saved) {
         SwitchOff(path);
 }
 
+bool AwaitStartedSaver(int budgetMs) {
+    if (!g_startedSaver) return true;
+    bool up = false;
+    PumpUntil(budgetMs, [&up] {
+        return up = plat::ProcessHasEnded(g_startedSaver) || plat::FindWindowByTitle(ScreenSaverWindowTitle);
+    });
+    if (!up) return false;
+    plat::CloseProcess(g_startedSaver);
+    g_startedSaver = {};
+    return true;
+}
+
 bool SaverStateForLaterClose() {
     return g_laterClose.useRockerCheck ? g_laterClose.rockerCheck : Program.SaverWasRunning;
 }
 
-void ResetSaverSwitchState() { g_laterClose = LaterCloseState{}; }
+void ResetSaverSwitchState() {
+    g_laterClose = LaterCloseState{};
+    g_startedSaver = {};
+}
 
 }  // namespace qv

@@ -14,6 +14,11 @@ bool CloseRunningSavers(int budgetMs);
 // Installs and starts, or closes and removes, the saver according to the Saver rocker. `saved` is 1
 // when the close prompt has just written the settings file.
 void ApplySaverSwitch(int saved);
+// Waits, for at most `budgetMs`, until the saver that ApplySaverSwitch started has its window or has
+// ended; returns whether it has (and then forgets it). A copy that takes over looks for running
+// savers once this panel's window, and then its program, has gone; a saver still without its window
+// would be taken for switched off. ApplySaverSwitch waits a first while before the panel goes.
+bool AwaitStartedSaver(int budgetMs);
 // Whether a later "No" at the close prompt sets the Saver rocker on.
 bool SaverStateForLaterClose();
 // Forgets what the last ApplySaverSwitch recorded for a later close (a new run, or a test).

@@ -31,6 +31,14 @@ bool PanelGot(std::uint16_t message) {
     return e.Message == message && Panel.panel && e.Window == Panel.panel;
 }
 
+// Another copy's announcement: the wait ends and hands it on to the event loop, which closes the
+// panel as a hand-over.
+bool HandedOver() {
+    if (!PanelGot(PanelSyncMessage) || CurrentEvent().WParam == Panel.panel.value) return false;
+    plat::PostMessage(Panel.panel, PanelSyncMessage, CurrentEvent().WParam, 0);
+    return true;
+}
+
 // Nothing was waiting, and the program is gone: nothing more will come from it.
 bool ProgramGoneQuietly(plat::Process program) {
     return CurrentEvent().Message == 0 && plat::ProcessHasEnded(program);
@@ -84,13 +92,14 @@ void AwaitSiblingFinish(plat::Process program) {
         if (left <= 0) return;
         PollEvent(static_cast<int>(left < kIdleWaitMs ? left : kIdleWaitMs));
         if (PanelGot(SiblingStartedMessage)) break;
-        if (ProgramGoneQuietly(program)) return;
+        if (ProgramGoneQuietly(program) || HandedOver()) return;
     }
     HidePanel();
-    // Back on the finish message, or when the program has ended without sending it.
+    // Back on the finish message, when the program has ended without sending it, or to close for a
+    // newly started copy.
     do {
         PollEvent();
-    } while (!PanelGot(SiblingFinishedMessage) && !ProgramGoneQuietly(program));
+    } while (!PanelGot(SiblingFinishedMessage) && !ProgramGoneQuietly(program) && !HandedOver());
     RestorePanel();
 }
 

@@ -13,7 +13,9 @@ void PlayMediaFile();
 void TestStream();
 // Starts the streaming preferences program with the panel's handle and steps out of its way.
 void OpenStreamPreferences();
-// Hides the panel while a started stream program runs and restores it when it finishes.
+// Hides the panel while a started stream program runs and restores it when it finishes. A newly
+// started copy's announcement ends the wait too; it is posted again for the event loop, which then
+// closes the panel as a hand-over.
 void AwaitSiblingFinish(plat::Process program);
 
 }  // namespace qv

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# `make stress`: the kill and race end-to-end tests with their long counts, under Wine in a prefix and
+# `make stress`: the kill, race and hand-over end-to-end tests with their long counts, under Wine in a prefix and
 # on an Xvfb of their own, and their figures written into docs/reliability.md between its stress
 # figures markers (tools/doc-section.sh). Exits non-zero when a test fails; the figures are written either way.
 #   tools/stress.sh [WIN_BUILD_DIR]      the Windows build (default build/win), already built
@@ -7,6 +7,7 @@
 #   QV_KILL_ROUNDS   panels ended during a save (default 500)
 #   QV_RACE_COPIES   copies started together per round (default 10)
 #   QV_RACE_ROUNDS   rounds of those (default 50)
+#   QV_HANDOVER_ROUNDS  rounds of the two hand-over orders with a running saver (default 25)
 #   QV_STRESS_DOC    where the figures go (default docs/reliability.md; "-" for nowhere)
 set -uo pipefail
 
@@ -19,6 +20,7 @@ doc=${QV_STRESS_DOC:-$root/docs/reliability.md}
 export QV_KILL_ROUNDS=${QV_KILL_ROUNDS:-500}
 export QV_RACE_COPIES=${QV_RACE_COPIES:-10}
 export QV_RACE_ROUNDS=${QV_RACE_ROUNDS:-50}
+export QV_HANDOVER_ROUNDS=${QV_HANDOVER_ROUNDS:-25}
 
 work=$root/build/stress
 prefix=$work/prefix
@@ -51,6 +53,7 @@ run_suite() {
 failed=0
 run_suite KillDuringSave || failed=1
 run_suite StartRace || failed=1
+run_suite HandOver || failed=1
 
 # "QV-FIGURES NAME key=value ..." from a suite's log, as "key=value" lines.
 figures() { sed -n "s/^QV-FIGURES $2 //p" "$work/$1.log" | tail -1 | tr ' ' '\n'; }
@@ -64,6 +67,7 @@ seconds() { cut -d' ' -f2 "$work/$1.status"; }
 
 kill=$(figures KillDuringSave kill)
 race=$(figures StartRace race)
+handover=$(figures HandOver handover)
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
 mem=$(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
 commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)
@@ -84,6 +88,11 @@ section=$work/figures.md
         echo "| copies started together (StartRace) | $(value "$race" rounds) × $(value "$race" copies) copies ($(value "$race" starts) starts) | one answering panel and nothing left behind in $(value "$race" good-rounds) rounds, failed $(value "$race" failed-rounds); one panel left $(value "$race" settle-ms-mean) ms after the start on average, at most $(value "$race" settle-ms-max) ms | $(seconds StartRace) s | $(result StartRace) |"
     else
         echo "| copies started together (StartRace) | $QV_RACE_ROUNDS × $QV_RACE_COPIES copies | no figures | $(seconds StartRace) s | $(result StartRace) |"
+    fi
+    if [ -n "$handover" ]; then
+        echo "| a second copy taking over while the saver runs (HandOver) | $(value "$handover" rounds) × 2 orders ($(value "$handover" hand-overs) hand-overs) | saver shown and kept in $(value "$handover" good) hand-overs, lost $(value "$handover" saver-lost), new panel without the focus on \"&Close\" $(value "$handover" no-focus); the new panel ready at most $(value "$handover" longest-ms) ms after its start | $(seconds HandOver) s | $(result HandOver) |"
+    else
+        echo "| a second copy taking over while the saver runs (HandOver) | $QV_HANDOVER_ROUNDS × 2 orders | no figures | $(seconds HandOver) s | $(result HandOver) |"
     fi
     echo
     echo "Machine: ${cpu:-unknown processor}, $(nproc) cores, $mem, $(uname -sr), $(wine --version 2>/dev/null), Xvfb without a window manager."

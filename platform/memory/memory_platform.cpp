@@ -89,7 +89,7 @@ plat::Window NewWindow(FakeWindow w) {
     return w.handle;
 }
 
-void Enqueue(plat::Window target, std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+void Enqueue(plat::Window target, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     g_state.queue.push_back({target, message, wParam, lParam});
 }
 
@@ -135,7 +135,7 @@ plat::Window AddForeignWindow(const Text& title, bool closesOnWmClose) {
     return NewWindow(w);
 }
 
-void Post(plat::Window target, std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+void Post(plat::Window target, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     Enqueue(target, message, wParam, lParam);
 }
 
@@ -177,6 +177,24 @@ void EndProgram(std::uintptr_t id) {
     for (auto& p : g_state.started)
         if (p.id == id) p.ended = true;
 }
+
+std::uintptr_t AddForeignProcess() {
+    const std::uintptr_t id = g_state.nextForeignProcess++;
+    g_state.foreignProcesses.insert(id);
+    return id;
+}
+
+void EndForeignProcess(std::uintptr_t id) { g_state.foreignProcesses.erase(id); }
+
+void RemoveForeignWindow(plat::Window w) {
+    FakeWindow* fw = Find(w);
+    if (!fw || !fw->foreign) return;
+    g_state.windows.erase(w.value);
+    auto& z = g_state.zOrder;
+    z.erase(std::remove(z.begin(), z.end(), w.value), z.end());
+}
+
+void At(std::int64_t atMs, std::function<void()> action) { g_state.timers.emplace_back(atMs, std::move(action)); }
 
 void Script(std::vector<std::function<void()>> steps) {
     auto shared = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
@@ -241,6 +259,15 @@ bool PollMessage(EventRecord& record, int waitMs) {
     for (;;) {
         if (st.queue.empty()) {
             st.clockMs += waitMs > 0 ? waitMs : 1;
+            for (size_t i = 0; i < st.timers.size();) {
+                if (st.timers[i].first > st.clockMs) {
+                    ++i;
+                    continue;
+                }
+                std::function<void()> due = std::move(st.timers[i].second);
+                st.timers.erase(st.timers.begin() + static_cast<std::ptrdiff_t>(i));
+                due();
+            }
             if (++st.idlePolls > 2000000) {
                 std::fprintf(stderr, "memplat: the program kept polling an empty queue; the test script ran out\n");
                 std::abort();
@@ -670,10 +697,21 @@ Process StartProgram(const Text& program, const Text& commandLine) {
     bool starts = st.everyProgramStarts || st.startableUpper.count(memplat::Upper(program));
     std::uintptr_t id = starts ? 100 + st.started.size() : 0;
     st.started.push_back({program, commandLine, id, !starts || st.endStartedPrograms});
+    if (starts && st.onStart) {
+        const memplat::StartedProgram copy = st.started.back();
+        st.onStart(copy);
+    }
     return Process{id};
 }
 
+Process OpenWindowProcess(Window w) {
+    memplat::Log("OpenProcess " + Name(w));
+    FakeWindow* fw = Find(w);
+    return Process{fw && fw->foreign ? fw->process : 0};
+}
+
 bool ProcessHasEnded(Process p) {
+    if (S().foreignProcesses.count(p.value)) return false;
     for (auto& s : S().started)
         if (s.id == p.value) return s.ended;
     return true;

@@ -26,12 +26,13 @@ struct FakeWindow {
     bool grey = false;        // background and text cells painted PanelGrey
     bool foreign = false;     // belongs to another program
     bool closesOnWmClose = true;   // foreign windows: whether WM_CLOSE destroys them
+    std::uintptr_t process = 0;    // foreign windows: the process that owns it (AddForeignProcess), 0 unknown
     plat::Icon icon = plat::Icon::None;
 };
 
 struct QueuedMessage {
     plat::Window target{};
-    std::uint16_t message = 0;
+    std::uint32_t message = 0;   // other programs may post any number, not only 16-bit ones
     std::uintptr_t wParam = 0;
     std::intptr_t lParam = 0;
 };
@@ -68,6 +69,11 @@ struct State {
     std::set<Text> startableUpper;   // upper-case program paths that start; empty set: every program starts
     bool everyProgramStarts = true;
     bool endStartedPrograms = false;   // started programs end at once
+    std::function<void(const StartedProgram&)> onStart;   // called for each program that starts
+    std::set<std::uintptr_t> foreignProcesses;   // other programs' processes that still run
+    std::uintptr_t nextForeignProcess = 0x9000;
+    // actions due at a clock time, run by the first empty poll at or after it
+    std::vector<std::pair<std::int64_t, std::function<void()>>> timers;
 
     // files: path (upper case) -> bytes; the profile functions read and edit these too
     std::map<Text, std::string> files;
@@ -109,7 +115,7 @@ FakeWindow* FindControl(plat::Window parent, std::uint16_t id);
 plat::Window TopLevel(plat::WindowClass kind);
 // A window that belongs to another program.
 plat::Window AddForeignWindow(const Text& title, bool closesOnWmClose = true);
-void Post(plat::Window target, std::uint16_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+void Post(plat::Window target, std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
 // A click on a control: the parent receives WM_COMMAND with the control's id.
 void Click(plat::Window control);
 void ClickId(plat::Window parent, std::uint16_t id);
@@ -121,6 +127,13 @@ void Type(plat::Window edit, const Text& text);
 // Asks the program which picture a button shows, as the window system does on WM_DRAWITEM.
 plat::Bitmap Draw(plat::Window button, bool pressed, plat::DrawAction action);
 void EndProgram(std::uintptr_t id);
+// A process of another program; it runs until EndForeignProcess.
+std::uintptr_t AddForeignProcess();
+void EndForeignProcess(std::uintptr_t id);
+// A window of another program goes away.
+void RemoveForeignWindow(plat::Window w);
+// Runs `action` once the clock has reached `atMs` (at the first empty poll from then on).
+void At(std::int64_t atMs, std::function<void()> action);
 
 // Runs the steps one per empty poll, in order; after the last one, `onIdle` does nothing more.
 void Script(std::vector<std::function<void()>> steps);

@@ -163,7 +163,7 @@ void RecordScroll(HWND, UINT msg, WPARAM wp, LPARAM lp) {
     // SB_THUMBTRACK, SB_ENDSCROLL and the rest leave the record alone: a click on an arrow sends
     // SB_LINEUP and then SB_ENDSCROLL within the same dispatch, and the step must survive.
     if (!g_record || code > SB_THUMBPOSITION) return;
-    g_record->Message = static_cast<std::uint16_t>(msg);
+    g_record->Message = msg;
     g_record->WParam = wp;
     g_record->LParam = lp;
     g_record->Window = W(reinterpret_cast<HWND>(lp));
@@ -350,7 +350,7 @@ bool PollMessage(EventRecord& record, int waitMs) {
         return false;
     }
 
-    record.Message = static_cast<std::uint16_t>(msg.message & 0xFFFF);
+    record.Message = msg.message;
     record.WParam = msg.wParam;
     record.LParam = msg.lParam;
     record.Window = W(msg.hwnd);
@@ -718,6 +718,12 @@ Process StartProgram(const Text& program, const Text& commandLine) {
 }
 
 bool ProcessHasEnded(Process p) { return !p || WaitForSingleObject(PH(p), 0) == WAIT_OBJECT_0; }
+
+Process OpenWindowProcess(Window w) {
+    DWORD pid = 0;
+    if (!w || !GetWindowThreadProcessId(H(w), &pid) || !pid) return {};
+    return Process{reinterpret_cast<std::uintptr_t>(OpenProcess(SYNCHRONIZE, FALSE, pid))};
+}
 
 bool WaitForProcessIdle(Process p, int timeoutMs) {
     if (!p) return true;

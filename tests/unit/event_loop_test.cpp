@@ -1,6 +1,7 @@
 // The event loop's tests in their order, and the close prompt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "app/state.h"
@@ -109,6 +110,66 @@ TEST_F(EventLoop, AnnouncementReachingAnotherWindowOfTheThreadIsIgnored) {
     EXPECT_EQ(Count("Destroy panel"), 1u);
 }
 
+// Message numbers are compared whole, and close requests and commands count only when they reach the
+// panel itself: none of these closes the panel, starts a program or drops the unsaved change.
+TEST_F(EventLoop, OnlyThePanelsOwnMessagesCount) {
+    struct Case {
+        const char* name;
+        bool toIme;   // posted to the thread's IME window instead of the panel
+        std::uint32_t message;
+        std::uintptr_t wParam;
+    };
+    const Case cases[] = {
+        {"0x19999, not the announcement", false, 0x19999, 0},
+        {"0x1AAAA, not the stream request", false, 0x1AAAA, 0},
+        {"0x10111 with IDCANCEL, not a command", false, 0x10111, plat::IDCANCEL},
+        {"0x10112 with SC_CLOSE, not the system menu", false, 0x10112, plat::SC_CLOSE},
+        {"IDCANCEL to the IME window", true, plat::WM_COMMAND, plat::IDCANCEL},
+        {"system menu Close to the IME window", true, plat::WM_SYSCOMMAND, plat::SC_CLOSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        bool open = false;
+        std::vector<std::string> asked;
+        RunWith("", {ClickPanel(qv::ID_SOUND_ROCKER),
+                     [&c] {
+                         const plat::Window to = c.toIme ? plat::FindWindowByTitle("Default IME") : qv::Panel.panel;
+                         memplat::Post(to, c.message, c.wParam, 0);
+                     },
+                     [&] { open = plat::IsWindow(qv::Panel.panel) && !memplat::TopLevel(WindowClass::Dialog); },
+                     ClickPanel(qv::ID_CLOSE),
+                     [&] {
+                         asked = BoxLines();
+                         AnswerChoice(2)();
+                     }});
+        EXPECT_TRUE(open) << "the panel closed or began to close";
+        EXPECT_EQ(asked, (std::vector<std::string>{"You have made changes.", "Do you wish to save them?"}))
+            << "the change was still there at close";
+        EXPECT_TRUE(memplat::LogLines({"Start"}).empty()) << "nothing is started";
+        EXPECT_EQ(Count("Broadcast 0x9999"), 2u) << "the announcement and the one close";
+        EXPECT_EQ(Count("Destroy panel"), 1u);
+    }
+}
+
+// A panel out of the way of a stream program closes for a newly started copy: it comes back, asks
+// nothing, drops its change and announces its close.
+TEST_F(EventLoop, APanelWaitingForAStreamProgramLetsAHandOverThrough) {
+    const int code = RunWith("", {ClickPanel(qv::ID_SOUND_ROCKER), ClickPanel(qv::ID_TEST_STREAM),
+                                  PostToPanel(qv::SiblingStartedMessage), PostToPanel(qv::PanelSyncMessage),
+                                  // Only reached when the announcement was lost: the program ends, the
+                                  // panel is closed by hand.
+                                  [] { memplat::EndProgram(memplat::S().started.at(0).id); },
+                                  ClickPanel(qv::ID_CLOSE), AnswerChoice(2)});
+    EXPECT_EQ(code, 0);
+    EXPECT_SEQUENCE(std::vector<std::string>({"Move panel", "Destroy panel"}),
+                    ({"Move panel 101,10 437x66", "Move panel -800,10 100x100", "Move panel 101,10 437x66",
+                      "Destroy panel"}));
+    EXPECT_EQ(Count("Create Dialog"), 0u) << "no question";
+    EXPECT_FALSE(Saved());
+    EXPECT_EQ(Count("Broadcast 0x9999"), 2u);
+}
+
 TEST_F(EventLoop, FocusOnTheMinutesBoxCountsAsAChange) {
     std::string asked;
     RunWith("", {[] { plat::SetFocus(qv::Panel.minutesBox); }, ClickPanel(qv::ID_CLOSE),
@@ -133,6 +194,78 @@ TEST_F(EventLoop, StreamOnTheCommandLineIsBroadcastOnce) {
 TEST_F(EventLoop, NoAfterSwitchingTheSaverOnDiscardsTheSwitch) {
     RunWith("", {ClickPanel(qv::ID_SAVER_ROCKER), ClickPanel(qv::ID_CLOSE), AnswerChoice(2)});
     EXPECT_EQ(qv::Rockers.saverRockerState, 1) << "no saver was running at start";
+}
+
+// Receivers re-read the settings file when a panel closes, so "Yes" tells them once the file is
+// complete, and a save that failed tells them nothing.
+TEST_F(EventLoop, YesTellsTheOtherProgramsAfterTheFileIsWrittenAndAFailedSaveTellsNothing) {
+    const std::string replace = "ReplaceFile C:\\WINDOWS\\TARVOLT.INI.NEW -> C:\\WINDOWS\\TARVOLT.INI";
+    const std::string sync = "Broadcast 0x9999 0 0";
+    struct Case {
+        const char* name;
+        int failures;   // saves that fail before one goes through
+        std::vector<std::string> sequence;
+    };
+    const Case cases[] = {
+        {"saved at once", 0, {sync, replace, sync}},
+        {"saved at the second try", 1, {sync, replace, "-- failed", replace, sync}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        memplat::S().fault = memplat::FileFault::Replace;
+        memplat::S().faultCount = c.failures;
+        std::vector<Step> steps = {ClickPanel(qv::ID_SOUND_ROCKER), ClickPanel(qv::ID_CLOSE), AnswerChoice(1)};
+        if (c.failures) {
+            steps.push_back([] {
+                memplat::S().log.push_back("-- failed");
+                AnswerChoice(1)();
+            });
+            steps.push_back(ClickPanel(qv::ID_CLOSE));
+            steps.push_back(AnswerChoice(1));
+        }
+        RunWith("", steps);
+        EXPECT_SEQUENCE(std::vector<std::string>({"ReplaceFile C:\\WINDOWS\\TARVOLT", "Broadcast 0x9999", "-- "}),
+                        (c.sequence));
+    }
+}
+
+// A panel closed by a newly started copy drops a flip of its Saver rocker with its other unsaved
+// changes: WIN.INI and the running saver end up as "No" leaves them.
+TEST_F(EventLoop, AHandOverDiscardsAnUnsavedSaverRockerFlipAsNoDoes) {
+    const std::vector<std::string> effects = {"Start", "WriteProfile", "Send 'SCREEN SAVER'"};
+    for (bool saverRunning : {false, true}) {
+        SCOPED_TRACE(saverRunning ? "a saver was running" : "no saver was running");
+        std::vector<std::string> afterNo, afterHandOver;
+        for (bool handOver : {false, true}) {
+            SetUp();
+            memplat::PutFile("C:\\WINDOWS\\WIN.INI", "[windows]\r\nRun=C:\\OTHER.EXE\r\n");
+            if (saverRunning) memplat::AddForeignWindow("SCREEN SAVER");
+            std::vector<Step> steps = {ClickPanel(qv::ID_SAVER_ROCKER),
+                                       [] { memplat::S().log.push_back("-- flipped"); }};
+            if (handOver) {
+                steps.push_back(PostToPanel(qv::PanelSyncMessage, 0));
+            } else {
+                steps.push_back(ClickPanel(qv::ID_CLOSE));
+                steps.push_back(AnswerChoice(2));
+            }
+            RunWith("", steps);
+            EXPECT_EQ(Count("Destroy panel"), 1u);
+            const std::vector<std::string> all = memplat::S().log;
+            const auto flipped = std::find(all.begin(), all.end(), "-- flipped");
+            ASSERT_NE(flipped, all.end());
+            std::vector<std::string>& seen = handOver ? afterHandOver : afterNo;
+            for (auto it = flipped; it != all.end(); ++it)
+                for (const std::string& prefix : effects)
+                    if (it->rfind(prefix, 0) == 0) seen.push_back(*it);
+        }
+        EXPECT_EQ(afterHandOver, afterNo);
+        const bool started = std::find(afterHandOver.begin(), afterHandOver.end(), "Start C:\\NETZEMO\\QVSAVER.EXE ") !=
+                             afterHandOver.end();
+        EXPECT_EQ(started, saverRunning) << "the saver runs again only if it ran before";
+        EXPECT_EQ(memplat::File("C:\\WINDOWS\\WIN.INI")->find("QVSAVER") != std::string::npos, saverRunning)
+            << "in Run only if it ran before";
+    }
 }
 
 TEST_F(EventLoop, AFailedSaveKeepsThePanelOpenWithItsChanges) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/state.h"
+#include "dialogs/help.h"
 #include "panel/controls.h"
 #include "panel/modes.h"
 #include "protocol/command_lines.h"
@@ -103,6 +104,38 @@ TEST_F(Launchers, EachLauncherStartsItsProgramWithItsArgument) {
         ASSERT_EQ(memplat::S().started.size(), 1u);
         EXPECT_EQ(memplat::S().started[0].program, c.program) << "the program is named, not guessed";
     }
+}
+
+// With no settings file the program directory is the Windows directory, which has no backslash at
+// its end: every name joined to it gets one, and the stored value stays as it is.
+TEST_F(Launchers, EveryNameJoinedToTheDefaultDirectoryGetsABackslash) {
+    struct Case {
+        const char* name;
+        void (*launch)();
+        std::string logged;   // "#" stands for the panel's handle
+    };
+    const Case cases[] = {
+        {"test saver", qv::TestSaver, "Start C:\\WINDOWS\\QVSAVER.EXE TEST"},
+        {"play", qv::PlayMediaFile, "Start C:\\WINDOWS\\QVPLAYER.EXE "},
+        {"test stream", qv::TestStream, "Start C:\\WINDOWS\\QVPIPE.EXE C:\\WINDOWS\\test.xpg"},
+        {"stream preferences", qv::OpenStreamPreferences, "Start C:\\WINDOWS\\QVNTSCP.EXE #"},
+        {"partner program", qv::StartPartnerInfo, "Start C:\\WINDOWS\\VANTREL.EXE "},
+        {"help", [] { qv::ShowHelp("MAIN"); }, "WinHelp panel C:\\WINDOWS\\NET_ZEMO.HLP 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        qv::InitSettings();
+        ASSERT_EQ(qv::Settings.SaverPath, "C:\\WINDOWS");
+        memplat::S().endStartedPrograms = true;
+        c.launch();
+        std::string expected = c.logged;
+        if (size_t at = expected.find('#'); at != std::string::npos) expected.replace(at, 1, Handle());
+        EXPECT_SEQUENCE(Lines({"Start", "WinHelp"}), ({expected}));
+        EXPECT_EQ(qv::Settings.SaverPath, "C:\\WINDOWS") << "the stored value is left alone";
+    }
+    EXPECT_EQ(qv::ProgramFilePath("C:\\NETZEMO\\", "QVSAVER.EXE"), "C:\\NETZEMO\\QVSAVER.EXE") << "no second backslash";
+    EXPECT_EQ(qv::ProgramFilePath("", "QVSAVER.EXE"), "\\QVSAVER.EXE");
 }
 
 TEST_F(Launchers, TestSaverWritesTheTestFileFirstAndLeavesTheSettingsFileAndChangeFlagAlone) {
@@ -207,6 +240,42 @@ TEST_F(Launchers, TheStreamProgramsWaitInTwoStages) {
             EXPECT_SEQUENCE(Lines({"-- ", "Move panel", "Start"}), (expected));
             EXPECT_LT(memplat::S().clockMs, 5000) << "nothing waited for the time limit";
         }
+    }
+}
+
+// A newly started copy's announcement ends either stage of the wait: the panel comes back and the
+// announcement is posted again for the event loop. The panel's own handle, or a copy for another
+// window of the thread, is no announcement.
+TEST_F(Launchers, ANewlyStartedCopyEndsTheWaitAndIsHandedOnToTheEventLoop) {
+    const std::string handedOn = "Post panel 0x9999 0 0";
+    const Step ownHandle = [] { memplat::Post(qv::Panel.panel, qv::PanelSyncMessage, qv::Panel.panel.value, 0); };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        Lines sequence;   // after the Start line
+    };
+    const Case cases[] = {
+        {"before the start message", {Note("new copy", ToPanel(qv::PanelSyncMessage))}, {"-- new copy", handedOn}},
+        {"while out of the way",
+         {Note("start", ToPanel(qv::SiblingStartedMessage)), Note("new copy", ToPanel(qv::PanelSyncMessage))},
+         {"-- start", kHidden, "-- new copy", handedOn, kRestored}},
+        {"the panel's own handle",
+         {Note("start", ToPanel(qv::SiblingStartedMessage)), Note("own", ownHandle),
+          Note("finish", ToPanel(qv::SiblingFinishedMessage))},
+         {"-- start", kHidden, "-- own", "-- finish", kRestored}},
+        {"a copy for another window of the thread",
+         {Note("start", ToPanel(qv::SiblingStartedMessage)), Note("to IME", ToIme(qv::PanelSyncMessage)),
+          Note("finish", ToPanel(qv::SiblingFinishedMessage))},
+         {"-- start", kHidden, "-- to IME", "-- finish", kRestored}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        memplat::Script(c.steps);
+        qv::TestStream();
+        Lines expected = {"Start C:\\NETZEMO\\QVPIPE.EXE C:\\NETZEMO\\test.xpg"};
+        expected.insert(expected.end(), c.sequence.begin(), c.sequence.end());
+        EXPECT_SEQUENCE(Lines({"-- ", "Move panel", "Start", "Post panel"}), (expected));
     }
 }
 

@@ -28,6 +28,7 @@ protected:
         ProgramTest::SetUp();
         qv::ResetSaverSwitchState();
         StandPanel("C:\\NETZEMO\\");
+        memplat::S().endStartedPrograms = true;   // a started saver is not waited for here
         memplat::S().log.clear();
     }
     void TearDown() override { qv::ResetSaverSwitchState(); }

@@ -36,7 +36,7 @@ TEST_F(Startup, WithoutSettingsFileShowsTheMasterControlPanelAndClosesSilently) 
         "Unlock",
         "Broadcast 0x9999 0 0",
         "FindWindow \"SCREEN SAVER\"",   // the Saver rocker is off: running savers are closed
-        "WinHelp panel C:\\WINDOWSTARVOLT.HLP 2",
+        "WinHelp panel C:\\WINDOWS\\TARVOLT.HLP 2",   // the default directory has no backslash of its own
         "Destroy panel",
         "DeleteBitmap POWR_OUT",
         "Ctl3dUnregister",
@@ -118,6 +118,90 @@ TEST_F(Startup, APanelOfAnotherCopyIsWaitedForAtMostThreeSeconds) {
     EXPECT_EQ(RunWith("", {}), 1) << "no second panel beside one that never closes";
     EXPECT_GE(memplat::S().clockMs - before, 3000);
     EXPECT_FALSE(memplat::S().startupLockHeld);
+}
+
+// A panel that switches the saver on at close keeps its window for up to 2 s, and its program for up
+// to 5 s, until that saver has its window (or has ended): a copy taking over looks for running savers
+// once both have gone.
+TEST_F(Startup, AClosingPanelEndsOnceTheSaverItSwitchedOnHasItsWindow) {
+    enum class Saver { WindowAfter300Ms, WindowAfter2500Ms, EndsAtOnce, NeverShowsAWindow };
+    struct Case {
+        const char* name;
+        Saver saver;
+        std::vector<std::string> sequence;
+        std::int64_t leastMs, mostMs;   // from the saver's start to the program's end
+    };
+    const std::string start = "Start C:\\NETZEMO\\QVSAVER.EXE ";
+    const Case cases[] = {
+        {"window after 300 ms", Saver::WindowAfter300Ms, {start, "-- saver window", "Destroy panel", "Ctl3dUnregister"},
+         300, 400},
+        {"window after 2.5 s", Saver::WindowAfter2500Ms,
+         {start, "Destroy panel", "-- saver window", "Ctl3dUnregister"}, 2500, 2600},
+        {"ends at once", Saver::EndsAtOnce, {start, "Destroy panel", "Ctl3dUnregister"}, 0, 50},
+        {"never shows a window", Saver::NeverShowsAWindow, {start, "Destroy panel", "Ctl3dUnregister"}, 5000, 5100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        memplat::PutFile("C:\\WINDOWS\\TARVOLT.INI", MinimalSettingsFile());
+        memplat::AddForeignWindow("SCREEN SAVER");   // running at start: the rocker starts on
+        std::int64_t startedAt = -1;
+        memplat::S().onStart = [&](const memplat::StartedProgram& p) {
+            startedAt = memplat::S().clockMs;
+            if (c.saver == Saver::EndsAtOnce) memplat::EndProgram(p.id);
+            if (c.saver == Saver::WindowAfter300Ms || c.saver == Saver::WindowAfter2500Ms)
+                memplat::At(startedAt + (c.saver == Saver::WindowAfter300Ms ? 300 : 2500), [] {
+                    memplat::AddForeignWindow("SCREEN SAVER");
+                    memplat::S().log.push_back("-- saver window");
+                });
+        };
+        EXPECT_EQ(RunWith("", {ClickPanel(qv::ID_CLOSE)}), 0);
+        EXPECT_SEQUENCE(std::vector<std::string>({"Start", "Destroy panel", "-- ", "Ctl3dUnregister"}), (c.sequence));
+        ASSERT_GE(startedAt, 0);
+        EXPECT_GE(memplat::S().clockMs - startedAt, c.leastMs);
+        EXPECT_LE(memplat::S().clockMs - startedAt, c.mostMs);
+    }
+}
+
+// A copy that takes over looks for running savers only once the old panel's program has ended, so
+// a saver that the old panel switched on on its way out counts as running; the wait is bounded.
+TEST_F(Startup, ACopyTakingOverLooksForSaversOnceTheOldPanelHasEnded) {
+    struct Case {
+        const char* name;
+        bool oldPanelEnds;
+        bool saverRunning;   // what the new panel's Saver rocker is to show
+    };
+    const Case cases[] = {
+        {"the old panel starts a saver and ends", true, true},
+        {"the old panel's program never ends", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        qv::BuildTitles("XXXXX");
+        const plat::Window old = memplat::AddForeignWindow(qv::Program.MasterControlTitle);
+        const std::uintptr_t oldProgram = memplat::AddForeignProcess();
+        memplat::Find(old)->process = oldProgram;
+        // The old panel's way out: its window goes, the saver it switched on shows its window
+        // later, and then its program ends.
+        memplat::At(100, [old] { memplat::RemoveForeignWindow(old); });
+        if (c.oldPanelEnds) {
+            memplat::At(400, [] { memplat::AddForeignWindow("SCREEN SAVER"); });
+            memplat::At(450, [oldProgram] { memplat::EndForeignProcess(oldProgram); });
+        }
+        std::int64_t shownAt = -1;
+        std::string rocker;
+        EXPECT_EQ(RunWith("", {[&] {
+                                   shownAt = memplat::S().clockMs;
+                                   rocker = memplat::FindControl(qv::Panel.panel, qv::ID_SAVER_ROCKER)->text;
+                               },
+                               ClickPanel(qv::ID_CLOSE)}),
+                  0);
+        EXPECT_EQ(qv::Program.SaverWasRunning, c.saverRunning);
+        EXPECT_EQ(rocker, c.saverRunning ? "5,6 &+" : "6,5 &+");
+        EXPECT_LT(shownAt, 100 + 6000 + 200) << "the wait for the old program is bounded";
+        EXPECT_SEQUENCE({"SetFocus"}, ({"SetFocus ctl181"})) << "the focus on &Close, as after a normal start";
+    }
 }
 
 TEST_F(Startup, InitSettingsDerivesThePathsFromTheWindowsDirectory) {

@@ -1,0 +1,275 @@
+// A second copy taking over from a running panel, and messages that are not the panel's own, end to
+// end: the saver and its "Run" entry survive a hand-over whatever the timing, a hand-over drops an
+// unsaved Saver-rocker flip, and message numbers above 0xFFFF or commands to the thread's other
+// windows leave the panel alone.
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_support.h"
+
+namespace e2e {
+namespace {
+
+constexpr int kSoundRockerId = 114;
+constexpr const char* kSaverProgram = "C:\\NETZEMO\\QVSAVER.EXE";
+// The Saver rocker's faces: released and pressed image references.
+constexpr const char* kSaverOn = "5,6 &+";
+constexpr const char* kSaverOff = "6,5 &+";
+// Rounds of each hand-over order; `make stress` sets more.
+constexpr int kDefaultHandOverRounds = 2;
+const std::vector<std::string> kQuestion = {"You have made changes.", "Do you wish to save them?"};
+
+std::string PanelTitle() { return MasterControlTitle("2.0"); }
+
+// The IME window of the thread that owns `panel` (class "IME"; every GUI thread has one).
+HWND ImeWindowOf(HWND panel) {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetWindowThreadProcessId(panel, nullptr),
+        [](HWND w, LPARAM lp) -> BOOL {
+            char name[16] = {};
+            GetClassNameA(w, name, sizeof name);
+            if (lstrcmpiA(name, "IME") != 0) return TRUE;
+            *reinterpret_cast<HWND*>(lp) = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// The running processes that process `parent` started.
+std::vector<std::string> ChildrenOf(DWORD parent) {
+    std::vector<std::string> names;
+    for (const ProcessEntry& p : RunningProcesses())
+        if (p.parent == parent) names.push_back(p.exe);
+    return names;
+}
+
+// WIN.INI [Windows] `key` as other programs read it.
+std::string WinIniValue(const char* key) {
+    char buffer[2048] = {};
+    const DWORD n = GetProfileStringA("Windows", key, "", buffer, sizeof buffer);
+    return std::string(buffer, n);
+}
+
+void SetWinIniValue(const char* key, const std::string& value) {
+    WriteProfileStringA("Windows", key, value.c_str());
+    WriteProfileStringA(nullptr, nullptr, nullptr);   // flushes the cached file to disk
+}
+
+bool RunHasSaver() { return Lower(WinIniValue("Run")).find(Lower(kSaverProgram)) != std::string::npos; }
+
+// Starts a panel with the settings file in place; puts back the saver's WIN.INI and SYSTEM.INI
+// values and ends every saver and everything the panels started.
+class HandOverTest : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        if (HasFatalFailure()) return;
+        run_ = WinIniValue("Run");
+        screenSaveActive_ = WinIniValue("ScreenSaveActive");
+        scrnsave_ = ReadProfile("SYSTEM.INI", "boot", "SCRNSAVE.EXE");
+        EndSaversAndPanelChildren();
+    }
+    void TearDown() override {
+        EndStartedProcesses();
+        EndSaversAndPanelChildren();
+        SetWinIniValue("Run", run_);
+        SetWinIniValue("ScreenSaveActive", screenSaveActive_);
+        WriteProfile("SYSTEM.INI", "boot", "SCRNSAVE.EXE", scrnsave_);
+        PanelTest::TearDown();
+    }
+
+    // Starts a panel and waits until it is ready: the focus on "&Close" as after a normal start.
+    ChildProcess* Panel(HWND* panel) {
+        ChildProcess* p = StartPanel();
+        if (p) {
+            panels_.push_back(p->Pid());
+            EXPECT_TRUE(WaitForPanel(PanelTitle(), panel, p->Pid()));
+        }
+        return p;
+    }
+
+    void EndSaversAndPanelChildren() {
+        for (const ProcessEntry& p : RunningProcesses()) {
+            bool panelChild = false;
+            for (DWORD pid : panels_) panelChild = panelChild || p.parent == pid;
+            if ((p.exe == "qvsaver.exe" || panelChild) && p.pid != GetCurrentProcessId()) EndProcessById(p.pid);
+        }
+    }
+
+    std::vector<DWORD> panels_;
+    std::string run_, screenSaveActive_, scrnsave_;
+};
+
+// ---- the saver survives a hand-over ------------------------------------------------------------
+
+// The saver runs and is in "Run"; panel A is open (so its Saver rocker is on) when panel B starts.
+// Either A closes without a question, or A is asked its close question and the user answers "Yes"
+// while B starts. Either way B's rocker shows the saver on, and B closed without a change leaves the
+// saver running and in "Run". Repeated QV_HANDOVER_ROUNDS times; the last line of output,
+// "QV-FIGURES handover ...", gives the counts for the reliability figures.
+using HandOver = HandOverTest;
+
+TEST_F(HandOver, TheNewPanelShowsTheRunningSaverAndClosingItUnchangedKeepsIt) {
+    enum class Order { AClosesWithoutAQuestion, AAnswersYesWhileBStarts };
+    const int rounds = std::max(1, EnvironmentNumber("QV_HANDOVER_ROUNDS", kDefaultHandOverRounds));
+    int good = 0, lostSaver = 0, noFocus = 0;
+    ULONGLONG longestMs = 0;
+    for (int round = 1; round <= rounds; ++round) {
+        for (Order order : {Order::AClosesWithoutAQuestion, Order::AAnswersYesWhileBStarts}) {
+            const bool yes = order == Order::AAnswersYesWhileBStarts;
+            SCOPED_TRACE("round " + std::to_string(round) + (yes ? ", A answers Yes" : ", A closes without a question"));
+            const int failuresBefore =
+                ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+            ASSERT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(SettingsFileLines())));
+            SetWinIniValue("Run", kSaverProgram);
+            auto resident = StartProcess(kSaverProgram, kSaverProgram, kPanelDirectory);
+            ASSERT_TRUE(resident);
+            ASSERT_TRUE(WaitForWindow(kSaverTitle, resident->Pid()));
+
+            HWND a = nullptr;
+            ChildProcess* first = Panel(&a);
+            ASSERT_TRUE(first && a);
+            ASSERT_EQ(ControlText(a, kSaverRockerId), kSaverOn) << "A found the running saver";
+            HWND question = nullptr;
+            if (yes) {
+                ASSERT_TRUE(PostCommand(a, kSoundRockerId));
+                ASSERT_TRUE(PostCommand(a, kCloseId));
+                question = WaitForChoiceBoxOf(first->Pid());
+                ASSERT_TRUE(question) << "A asked nothing";
+            }
+            const ULONGLONG started = GetTickCount64();
+            ChildProcess* second = StartPanel();
+            ASSERT_TRUE(second);
+            panels_.push_back(second->Pid());
+            if (yes) {
+                EXPECT_EQ(AnswerChoiceBox(question, 1), kQuestion);
+            }
+            EXPECT_TRUE(first->WaitForExit(kWindowTimeoutMs)) << "A still runs";
+            HWND b = nullptr;
+            const ::testing::AssertionResult ready = WaitForPanel(PanelTitle(), &b, second->Pid());
+            EXPECT_TRUE(ready);
+            if (!ready) ++noFocus;
+            longestMs = std::max(longestMs, GetTickCount64() - started);
+            ASSERT_TRUE(b);
+            if (!first->Running()) {
+                EXPECT_EQ(first->ExitCode(), 0u);
+            }
+            const bool shownOn = ControlText(b, kSaverRockerId) == std::optional<std::string>(kSaverOn);
+            EXPECT_TRUE(shownOn) << "B's Saver rocker shows the saver off";
+
+            ASSERT_TRUE(PostCommand(b, kCloseId));
+            EXPECT_TRUE(second->WaitForExit(kExitTimeoutMs)) << "B still runs after Close";
+            const bool kept = RunHasSaver() && WaitForWindow(kSaverTitle);
+            EXPECT_TRUE(RunHasSaver()) << "Run is now " << Quoted(WinIniValue("Run"));
+            EXPECT_TRUE(TopLevelWindows(kSaverTitle).size() == 1) << "the saver no longer runs";
+            if (!kept || !shownOn) ++lostSaver;
+            if (yes) {
+                const std::optional<std::string> saved = ReadWholeFile(WindowsFile("TARVOLT.INI"));
+                EXPECT_TRUE(saved && saved->find("PLAY SOUNDTRACK = NO") != std::string::npos) << "A's Yes saved";
+            }
+            EndStartedProcesses();
+            EndSaversAndPanelChildren();
+            ASSERT_TRUE(WaitForNoWindow(kSaverTitle, kExitTimeoutMs));
+            const int failuresAfter =
+                ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+            if (failuresAfter == failuresBefore) ++good;
+        }
+    }
+    std::printf("QV-FIGURES handover rounds=%d hand-overs=%d good=%d saver-lost=%d no-focus=%d longest-ms=%llu\n",
+                rounds, 2 * rounds, good, lostSaver, noFocus, longestMs);
+    std::fflush(stdout);
+}
+
+// A panel taken over by a new copy drops an unsaved flip of its Saver rocker: no saver is started and
+// "Run" stays as it was.
+TEST_F(HandOver, AnUnsavedSaverRockerFlipIsDiscarded) {
+    ASSERT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(SettingsFileLines())));
+    SetWinIniValue("Run", "C:\\OTHER\\PROG.EXE");
+    HWND a = nullptr;
+    ChildProcess* first = Panel(&a);
+    ASSERT_TRUE(first && a);
+    ASSERT_EQ(ControlText(a, kSaverRockerId), kSaverOff);
+    ASSERT_TRUE(PostCommand(a, kSaverRockerId));
+    ASSERT_TRUE(WaitUntil([&] { return ControlText(a, kSaverRockerId) == std::optional<std::string>(kSaverOn); }));
+    HWND b = nullptr;
+    ChildProcess* second = Panel(&b);
+    ASSERT_TRUE(second && b);
+    ASSERT_TRUE(first->WaitForExit(kExitTimeoutMs));
+    EXPECT_EQ(first->ExitCode(), 0u);
+    EXPECT_EQ(WinIniValue("Run"), "C:\\OTHER\\PROG.EXE");
+    EXPECT_TRUE(TopLevelWindows(kSaverTitle).empty()) << "a saver was started";
+    EXPECT_EQ(ControlText(b, kSaverRockerId), kSaverOff);
+    EXPECT_EQ(ReadWholeFile(WindowsFile("TARVOLT.INI")), CrLfLines(SettingsFileLines())) << "nothing was saved";
+}
+
+// ---- a panel out of the way of a stream program --------------------------------------------------
+
+// Panel A waits off screen for the streaming preferences; a newly started copy B takes over: A
+// closes (exit code 0), B opens with the focus on "&Close".
+TEST_F(HandOver, APanelWaitingForAStreamProgramLetsTheHandOverThrough) {
+    ASSERT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(SettingsFileLines())));
+    ChildProcess* first = StartPanel("stream");
+    ASSERT_TRUE(first);
+    panels_.push_back(first->Pid());
+    HWND a = WaitForWindow(PanelTitle(), first->Pid());
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(WaitForWindow("NET ZEMO Streaming Preferences")) << "the streaming preferences did not open";
+    ASSERT_TRUE(WaitUntil([a] { return WindowRect(a).left == -800; })) << "A did not step out of the way";
+
+    HWND b = nullptr;
+    ChildProcess* second = Panel(&b);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(first->WaitForExit(kWindowTimeoutMs)) << "A still runs";
+    if (!first->Running()) {
+        EXPECT_EQ(first->ExitCode(), 0u);
+    }
+    EXPECT_TRUE(b) << "B did not open its panel";
+    EXPECT_TRUE(second->Running()) << "B ended with exit code " << second->ExitCode();
+}
+
+// ---- messages that are not the panel's ----------------------------------------------------------
+
+using ForeignMessages = PanelTest;
+
+TEST_F(ForeignMessages, NumbersAbove0xFFFFAndCommandsToOtherWindowsLeaveThePanelAndItsChangesAlone) {
+    ASSERT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(SettingsFileLines())));
+    ChildProcess* p = StartPanel();
+    ASSERT_NE(p, nullptr);
+    HWND panel = nullptr;
+    ASSERT_TRUE(WaitForPanel(PanelTitle(), &panel, p->Pid()));
+    HWND ime = ImeWindowOf(panel);
+    ASSERT_TRUE(ime) << "the panel's thread has no IME window";
+
+    struct Post {
+        const char* name;
+        bool toIme;
+        UINT message;
+        WPARAM wParam;
+    };
+    const Post posts[] = {
+        {"0x19999 (not the announcement)", false, 0x19999, 0},
+        {"0x1AAAA (not the stream request)", false, 0x1AAAA, 0},
+        {"0x10111 with IDCANCEL (not a command)", false, 0x10111, IDCANCEL},
+        {"0x10112 with SC_CLOSE (not the system menu)", false, 0x10112, SC_CLOSE},
+        {"WM_COMMAND IDCANCEL to the IME window", true, WM_COMMAND, IDCANCEL},
+    };
+    // An unsaved change first, the close request last: the same thread's queue keeps the order, so
+    // when the question shows, every message before it has been handled.
+    ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
+    for (const Post& m : posts) ASSERT_TRUE(PostMessageA(m.toIme ? ime : panel, m.message, m.wParam, 0)) << m.name;
+    ASSERT_TRUE(PostCommand(panel, kCloseId));
+    HWND box = WaitForChoiceBoxOf(p->Pid());
+    ASSERT_TRUE(box) << "no question: one of the messages closed the panel (running: " << p->Running() << ")";
+    EXPECT_TRUE(ChildrenOf(p->Pid()).empty()) << "started: " << QuotedList(ChildrenOf(p->Pid()));
+    EXPECT_EQ(AnswerChoiceBox(box, 2), kQuestion);   // No
+    ASSERT_TRUE(p->WaitForExit(kExitTimeoutMs));
+    EXPECT_EQ(p->ExitCode(), 0u);
+}
+
+}  // namespace
+}  // namespace e2e
