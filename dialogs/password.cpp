@@ -141,10 +141,11 @@ Text ChangePassword(const Text& currentPassword) {
 
     // -1: a new password was confirmed; 2: "&OK" with nothing to change.
     int outcome = 0;
+    bool lastWasEmpty = false;
     if (Contains(UpperCase(Settings.UsePassword), "YES")) ShowRockerOn(rocker);
 
     for (;;) {
-        PollEvent();
+        PollEventOrWait(lastWasEmpty);
         const plat::EventRecord& e = CurrentEvent();
         // Taken before acting: the message boxes below poll into the same record.
         const std::uint16_t command = e.Message == plat::WM_COMMAND && e.CommandWindow == box ? e.ControlId : 0;

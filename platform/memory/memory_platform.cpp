@@ -238,13 +238,15 @@ bool PollMessage(EventRecord& record, int waitMs) {
     for (;;) {
         if (st.queue.empty()) {
             st.clockMs += waitMs > 0 ? waitMs : 1;
+            if (waitMs < 0) ++st.untimedWaits;
+            if (waitMs > 0) ++st.timedWaits;
             if (++st.idlePolls > 2000000) {
                 std::fprintf(stderr, "memplat: the program kept polling an empty queue; the test script ran out\n");
                 std::abort();
             }
             // Only polls that wait as an event loop does give the test a turn; drains and the short
             // waits of bounded pumps never do.
-            if (waitMs >= st.scriptWaitMs && st.onIdle) st.onIdle();
+            if ((waitMs < 0 || waitMs >= st.scriptWaitMs) && st.onIdle) st.onIdle();
             return false;
         }
         memplat::QueuedMessage m = st.queue.front();

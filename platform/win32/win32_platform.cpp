@@ -345,7 +345,9 @@ bool PollMessage(EventRecord& record, int waitMs) {
         }
     }
     if (!got) {
-        if (waitMs > 0) MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(waitMs), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (waitMs != 0)
+            MsgWaitForMultipleObjectsEx(0, nullptr, waitMs < 0 ? INFINITE : static_cast<DWORD>(waitMs), QS_ALLINPUT,
+                                        MWMO_INPUTAVAILABLE);
         record = EventRecord{};
         return false;
     }
