@@ -136,14 +136,12 @@ void ShowPanel(const Text& mode) {
 void LayoutPanel(const Text& mode) {
     if (!Panel.panel) return;
     const Text m = UpperCase(mode);
-    plat::SetRedraw(Panel.panel, false);   // one repaint for the whole change, not one per moved control
     if (Contains(m, "SCREEN") || Contains(m, "SAVER"))
         LayoutSaver();
     else if (Contains(m, "EXTENDED"))
         LayoutPlayer(true);
     else if (Contains(m, "VIDEO") || Contains(m, "PLAYER"))
         LayoutPlayer(false);
-    plat::SetRedraw(Panel.panel, true);
 }
 
 void HidePanel() {

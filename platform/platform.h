@@ -136,9 +136,6 @@ Rect GetWindowRect(Window w);   // screen coordinates
 void MoveWindow(Window w, int x, int y, int width, int height);
 Text GetWindowText(Window w);
 void SetWindowText(Window w, const Text& text);
-// Holds back the drawing of a shown window and its controls while several of them change (off), then
-// repaints it all once (on). Does nothing for a window that is not shown.
-void SetRedraw(Window w, bool on);
 
 // The desktop's client width and height.
 int ScreenWidth();

@@ -474,13 +474,6 @@ void BroadcastMessage(std::uint16_t message, std::uintptr_t wParam, std::intptr_
     }
 }
 
-void SetRedraw(Window w, bool on) {
-    FakeWindow* fw = Find(w);
-    if (!fw || fw->redrawHeld == !on || (!on && !fw->visible)) return;
-    fw->redrawHeld = !on;
-    memplat::Log("Redraw " + Name(w) + (on ? " on" : " off"));
-}
-
 void Ctl3dRegister() { memplat::Log("Ctl3dRegister"); }
 void Ctl3dAutoSubclass() { memplat::Log("Ctl3dAutoSubclass"); }
 

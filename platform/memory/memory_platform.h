@@ -23,7 +23,6 @@ struct FakeWindow {
     plat::Window parent{};
     std::uint16_t id = 0;
     bool visible = false;
-    bool redrawHeld = false;  // SetRedraw holds back its drawing
     bool grey = false;        // background and text cells painted PanelGrey
     bool foreign = false;     // belongs to another program
     bool closesOnWmClose = true;   // foreign windows: whether WM_CLOSE destroys them

@@ -54,7 +54,6 @@ struct TopLevelInfo {
 };
 
 std::map<HWND, TopLevelInfo> g_topLevels;
-std::vector<HWND> g_redrawHeld;   // shown windows whose drawing SetRedraw holds back
 std::vector<HWND> g_creationOrder;   // live Panel and Dialog windows, oldest first
 std::map<COLORREF, HBRUSH> g_brushes;
 plat::PictureChooser g_chooser = nullptr;
@@ -442,22 +441,6 @@ void SetFocus(Window w) {
 
 void ShowWindow(Window w) {
     if (w) ::ShowWindow(H(w), SW_SHOW);
-}
-
-void SetRedraw(Window w, bool on) {
-    const HWND h = H(w);
-    const auto held = std::find(g_redrawHeld.begin(), g_redrawHeld.end(), h);
-    if (!on) {
-        if (!h || held != g_redrawHeld.end() || !IsWindowVisible(h)) return;
-        SendMessageA(h, WM_SETREDRAW, FALSE, 0);
-        g_redrawHeld.push_back(h);
-        return;
-    }
-    if (held == g_redrawHeld.end()) return;
-    g_redrawHeld.erase(held);
-    if (!::IsWindow(h)) return;
-    SendMessageA(h, WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(h, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void BringWindowToTop(Window w) {

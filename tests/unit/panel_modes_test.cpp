@@ -113,43 +113,6 @@ TEST_F(PanelModes, EveryTransitionOfTheStateTable) {
     }
 }
 
-// A shown panel draws once per layout change, after all its moves; a panel not yet shown is left alone
-// (letting its drawing go on again would show it).
-TEST_F(PanelModes, ALayoutChangeOfAShownPanelIsDrawnOnceAfterAllItsMoves) {
-    plat::ShowWindow(qv::Panel.panel);
-    memplat::S().log.clear();
-    qv::ShowPanel("Screen Saver");
-    qv::ShowPanel("Screen Saver");
-    EXPECT_SEQUENCE(std::vector<std::string>({"Redraw", "Move panel", "SetText panel"}), ({
-        "Redraw panel off",
-        "SetText panel \"NET ZEMO XXXXX - SCREEN SAVER\"",
-        "Move panel 101,10 437x211",
-        "Redraw panel on",
-        "Redraw panel off",
-        "SetText panel \"NET ZEMO XXXXX - MASTER CONTROL\"",
-        "Move panel 101,10 437x66",
-        "Redraw panel on",
-    }));
-    const std::vector<std::string> lines = memplat::LogLines({"Redraw", "Move ctl"});
-    ASSERT_FALSE(lines.empty());
-    bool held = false;
-    size_t moves = 0;
-    for (const std::string& line : lines) {
-        if (line.rfind("Redraw", 0) == 0) held = line == "Redraw panel off";
-        else {
-            ++moves;
-            EXPECT_TRUE(held) << line << " is drawn on its own";
-        }
-    }
-    EXPECT_EQ(moves, 15u);
-
-    SetUp();   // a panel built but not yet shown
-    ASSERT_FALSE(memplat::Find(qv::Panel.panel)->visible);
-    qv::ShowPanel("Screen Saver");
-    EXPECT_TRUE(memplat::LogLines({"Redraw"}).empty());
-    EXPECT_FALSE(memplat::Find(qv::Panel.panel)->visible);
-}
-
 TEST_F(PanelModes, SaverThenPlayerShrinksFirstThenGrows) {
     qv::ShowPanel("saver");
     memplat::S().log.clear();
