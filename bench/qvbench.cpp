@@ -446,13 +446,13 @@ std::vector<Subject> IdleSubjects() {
 constexpr double kShowTimeoutMs = 15000;
 
 // Starts the subject and waits for its window; the window, or nullptr (the program is then stopped).
-HWND StartShown(const Subject& s, Child& child, double* elapsedMs = nullptr) {
+HWND StartShown(const Subject& s, Child& child, double* elapsedMs = nullptr, HWND except = nullptr) {
     const double t0 = NowMs();
     child = Start(s.exe, s.args);
     if (!child) return nullptr;
     HWND shown = nullptr;
     const double took = WaitFor(t0, kShowTimeoutMs, [&] {
-        shown = FindShown(s.title);
+        shown = FindShown(s.title, except);
         return shown != nullptr || Ended(child);
     });
     if (!shown) {
@@ -621,6 +621,7 @@ double React(HWND h, UINT message, WPARAM wp, int height, const std::string& tit
 
 struct ReactionResult {
     Child qvbox, bare;   // still running, for the memory figures
+    Child retitled;      // a second bare window, retitled and resized
     unsigned long qvboxLinuxPid = 0, bareLinuxPid = 0;
     std::vector<double> qv, ref, floor;   // floor: the bare window retitled and resized
 };
@@ -634,6 +635,9 @@ void MeasureReaction(ReactionResult& result) {
     Sleep(1000);
     result.qvboxLinuxPid = LinuxPidOf(g_options.qvbox);
     result.bareLinuxPid = LinuxPidOf(g_options.bare);
+    HWND floor = StartShown(bare, result.retitled, nullptr, ref);
+    if (!floor) return;
+    Sleep(500);
     RECT pr{}, br{};
     GetWindowRect(panel, &pr);
     GetWindowRect(ref, &br);
@@ -650,7 +654,7 @@ void MeasureReaction(ReactionResult& result) {
         const double b = React(ref, bench::kBenchMoveMessage, tall ? 1 : 0,
                                bareBase + (tall ? bench::kSectionHeight : 0), "");
         Sleep(30);
-        const double f = React(ref, bench::kBenchRetitleMessage, tall ? 1 : 0,
+        const double f = React(floor, bench::kBenchRetitleMessage, tall ? 1 : 0,
                                bareBase + (tall ? bench::kSectionHeight : 0),
                                tall ? std::string(kBareTitle) + bench::kTallTitleSuffix : kBareTitle);
         Sleep(30);
@@ -727,11 +731,14 @@ HWND FindBox(DWORD pid, HWND main, HWND except = nullptr) {
     return s.found;
 }
 
-// Posts the click and polls until a box is shown; the time it took, or NAN.
-double OpenBox(HWND to, UINT message, WPARAM wp, LPARAM lp, DWORD pid, HWND main, HWND except, HWND& box) {
+// Posts the click and polls until a box is shown; the time it took, or NAN. With `gone`, also when
+// the window `except` was destroyed.
+double OpenBox(HWND to, UINT message, WPARAM wp, LPARAM lp, DWORD pid, HWND main, HWND except, HWND& box,
+               double* gone = nullptr) {
     const double t0 = NowMs();
     PostMessageA(to, message, wp, lp);
     for (;;) {
+        if (gone && std::isnan(*gone) && !IsWindow(except)) *gone = NowMs() - t0;
         box = FindBox(pid, main, except);
         if (box) return NowMs() - t0;
         if (NowMs() - t0 > 10000) return NAN;
@@ -789,6 +796,7 @@ void MeasureBoxes() {
     PostMessageA(panel, WM_COMMAND, 114, 0);   // the Sound rocker: a change, so that closing asks
     Sleep(200);
     std::vector<double> qvTimes[kCases], bareTimes[kCases];
+    std::vector<double> optionsGone;   // from the "_Tarvolt" click to the options box destroyed
     int failures = 0;
     for (int round = 0; round < g_options.boxRounds && failures <= 3; ++round) {
         for (size_t i = 0; i < kCases && failures <= 3; ++i) {
@@ -801,8 +809,11 @@ void MeasureBoxes() {
                 HWND options = nullptr;
                 if (!std::isnan(OpenBox(panel, WM_COMMAND, 182, 0, qvChild.pid, panel, nullptr, options))) {
                     constexpr WORD kTarvolt = 102;   // the choice box's second button
+                    double gone = NAN;
                     q = OpenBox(options, WM_COMMAND, MAKEWPARAM(kTarvolt, BN_CLICKED),
-                                reinterpret_cast<LPARAM>(GetDlgItem(options, kTarvolt)), qvChild.pid, panel, options, box);
+                                reinterpret_cast<LPARAM>(GetDlgItem(options, kTarvolt)), qvChild.pid, panel, options, box,
+                                &gone);
+                    if (!std::isnan(gone)) optionsGone.push_back(gone);
                 }
             }
             if (box) CloseBoxes(qvChild.pid, panel, box, c.answer);
@@ -840,6 +851,10 @@ void MeasureBoxes() {
                 Format("%.2f× bare", q99 / b99), "≤ 1.5× bare's 99th", Met(q99 <= 1.5 * b99 && all)});
         AddRow({measure, "bare, 50th percentile", runs, Num(b50, 1), Num(Min(b), 1), Num(Max(b), 1), "—", "reference", "—"});
         AddRow({measure, "bare, 99th percentile", runs, Num(b99, 1), Num(Min(b), 1), Num(Max(b), 1), "—", "reference", "—"});
+        if (cases[i].bareBox == bench::kBoxMessage && !optionsGone.empty())
+            AddRow({measure, "QVBOX.EXE, of which until the options box is gone, 50th percentile",
+                    Format("%zu of %d", optionsGone.size(), g_options.boxRounds), Num(Percentile(optionsGone, 50), 1),
+                    Num(Min(optionsGone), 1), Num(Max(optionsGone), 1), "—", "informative", "—"});
         if (cases[i].bareBox == bench::kBoxOpenFile)
             AddRow({measure, "QVBOX.EXE, the first time", "1", Num(q.front(), 1), Num(q.front(), 1), Num(q.front(), 1),
                     Format("%.2f× bare's first (%s ms)", q.front() / b.front(), Num(b.front(), 1).c_str()), "informative",
@@ -1038,6 +1053,7 @@ int main(int argc, char** argv) {
     AddMemoryRows(idle, reaction);
     Stop(reaction.qvbox);
     Stop(reaction.bare);
+    Stop(reaction.retitled);
     CloseStrays(StrayTitles());
 
     PrintTable();
