@@ -42,8 +42,9 @@ fuzz: deps
 stress: win
 	bash tools/stress.sh $(WIN_BUILD)
 
-# Idle cost, start-up, handover, reaction, memory and growth against a bare and a busy-polling window
-# under Wine; the table goes to docs/performance.md.
+# Idle cost, the boxes a click opens, start-up, handover, layout change, memory and growth against a
+# bare and a busy-polling window and bare boxes under Wine, three whole runs (QV_BENCH_RUNS); the table
+# goes to docs/performance.md.
 bench: deps
 	bash tools/bench.sh
 

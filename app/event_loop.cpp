@@ -76,6 +76,10 @@ plat::EventRecord& CurrentEvent() { return g_event; }
 
 void PollEvent(int waitMs) { plat::PollMessage(g_event, waitMs); }
 
+void PollEventOrWait(bool& lastWasEmpty) {
+    lastWasEmpty = !plat::PollMessage(g_event, lastWasEmpty ? plat::kWaitForMessage : 0);
+}
+
 void DrainMessages() {
     plat::EventRecord scratch;
     while (plat::PollMessage(scratch, 0)) {
@@ -91,8 +95,9 @@ void RunEventLoop() {
     for (;;) {
         plat::Window closeTarget{};
         bool takenOver = false;
+        bool lastWasEmpty = false;
         for (;;) {
-            PollEvent();
+            PollEventOrWait(lastWasEmpty);
             const plat::EventRecord& e = g_event;
             if (Contains(UpperCase(Program.StartCommand), "STREAM")) {
                 plat::BroadcastMessage(StreamPrefsMessage, 0, 0);

@@ -5,13 +5,17 @@
 
 namespace qv {
 
-// How long a poll waits for a message when none is waiting: an idle panel costs nothing measurable.
+// How long a poll of a loop with a deadline waits at most for a message when none is waiting.
 inline constexpr int kIdleWaitMs = 100;
 
 // The last polled message; every poll empties it first.
 plat::EventRecord& CurrentEvent();
 // Polls once into CurrentEvent(), waiting at most waitMs when nothing is waiting.
 void PollEvent(int waitMs = kIdleWaitMs);
+// Polls once for a loop that nothing but messages can move on. The first poll after a message never
+// waits, so the loop sees one empty event after every run of messages; the poll after an empty event
+// waits for the next message without a time limit. `lastWasEmpty` belongs to the calling loop.
+void PollEventOrWait(bool& lastWasEmpty);
 // Lets every waiting message through without waiting; the current event is left alone.
 void DrainMessages();
 // The same, but the user's input, commands and private messages stay queued for the loops that act on them.

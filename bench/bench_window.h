@@ -14,6 +14,10 @@ namespace bench {
 
 inline constexpr UINT kBenchMoveMessage = WM_APP + 1;
 inline constexpr UINT kBenchRetitleMessage = WM_APP + 2;
+// bare_boxes.exe only: opens the bare equivalent of one of the panel's boxes (wParam: which).
+inline constexpr UINT kBenchBoxMessage = WM_APP + 3;
+enum BenchBox : WPARAM { kBoxPassword = 1, kBoxPlayLocation, kBoxCloseQuestion, kBoxOptions, kBoxMessage, kBoxOpenFile };
+inline constexpr const char* kBoxesTitle = "QV BENCH BOXES";
 inline constexpr const char* kTallTitleSuffix = " - TALL";
 inline constexpr int kWidth = 437;
 inline constexpr int kBaseHeight = 66;   // the panel's Master Control height on a standard display
@@ -48,10 +52,10 @@ inline LRESULT CALLBACK BenchWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
 }
 
 // Registers the class and shows the window titled `title`; nullptr when it could not be made.
-inline HWND CreateBenchWindow(HINSTANCE instance, const char* title) {
+inline HWND CreateBenchWindow(HINSTANCE instance, const char* title, WNDPROC proc = BenchWindowProc) {
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = BenchWindowProc;
+    wc.lpfnWndProc = proc;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);

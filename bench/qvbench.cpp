@@ -1,13 +1,15 @@
-// qvbench.exe: measures QVBOX.EXE beside the two reference programs (the bare window that waits in
-// GetMessage, the limit, and the busy one that polls without waiting) in one run, and prints one
-// markdown table: idle cost, start-up, handover, reaction to a click, memory and executable size.
+// qvbench.exe: measures QVBOX.EXE beside the reference programs (the bare window that waits in
+// GetMessage, the limit; the busy one that polls without waiting; the bare boxes, which open the
+// bare equivalents of the panel's boxes) in one run, and prints one markdown table: idle cost, the
+// boxes a click opens, start-up, handover, reaction to a click, memory and executable size.
 // Each figure is the median of its runs with the minimum and maximum, and a ratio to the bare program
 // measured in the same run. Rows of a native growth benchmark can be added from a file (--rows).
 //
-//   qvbench.exe [--qvbox PATH] [--bare PATH] [--busy PATH] [--rows FILE] [--idle-seconds N]
-//               [--idle-runs N] [--starts N] [--rounds N] [--clicks N] [--poll-ms N]
-//               [--reaction-poll-us N]
-//               [--only idle,startup,handover,reaction,memory]
+//   qvbench.exe [--qvbox PATH] [--bare PATH] [--busy PATH] [--bare-boxes PATH] [--rows FILE]
+//               [--idle-seconds N] [--idle-runs N] [--box-rounds N] [--starts N] [--rounds N]
+//               [--clicks N] [--poll-ms N] [--reaction-poll-us N]
+//               [--only idle,boxes,startup,handover,reaction,memory]
+//   qvbench.exe --merge TABLE...   one table from the tables of several whole runs
 // Environment: QV_BENCH_PREFIX, the Wine prefix (the programs' processor time and private memory
 // are read from their Linux processes in /proc, through drive Z:, as Wine reports neither for
 // another process), and QV_BENCH_WINESERVER_PID, the wine server's Linux pid, whose processor time
@@ -42,15 +44,18 @@ struct Options {
     std::string qvbox = "C:\\NETZEMO\\QVBOX.EXE";
     std::string bare = "C:\\QVBENCH\\bare_window.exe";
     std::string busy = "C:\\QVBENCH\\busy_window.exe";
+    std::string bareBoxes = "C:\\QVBENCH\\bare_boxes.exe";
     std::string rowsFile;
     int idleSeconds = 10;
     int idleRuns = 3;
     int starts = 20;
     int rounds = 20;
     int clicks = 200;
+    int boxRounds = 20;
     int pollMs = 1;   // how often start-up and handover look for the windows
     int reactionPollUs = 100;   // how often the reaction looks at the window (each look is a server call)
     std::set<std::string> only;   // empty: every section
+    std::vector<std::string> merge;   // tables of whole runs to merge instead of measuring
     bool Runs(const char* section) const { return only.empty() || only.count(section) != 0; }
 };
 
@@ -415,7 +420,8 @@ const char* const kBusyTitle = "QV BENCH BUSY";
 const char* const kSaverTitle = "SCREEN SAVER";
 
 std::vector<std::string> StrayTitles() {
-    return {kSaverTitle, g_titles.masterControl, g_titles.screenSaver, g_titles.mediaPlayer, kBareTitle, kBusyTitle};
+    return {kSaverTitle, g_titles.masterControl, g_titles.screenSaver, g_titles.mediaPlayer, kBareTitle, kBusyTitle,
+            bench::kBoxesTitle};
 }
 
 struct Subject {
@@ -440,13 +446,13 @@ std::vector<Subject> IdleSubjects() {
 constexpr double kShowTimeoutMs = 15000;
 
 // Starts the subject and waits for its window; the window, or nullptr (the program is then stopped).
-HWND StartShown(const Subject& s, Child& child, double* elapsedMs = nullptr) {
+HWND StartShown(const Subject& s, Child& child, double* elapsedMs = nullptr, HWND except = nullptr) {
     const double t0 = NowMs();
     child = Start(s.exe, s.args);
     if (!child) return nullptr;
     HWND shown = nullptr;
     const double took = WaitFor(t0, kShowTimeoutMs, [&] {
-        shown = FindShown(s.title);
+        shown = FindShown(s.title, except);
         return shown != nullptr || Ended(child);
     });
     if (!shown) {
@@ -511,14 +517,14 @@ void MeasureIdle(std::vector<IdleResult>& results) {
         AddRow({g_cpuFromWindows ? "1 idle: processor time of the program (GetProcessTimes), % of one core"
                                  : "1 idle: processor time of the program (its Linux process), % of one core", names[i].name, runs, Num(m, 3), Num(Min(r.cpu), 3),
                 Num(Max(r.cpu), 3), i == bare ? "—" : Format("%+.3f pt vs bare", m - bareCpu),
-                goal ? "≤ bare + 0.2 pt" : "reference", goal ? Met(m <= bareCpu + 0.2) : "—"});
+                goal ? "≤ bare + 0.02 pt" : "reference", goal ? Met(m <= bareCpu + 0.02) : "—"});
     }
     for (size_t i = 0; i < names.size() && !results[bare].server.empty(); ++i) {
         const IdleResult& r = results[i];
         const double m = Median(r.server);
         AddRow({"1 idle: wine server meanwhile, % of one core", names[i].name, runs, Num(m, 3), Num(Min(r.server), 3),
                 Num(Max(r.server), 3), i == bare ? "—" : Format("%+.3f pt vs bare", m - bareServer),
-                names[i].isQvbox ? "≤ bare + 0.2 pt" : "reference", names[i].isQvbox ? Met(m <= bareServer + 0.2) : "—"});
+                names[i].isQvbox ? "≤ bare + 0.02 pt" : "reference", names[i].isQvbox ? Met(m <= bareServer + 0.02) : "—"});
     }
 }
 
@@ -547,10 +553,10 @@ StartupResult MeasureStartup() {
                  result.bare.empty() ? "-" : Num(result.bare.back(), 1).c_str());
     }
     const double q = Median(result.qvbox), b = Median(result.bare);
-    const std::string measure = "2 start-up: process creation to the window shown with its title, ms";
+    const std::string measure = "3 start-up: process creation to the window shown with its title, ms";
     AddRow({measure, "QVBOX.EXE (\"\")", Format("%zu of %d", result.qvbox.size(), g_options.starts), Num(q, 1),
-            Num(Min(result.qvbox), 1), Num(Max(result.qvbox), 1), Format("%.2f× bare", q / b), "≤ 1.3× bare",
-            Met(q <= 1.3 * b && static_cast<int>(result.qvbox.size()) == g_options.starts)});
+            Num(Min(result.qvbox), 1), Num(Max(result.qvbox), 1), Format("%.2f× bare", q / b), "≤ 1.2× bare",
+            Met(q <= 1.2 * b && static_cast<int>(result.qvbox.size()) == g_options.starts)});
     AddRow({measure, "bare", Format("%zu of %d", result.bare.size(), g_options.starts), Num(b, 1), Num(Min(result.bare), 1),
             Num(Max(result.bare), 1), "—", "reference", "—"});
     return result;
@@ -594,8 +600,8 @@ void MeasureHandover(double startupMedian, double bareStartupMedian) {
     const double m = Median(times);
     AddRow({"3 handover: second copy started to the first copy's panel gone and the new one shown, ms", "QVBOX.EXE",
             Format("%zu of %d", times.size(), g_options.rounds), Num(m, 1), Num(Min(times), 1), Num(Max(times), 1),
-            Format("%.2f× start-up (%.2f× bare start-up)", m / startupMedian, m / bareStartupMedian), "≤ 1.5× start-up",
-            Met(m <= 1.5 * startupMedian && static_cast<int>(times.size()) == g_options.rounds)});
+            Format("%.2f× start-up (%.2f× bare start-up)", m / startupMedian, m / bareStartupMedian), "≤ 1.3× start-up",
+            Met(m <= 1.3 * startupMedian && static_cast<int>(times.size()) == g_options.rounds)});
 }
 
 // ---- 4. reaction -------------------------------------------------------------------------------
@@ -615,6 +621,7 @@ double React(HWND h, UINT message, WPARAM wp, int height, const std::string& tit
 
 struct ReactionResult {
     Child qvbox, bare;   // still running, for the memory figures
+    Child retitled;      // a second bare window, retitled and resized
     unsigned long qvboxLinuxPid = 0, bareLinuxPid = 0;
     std::vector<double> qv, ref, floor;   // floor: the bare window retitled and resized
 };
@@ -628,13 +635,18 @@ void MeasureReaction(ReactionResult& result) {
     Sleep(1000);
     result.qvboxLinuxPid = LinuxPidOf(g_options.qvbox);
     result.bareLinuxPid = LinuxPidOf(g_options.bare);
+    HWND floor = StartShown(bare, result.retitled, nullptr, ref);
+    if (!floor) return;
+    Sleep(500);
     RECT pr{}, br{};
     GetWindowRect(panel, &pr);
     GetWindowRect(ref, &br);
     const int panelBase = pr.bottom - pr.top, bareBase = br.bottom - br.top;
     constexpr WORD kCallSaver = 195;
     int failures = 0;
-    for (int i = 0; i < g_options.clicks; ++i) {
+    // Side by side: the panel's click, the bare window moved and resized, and the same bare window
+    // retitled as well (the least that any layout change of a panel does: a new caption and height).
+    for (int i = 0; i < g_options.clicks && failures <= 3; ++i) {
         const bool tall = i % 2 == 0;   // a second click returns to Master Control
         const double q = React(panel, WM_COMMAND, kCallSaver, panelBase + (tall ? 145 : 0),
                                tall ? g_titles.screenSaver : g_titles.masterControl);
@@ -642,51 +654,212 @@ void MeasureReaction(ReactionResult& result) {
         const double b = React(ref, bench::kBenchMoveMessage, tall ? 1 : 0,
                                bareBase + (tall ? bench::kSectionHeight : 0), "");
         Sleep(30);
-        if (std::isnan(q) || std::isnan(b)) {
+        const double f = React(floor, bench::kBenchRetitleMessage, tall ? 1 : 0,
+                               bareBase + (tall ? bench::kSectionHeight : 0),
+                               tall ? std::string(kBareTitle) + bench::kTallTitleSuffix : kBareTitle);
+        Sleep(30);
+        if (std::isnan(q) || std::isnan(b) || std::isnan(f)) {
             ++failures;
-            if (failures > 3) break;
             continue;
         }
         result.qv.push_back(q);
         result.ref.push_back(b);
-    }
-    // The floor of any layout change: the same bare window, retitled as well as resized.
-    for (int i = 0; i < g_options.clicks && failures <= 3; ++i) {
-        const bool tall = i % 2 == 0;
-        const double f = React(ref, bench::kBenchRetitleMessage, tall ? 1 : 0,
-                               bareBase + (tall ? bench::kSectionHeight : 0),
-                               tall ? std::string(kBareTitle) + bench::kTallTitleSuffix : kBareTitle);
-        Sleep(30);
-        if (std::isnan(f))
-            ++failures;
-        else
-            result.floor.push_back(f);
+        result.floor.push_back(f);
     }
     Progress("reaction: %zu clicks measured, %d failed", result.qv.size(), failures);
+    if (result.qv.empty()) return;
     const double q50 = Percentile(result.qv, 50), q99 = Percentile(result.qv, 99);
     const double b50 = Percentile(result.ref, 50), b99 = Percentile(result.ref, 99);
-    const std::string runs = Format("%zu of %d", result.qv.size(), g_options.clicks);
-    const std::string measure = "4 reaction: posted click on \"&Call Saver\" to the new height and title, ms";
-    AddRow({measure, "QVBOX.EXE, 50th percentile", runs, Num(q50, 2), Num(Min(result.qv), 2), Num(Max(result.qv), 2),
-            Format("%.2f× bare", q50 / b50), "informative", "—"});
-    AddRow({measure, "QVBOX.EXE, 99th percentile", runs, Num(q99, 2), Num(Min(result.qv), 2), Num(Max(result.qv), 2),
-            Format("%.2f× bare", q99 / b99), "≤ 1.5× bare's 99th",
-            Met(q99 <= 1.5 * b99 && static_cast<int>(result.qv.size()) == g_options.clicks)});
-    const std::string bareMeasure = "4 reaction: bare, posted message to its window moved and resized, ms";
-    AddRow({bareMeasure, "bare, 50th percentile", runs, Num(b50, 2), Num(Min(result.ref), 2), Num(Max(result.ref), 2), "—",
-            "reference", "—"});
-    AddRow({bareMeasure, "bare, 99th percentile", runs, Num(b99, 2), Num(Min(result.ref), 2), Num(Max(result.ref), 2), "—",
-            "reference", "—"});
-    if (result.floor.empty()) return;
     const double f50 = Percentile(result.floor, 50), f99 = Percentile(result.floor, 99);
-    const std::string floorRuns = Format("%zu of %d", result.floor.size(), g_options.clicks);
-    const std::string floorMeasure = "4 reaction: bare, posted message to its window retitled, moved and resized, ms";
-    AddRow({floorMeasure, "bare retitled, 50th percentile", floorRuns, Num(f50, 2), Num(Min(result.floor), 2),
-            Num(Max(result.floor), 2), Format("%.2f× bare; QVBOX.EXE %.2f× this", f50 / b50, q50 / f50), "informative",
-            "—"});
-    AddRow({floorMeasure, "bare retitled, 99th percentile", floorRuns, Num(f99, 2), Num(Min(result.floor), 2),
-            Num(Max(result.floor), 2), Format("%.2f× bare; QVBOX.EXE %.2f× this", f99 / b99, q99 / f99), "informative",
-            "—"});
+    const bool all = static_cast<int>(result.qv.size()) == g_options.clicks;
+    const std::string runs = Format("%zu of %d", result.qv.size(), g_options.clicks);
+    const std::string measure = "4 layout change: posted click on \"&Call Saver\" to the new height and title, ms";
+    AddRow({measure, "QVBOX.EXE, 50th percentile", runs, Num(q50, 2), Num(Min(result.qv), 2), Num(Max(result.qv), 2),
+            Format("%.2f× bare retitled", q50 / f50), "≤ 1.2× bare retitled", Met(q50 <= 1.2 * f50 && all)});
+    AddRow({measure, "QVBOX.EXE, 99th percentile", runs, Num(q99, 2), Num(Min(result.qv), 2), Num(Max(result.qv), 2),
+            Format("%.2f× bare retitled", q99 / f99), "≤ 1.5× bare retitled's 99th", Met(q99 <= 1.5 * f99 && all)});
+    const std::string floorMeasure = "4 layout change: bare, posted message to its window retitled, moved and resized, ms";
+    AddRow({floorMeasure, "bare retitled, 50th percentile", runs, Num(f50, 2), Num(Min(result.floor), 2),
+            Num(Max(result.floor), 2), "—", "reference", "—"});
+    AddRow({floorMeasure, "bare retitled, 99th percentile", runs, Num(f99, 2), Num(Min(result.floor), 2),
+            Num(Max(result.floor), 2), "—", "reference", "—"});
+    const std::string bareMeasure = "4 layout change: bare, posted message to its window moved and resized, ms";
+    AddRow({bareMeasure, "bare, 50th percentile", runs, Num(b50, 2), Num(Min(result.ref), 2), Num(Max(result.ref), 2),
+            Format("QVBOX.EXE %.2f× this", q50 / b50), "informative", "—"});
+    AddRow({bareMeasure, "bare, 99th percentile", runs, Num(b99, 2), Num(Min(result.ref), 2), Num(Max(result.ref), 2),
+            Format("QVBOX.EXE %.2f× this", q99 / b99), "informative", "—"});
+}
+
+// ---- 2. a box after a click --------------------------------------------------------------------
+
+struct BoxSearch {
+    DWORD pid;
+    HWND main, except, found;
+};
+
+BOOL CALLBACK HasDefaultButton(HWND child, LPARAM lp) {
+    const LONG style = GetWindowLongA(child, GWL_STYLE);
+    if ((style & WS_VISIBLE) && (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+        char cls[16] = {};
+        GetClassNameA(child, cls, sizeof cls);
+        if (lstrcmpiA(cls, "Button") == 0) {
+            *reinterpret_cast<bool*>(lp) = true;
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK IsBox(HWND h, LPARAM lp) {
+    auto* s = reinterpret_cast<BoxSearch*>(lp);
+    if (h == s->main || h == s->except) return TRUE;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    if (pid != s->pid || !ShownOnScreen(h)) return TRUE;
+    bool ready = false;
+    EnumChildWindows(h, HasDefaultButton, reinterpret_cast<LPARAM>(&ready));
+    if (!ready) return TRUE;
+    s->found = h;
+    return FALSE;
+}
+
+// A box of the program: a top-level window of its process other than its main window (and `except`),
+// shown on the screen, with its controls (its default push button visible among them).
+HWND FindBox(DWORD pid, HWND main, HWND except = nullptr) {
+    BoxSearch s{pid, main, except, nullptr};
+    EnumWindows(IsBox, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+// Posts the click and polls until a box is shown; the time it took, or NAN. With `gone`, also when
+// the window `except` was destroyed.
+double OpenBox(HWND to, UINT message, WPARAM wp, LPARAM lp, DWORD pid, HWND main, HWND except, HWND& box,
+               double* gone = nullptr) {
+    const double t0 = NowMs();
+    PostMessageA(to, message, wp, lp);
+    for (;;) {
+        if (gone && std::isnan(*gone) && !IsWindow(except)) *gone = NowMs() - t0;
+        box = FindBox(pid, main, except);
+        if (box) return NowMs() - t0;
+        if (NowMs() - t0 > 10000) return NAN;
+        SpinUs(g_options.reactionPollUs);
+    }
+}
+
+// Answers the box with `command`, and any box that follows it with IDCANCEL, until none is left and
+// the main window is back on the screen.
+bool CloseBoxes(DWORD pid, HWND main, HWND box, WPARAM command) {
+    PostMessageA(box, WM_COMMAND, command, 0);
+    const double t0 = NowMs();
+    double quietSince = NowMs();
+    while (NowMs() - t0 < 5000) {
+        Sleep(5);
+        HWND next = FindBox(pid, main);
+        if (next && next != box) {
+            PostMessageA(next, WM_COMMAND, IDCANCEL, 0);
+            box = next;
+        }
+        if (next || !ShownOnScreen(main)) quietSince = NowMs();
+        else if (NowMs() - quietSince > 100) return true;
+    }
+    return false;
+}
+
+struct BoxCase {
+    const char* name;
+    WORD panelCommand;   // 0: the "_Tarvolt" button of the options box
+    WPARAM bareBox;
+    WPARAM answer;       // how the box is answered once measured
+};
+
+void MeasureBoxes() {
+    const BoxCase cases[] = {
+        {"the password box", 104, bench::kBoxPassword, IDCANCEL},
+        {"the Play Location box", 115, bench::kBoxPlayLocation, IDCANCEL},
+        {"the close question", 181, bench::kBoxCloseQuestion, IDCANCEL},
+        {"the options box", 182, bench::kBoxOptions, IDCANCEL},
+        {"the maker's information box (\"_Tarvolt\" in the options box)", 0, bench::kBoxMessage, IDOK},
+        {"the video file dialog", 111, bench::kBoxOpenFile, IDCANCEL},
+    };
+    constexpr size_t kCases = sizeof cases / sizeof cases[0];
+    const Subject qv{"QVBOX.EXE", g_options.qvbox, "Screen Saver", g_titles.screenSaver, true};
+    const Subject bare{"bare boxes", g_options.bareBoxes, "", bench::kBoxesTitle, false};
+    Child qvChild, bareChild;
+    HWND panel = StartShown(qv, qvChild);
+    HWND ref = StartShown(bare, bareChild);
+    if (!panel || !ref) {
+        Stop(qvChild);
+        Stop(bareChild);
+        return;
+    }
+    Sleep(1500);   // a person looks at the panel before the first click
+    PostMessageA(panel, WM_COMMAND, 114, 0);   // the Sound rocker: a change, so that closing asks
+    Sleep(200);
+    std::vector<double> qvTimes[kCases], bareTimes[kCases];
+    std::vector<double> optionsGone;   // from the "_Tarvolt" click to the options box destroyed
+    int failures = 0;
+    for (int round = 0; round < g_options.boxRounds && failures <= 3; ++round) {
+        for (size_t i = 0; i < kCases && failures <= 3; ++i) {
+            const BoxCase& c = cases[i];
+            HWND box = nullptr;
+            double q = NAN;
+            if (c.panelCommand) {
+                q = OpenBox(panel, WM_COMMAND, c.panelCommand, 0, qvChild.pid, panel, nullptr, box);
+            } else {
+                HWND options = nullptr;
+                if (!std::isnan(OpenBox(panel, WM_COMMAND, 182, 0, qvChild.pid, panel, nullptr, options))) {
+                    constexpr WORD kTarvolt = 102;   // the choice box's second button
+                    double gone = NAN;
+                    q = OpenBox(options, WM_COMMAND, MAKEWPARAM(kTarvolt, BN_CLICKED),
+                                reinterpret_cast<LPARAM>(GetDlgItem(options, kTarvolt)), qvChild.pid, panel, options, box,
+                                &gone);
+                    if (!std::isnan(gone)) optionsGone.push_back(gone);
+                }
+            }
+            if (box) CloseBoxes(qvChild.pid, panel, box, c.answer);
+            box = nullptr;
+            const double b = OpenBox(ref, bench::kBenchBoxMessage, c.bareBox, 0, bareChild.pid, ref, nullptr, box);
+            if (box) CloseBoxes(bareChild.pid, ref, box, c.answer);
+            if (std::isnan(q) || std::isnan(b)) {
+                Progress("boxes %d: %s did not appear", round + 1, c.name);
+                ++failures;
+                continue;
+            }
+            qvTimes[i].push_back(q);
+            bareTimes[i].push_back(b);
+            Sleep(50);
+        }
+        Progress("boxes %d/%d: %s", round + 1, g_options.boxRounds,
+                 qvTimes[kCases - 1].empty() ? "-"
+                                             : Format("video dialog QVBOX.EXE %.1f ms, bare %.1f ms",
+                                                      qvTimes[kCases - 1].back(), bareTimes[kCases - 1].back()).c_str());
+    }
+    Stop(qvChild);
+    Stop(bareChild);
+    CloseStrays(StrayTitles());
+    for (size_t i = 0; i < kCases; ++i) {
+        const std::vector<double>& q = qvTimes[i];
+        const std::vector<double>& b = bareTimes[i];
+        if (q.empty() || b.empty()) continue;
+        const double q50 = Percentile(q, 50), q99 = Percentile(q, 99), b50 = Percentile(b, 50), b99 = Percentile(b, 99);
+        const bool all = static_cast<int>(q.size()) == g_options.boxRounds;
+        const std::string measure = Format("2 box: posted click to %s shown with its controls, ms", cases[i].name);
+        const std::string runs = Format("%zu of %d", q.size(), g_options.boxRounds);
+        AddRow({measure, "QVBOX.EXE, 50th percentile", runs, Num(q50, 1), Num(Min(q), 1), Num(Max(q), 1),
+                Format("%.2f× bare", q50 / b50), "≤ 1.2× bare", Met(q50 <= 1.2 * b50 && all)});
+        AddRow({measure, "QVBOX.EXE, 99th percentile", runs, Num(q99, 1), Num(Min(q), 1), Num(Max(q), 1),
+                Format("%.2f× bare", q99 / b99), "≤ 1.5× bare's 99th", Met(q99 <= 1.5 * b99 && all)});
+        AddRow({measure, "bare, 50th percentile", runs, Num(b50, 1), Num(Min(b), 1), Num(Max(b), 1), "—", "reference", "—"});
+        AddRow({measure, "bare, 99th percentile", runs, Num(b99, 1), Num(Min(b), 1), Num(Max(b), 1), "—", "reference", "—"});
+        if (cases[i].bareBox == bench::kBoxMessage && !optionsGone.empty())
+            AddRow({measure, "QVBOX.EXE, of which until the options box is gone, 50th percentile",
+                    Format("%zu of %d", optionsGone.size(), g_options.boxRounds), Num(Percentile(optionsGone, 50), 1),
+                    Num(Min(optionsGone), 1), Num(Max(optionsGone), 1), "—", "informative", "—"});
+        if (cases[i].bareBox == bench::kBoxOpenFile)
+            AddRow({measure, "QVBOX.EXE, the first time", "1", Num(q.front(), 1), Num(q.front(), 1), Num(q.front(), 1),
+                    Format("%.2f× bare's first (%s ms)", q.front() / b.front(), Num(b.front(), 1).c_str()), "informative",
+                    "—"});
+    }
 }
 
 // ---- 5. memory and size ------------------------------------------------------------------------
@@ -752,6 +925,83 @@ void ReadRowsFile(const std::string& path) {
     }
 }
 
+// ---- several whole runs ------------------------------------------------------------------------
+
+std::vector<std::string> Cells(const std::string& line) {
+    std::vector<std::string> cells;
+    std::string inner = line.substr(1);   // past the leading "|"
+    size_t at = 0;
+    while (at < inner.size()) {
+        const size_t bar = inner.find('|', at);
+        if (bar == std::string::npos) break;
+        std::string cell = inner.substr(at, bar - at);
+        while (!cell.empty() && cell.front() == ' ') cell.erase(cell.begin());
+        while (!cell.empty() && cell.back() == ' ') cell.pop_back();
+        cells.push_back(cell);
+        at = bar + 1;
+    }
+    return cells;
+}
+
+// The figure that orders a row's runs: its ratio when it has one, else its median.
+double OrderingFigure(const Row& r) {
+    char* end = nullptr;
+    const double ratio = std::strtod(r.ratio.c_str(), &end);
+    if (end != r.ratio.c_str()) return ratio;
+    return std::strtod(r.median.c_str(), nullptr);
+}
+
+// Prints one table from the tables of several whole runs of the bench: each row is the run whose
+// ratio (or, without one, median) is the median of the runs, with the minimum and maximum of all runs.
+int MergeTables(const std::vector<std::string>& files) {
+    std::vector<std::string> keys;
+    std::vector<std::vector<Row>> byKey;
+    for (const std::string& file : files) {
+        std::ifstream in(file);
+        if (!in) {
+            Progress("qvbench: cannot read %s", file.c_str());
+            return 1;
+        }
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.rfind("| ", 0) != 0 || line.rfind("| measure |", 0) == 0) continue;
+            const std::vector<std::string> c = Cells(line);
+            if (c.size() != 9) continue;
+            const Row row{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8]};
+            const std::string key = row.measure + "\n" + row.subject;
+            size_t k = std::find(keys.begin(), keys.end(), key) - keys.begin();
+            if (k == keys.size()) {
+                keys.push_back(key);
+                byKey.emplace_back();
+            }
+            byKey[k].push_back(row);
+        }
+    }
+    for (std::vector<Row>& runs : byKey) {
+        std::vector<Row> sorted = runs;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const Row& a, const Row& b) { return OrderingFigure(a) < OrderingFigure(b); });
+        Row chosen = sorted[(sorted.size() - 1) / 2];
+        std::vector<double> mins, maxs;
+        for (const Row& r : runs) {
+            mins.push_back(std::strtod(r.min.c_str(), nullptr));
+            maxs.push_back(std::strtod(r.max.c_str(), nullptr));
+        }
+        const size_t decimals = chosen.median.find('.') == std::string::npos
+                                    ? 0
+                                    : chosen.median.size() - chosen.median.find('.') - 1;
+        chosen.min = Num(Min(mins), static_cast<int>(decimals));
+        chosen.max = Num(Max(maxs), static_cast<int>(decimals));
+        std::string medians;
+        for (const Row& r : runs) medians += (medians.empty() ? "" : ", ") + r.median;
+        chosen.runs = Format("%zu whole runs (%s each); medians %s", runs.size(), chosen.runs.c_str(), medians.c_str());
+        AddRow(chosen);
+    }
+    PrintTable();
+    return 0;
+}
+
 bool ParseArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -765,6 +1015,10 @@ bool ParseArguments(int argc, char** argv) {
         else if (a == "--starts") g_options.starts = std::atoi(value().c_str());
         else if (a == "--rounds") g_options.rounds = std::atoi(value().c_str());
         else if (a == "--clicks") g_options.clicks = std::atoi(value().c_str());
+        else if (a == "--merge") {
+            while (i + 1 < argc) g_options.merge.push_back(argv[++i]);
+        } else if (a == "--box-rounds") g_options.boxRounds = std::atoi(value().c_str());
+        else if (a == "--bare-boxes") g_options.bareBoxes = value();
         else if (a == "--poll-ms") g_options.pollMs = std::atoi(value().c_str());
         else if (a == "--reaction-poll-us") g_options.reactionPollUs = std::atoi(value().c_str());
         else if (a == "--only") {
@@ -783,12 +1037,14 @@ bool ParseArguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (!ParseArguments(argc, argv)) return 2;
+    if (!g_options.merge.empty()) return MergeTables(g_options.merge);
     ReadTitles();
     if (!g_options.rowsFile.empty()) ReadRowsFile(g_options.rowsFile);
     CloseStrays(StrayTitles());
 
     std::vector<IdleResult> idle;
     if (g_options.Runs("idle")) MeasureIdle(idle);
+    if (g_options.Runs("boxes")) MeasureBoxes();
     StartupResult startup;
     if (g_options.Runs("startup") || g_options.Runs("handover")) startup = MeasureStartup();
     if (g_options.Runs("handover")) MeasureHandover(Median(startup.qvbox), Median(startup.bare));
@@ -797,6 +1053,7 @@ int main(int argc, char** argv) {
     AddMemoryRows(idle, reaction);
     Stop(reaction.qvbox);
     Stop(reaction.bare);
+    Stop(reaction.retitled);
     CloseStrays(StrayTitles());
 
     PrintTable();

@@ -156,8 +156,9 @@ int AskChoice(int icon, const Text& text, int defaultButton, const Text& buttons
     plat::SetFocus(defaultWindow);
 
     int answer = 0;
+    bool lastWasEmpty = false;
     while (answer == 0) {
-        PollEvent();
+        PollEventOrWait(lastWasEmpty);
         const plat::EventRecord& e = CurrentEvent();
         if (e.Message == plat::WM_COMMAND && e.CommandWindow == dialog) {
             if (e.ControlId >= kFirstButtonId && e.ControlId < kFirstButtonId + count)

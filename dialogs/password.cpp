@@ -124,8 +124,6 @@ void FocusFirstTabStop(plat::Window box) {
 }  // namespace
 
 Text ChangePassword(const Text& currentPassword) {
-    HidePanel();
-
     Text newPassword = currentPassword;
     const int lift = currentPassword.empty() ? kLiftWithoutPassword : 0;
     const bool hasCurrentField = lift == 0;
@@ -133,18 +131,22 @@ Text ChangePassword(const Text& currentPassword) {
     const plat::Window box = CreateBox(lift);
     const plat::Window rocker = plat::GetDlgItem(box, ID_USE_PASSWORD_ROCKER);
     ShowRockerOff(rocker);
-    plat::ShowWindow(box);
-    FocusFirstTabStop(box);
+    // The look is given before the box is shown, and the panel steps aside after it, so that the box
+    // appears at once and is drawn once.
     plat::Ctl3dSubclassDlg(box, kCtl3dAll);
     plat::SetBackgroundColor(box, plat::PanelGrey);
+    plat::ShowWindow(box);
+    HidePanel();
+    FocusFirstTabStop(box);
     plat::SetFocus(plat::GetDlgItem(box, hasCurrentField ? ID_CURRENT_PASSWORD : ID_NEW_PASSWORD));
 
     // -1: a new password was confirmed; 2: "&OK" with nothing to change.
     int outcome = 0;
+    bool lastWasEmpty = false;
     if (Contains(UpperCase(Settings.UsePassword), "YES")) ShowRockerOn(rocker);
 
     for (;;) {
-        PollEvent();
+        PollEventOrWait(lastWasEmpty);
         const plat::EventRecord& e = CurrentEvent();
         // Taken before acting: the message boxes below poll into the same record.
         const std::uint16_t command = e.Message == plat::WM_COMMAND && e.CommandWindow == box ? e.ControlId : 0;

@@ -80,9 +80,13 @@ struct EventRecord {
     std::uint16_t ControlId = 0;
 };
 
+// A wait for PollMessage without a time limit: until a message arrives.
+inline constexpr int kWaitForMessage = -1;
+
 // Removes at most one waiting message into `record`, offers it to the program's dialog-style windows
 // and dispatches it. When nothing is waiting it waits up to `waitMs` for a message to arrive (0: never
-// waits) and returns with the record empty. Returns whether a message was taken.
+// waits; kWaitForMessage: as long as it takes) and returns with the record empty. Returns whether a
+// message was taken.
 bool PollMessage(EventRecord& record, int waitMs);
 
 // Lets one waiting message through (dispatches it) unless it is the user's input or a command or

@@ -9,6 +9,7 @@
 #   QV_BENCH_HOST_BUILD  the native build for the growth benchmark (default build/host-bench)
 #   QV_BENCH_PREFIX      the Wine prefix, made anew for each run (default build/wine-bench)
 #   QV_BENCH_ARGS        extra qvbench.exe arguments, e.g. "--idle-runs 1 --starts 5"
+#   QV_BENCH_RUNS        whole runs of qvbench.exe (default 3); each row shows the run of median ratio
 #   QV_BENCH_QVBOX       another QVBOX.EXE to measure instead of the build's (to try a change)
 #   QV_BENCH_DOC         where the table goes (default docs/performance.md; "-" for nowhere)
 set -euo pipefail
@@ -32,7 +33,7 @@ mkdir -p "$root/build" "$results"
 echo "bench: building the Windows programs in $win_build"
 cmake -S "$root" -B "$win_build" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >/dev/null
-targets=(QVBOX qvbench bare_window busy_window)
+targets=(QVBOX qvbench bare_window busy_window bare_boxes)
 # The product's other programs, when the build has them: a closing panel starts the resident saver.
 available=$(cmake --build "$win_build" --target help | sed -n 's/^\.\.\. \([A-Za-z_]*\).*/\1/p')
 for t in QVSAVER QVPLAYER QVPIPE QVNTSCP VANTREL; do
@@ -68,7 +69,8 @@ if [ -n "${QV_BENCH_QVBOX:-}" ]; then
 fi
 bench_dir=$WINEPREFIX/drive_c/QVBENCH
 mkdir -p "$bench_dir"
-cp -f "$win_build"/bench/qvbench.exe "$win_build"/bench/bare_window.exe "$win_build"/bench/busy_window.exe "$bench_dir/"
+cp -f "$win_build"/bench/qvbench.exe "$win_build"/bench/bare_window.exe "$win_build"/bench/busy_window.exe \
+    "$win_build"/bench/bare_boxes.exe "$bench_dir/"
 
 # The settings file an installer leaves, so that the panel starts as it would for a user.
 settings=(
@@ -97,9 +99,21 @@ export QV_BENCH_WINESERVER_PID=$server_pid
 # ---- run -------------------------------------------------------------------------------------------
 rows_win=$(winepath -w "$results/growth-rows.md" 2>/dev/null)
 echo "bench: running qvbench.exe (wine server pid ${server_pid:-unknown}); progress in $results/qvbench-progress.log"
-# shellcheck disable=SC2086
-(cd "$bench_dir" && wine 'C:\QVBENCH\qvbench.exe' --rows "$rows_win" ${QV_BENCH_ARGS:-}) \
-    </dev/null >"$results/table.md" 2> >(tee "$results/qvbench-progress.log" >&2)
+runs=${QV_BENCH_RUNS:-3}
+: >"$results/qvbench-progress.log"
+tables=()
+for run in $(seq 1 "$runs"); do
+    echo "bench: whole run $run of $runs" | tee -a "$results/qvbench-progress.log" >&2
+    # shellcheck disable=SC2086
+    (cd "$bench_dir" && wine 'C:\QVBENCH\qvbench.exe' --rows "$rows_win" ${QV_BENCH_ARGS:-}) \
+        </dev/null >"$results/table-$run.md" 2> >(tee -a "$results/qvbench-progress.log" >&2)
+    tables+=("$(winepath -w "$results/table-$run.md" 2>/dev/null)")
+done
+if [ "$runs" -gt 1 ]; then
+    (cd "$bench_dir" && wine 'C:\QVBENCH\qvbench.exe' --merge "${tables[@]}") </dev/null >"$results/table.md"
+else
+    cp -f "$results/table-1.md" "$results/table.md"
+fi
 tr -d '\r' <"$results/table.md" >"$results/table.tmp" && mv "$results/table.tmp" "$results/table.md"
 echo
 cat "$results/table.md"
@@ -121,6 +135,8 @@ if [ "$doc" != "-" ]; then
         echo "| display | Xvfb ${QV_XVFB_SCREEN}, no window manager (Managed=N) |"
         echo "| QVBOX.EXE measured | ${qvbox_measured#"$root"/} |"
         echo "| qvbench arguments | ${QV_BENCH_ARGS:-(defaults)} |"
+        echo "| whole runs | $runs |"
+        echo "| load average at the end (1, 5, 15 min) | $(cut -d' ' -f1-3 /proc/loadavg) |"
         echo
         echo "## Results"
         echo
@@ -130,18 +146,28 @@ if [ "$doc" != "-" ]; then
         echo
         echo "- qvbench.exe runs under Wine beside the programs it starts, in a new prefix with a persistent wine"
         echo "  server. \"bare\" is bench/bare_window.cpp (one window, GetMessage); \"busy\" is bench/busy_window.cpp"
-        echo "  (the same window, PeekMessage without waiting). Ratios compare with the bare program measured in"
-        echo "  the same run."
+        echo "  (the same window, PeekMessage without waiting); \"bare boxes\" is bench/bare_boxes.cpp (the bare"
+        echo "  window, which opens each box's bare equivalent from a posted message). Ratios compare with the"
+        echo "  bare program measured in the same run, side by side."
+        echo "- The whole bench runs $runs times on a machine that other work shares; each row is the run whose"
+        echo "  ratio (or, for a reference row, median) is the median of the runs, with the minimum and maximum"
+        echo "  over all runs and the median of each run."
+        echo "- Boxes: from PostMessage of the click to the panel (for the maker's information box, of the"
+        echo "  \"_Tarvolt\" click to the options box) until a new top-level window of the program stands on the"
+        echo "  screen with its default push button visible; the bare equivalents are its own window with the"
+        echo "  same controls (password box, choice boxes), MessageBox and GetOpenFileName, opened from a posted"
+        echo "  message. The panel runs in the Screen Saver layout; each box is answered (Cancel, or OK for"
+        echo "  the information box) before the next."
         echo "- Idle: processor time over the stated seconds, after the program has shown its window and"
         echo "  settled, of its Linux process (the sum of its threads' /proc schedstat; under Wine"
         echo "  GetProcessTimes reports nothing for another process), and of the wine server meanwhile."
         echo "- Start-up: from CreateProcess to a window with the expected title being visible and on the screen."
         echo "- Handover: from starting a second QVBOX.EXE to the first copy's panel destroyed and the second"
         echo "  copy's panel visible on the screen; compared with QVBOX.EXE's start-up median."
-        echo "- Reaction: PostMessage(panel, WM_COMMAND, 195) to the panel's new height and title (polled every"
-        echo "  100 µs); the bare program's reply to a posted message that moves and resizes its window; and,"
-        echo "  as the floor of any layout change, its reply to one that retitles it as well (under Wine"
-        echo "  without a window manager a new title repaints the caption at once)."
+        echo "- Layout change: PostMessage(panel, WM_COMMAND, 195) to the panel's new height and title (polled"
+        echo "  every 100 µs), against the bare program's reply to a posted message that retitles, moves and"
+        echo "  resizes its window (the least any layout change does; under Wine without a window manager a new"
+        echo "  title repaints the caption at once), and, for information, to one that only moves and resizes it."
         echo "- Memory: peak working set from GetProcessMemoryInfo (PROCESS_MEMORY_COUNTERS_EX); Wine leaves"
         echo "  PrivateUsage empty for another process, so private bytes are the Linux process's private"
         echo "  resident memory (Private_Clean + Private_Dirty of /proc/PID/smaps_rollup)."

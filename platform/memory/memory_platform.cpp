@@ -268,13 +268,15 @@ bool PollMessage(EventRecord& record, int waitMs) {
                 st.timers.erase(st.timers.begin() + static_cast<std::ptrdiff_t>(i));
                 due();
             }
+            if (waitMs < 0) ++st.untimedWaits;
+            if (waitMs > 0) ++st.timedWaits;
             if (++st.idlePolls > 2000000) {
                 std::fprintf(stderr, "memplat: the program kept polling an empty queue; the test script ran out\n");
                 std::abort();
             }
             // Only polls that wait as an event loop does give the test a turn; drains and the short
             // waits of bounded pumps never do.
-            if (waitMs >= st.scriptWaitMs && st.onIdle) st.onIdle();
+            if ((waitMs < 0 || waitMs >= st.scriptWaitMs) && st.onIdle) st.onIdle();
             return false;
         }
         memplat::QueuedMessage m = st.queue.front();

@@ -93,13 +93,16 @@ struct State {
     std::function<std::optional<Text>(const plat::OpenFileRequest&)> openFileAnswer;
     std::function<void(const Text& text, const Text& caption)> onInformationBox;
 
-    // called when a poll that waits at least scriptWaitMs finds the queue empty (the event loop's and
-    // the modal boxes' polls); tests act here (click, type, post)
+    // called when a poll that waits at least scriptWaitMs, or without a limit, finds the queue empty
+    // (the event loop's and the modal boxes' polls); tests act here (click, type, post)
     std::function<void()> onIdle;
     // How many of the script's steps have not run yet (unset without a script).
     std::function<size_t()> scriptStepsLeft;
     int scriptWaitMs = 50;
     int idlePolls = 0;
+    // polls that found the queue empty and then waited: with a time limit, and without one
+    int timedWaits = 0;
+    int untimedWaits = 0;
 
     std::vector<std::string> log;
 };

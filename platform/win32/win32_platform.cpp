@@ -291,6 +291,11 @@ const char* ControlClassName(plat::WindowClass kind) {
     }
 }
 
+bool IsButton(HWND h) {
+    char cls[8] = {};
+    return GetClassNameA(h, cls, sizeof cls) == 6 && lstrcmpiA(cls, "Button") == 0;
+}
+
 // Serves messages that other threads send us (so they are not held up) without touching the posted ones.
 void ServeSentMessages() {
     MSG msg;
@@ -345,7 +350,9 @@ bool PollMessage(EventRecord& record, int waitMs) {
         }
     }
     if (!got) {
-        if (waitMs > 0) MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(waitMs), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (waitMs != 0)
+            MsgWaitForMultipleObjectsEx(0, nullptr, waitMs < 0 ? INFINITE : static_cast<DWORD>(waitMs), QS_ALLINPUT,
+                                        MWMO_INPUTAVAILABLE);
         record = EventRecord{};
         return false;
     }
@@ -472,7 +479,17 @@ Text GetWindowText(Window w) {
 }
 
 void SetWindowText(Window w, const Text& text) {
-    if (w) SetWindowTextA(H(w), text.c_str());
+    if (!w) return;
+    const HWND h = H(w);
+    // A picture button's text names its pictures. The button itself would clear and draw itself at
+    // once on every new text; it is drawn instead with the rest of the panel when the change is done.
+    const LONG_PTR style = GetWindowLongPtrA(h, GWL_STYLE);
+    if ((style & WS_CHILD) && (style & BS_TYPEMASK) == BS_OWNERDRAW && IsButton(h)) {
+        DefWindowProcA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        InvalidateRect(h, nullptr, FALSE);
+        return;
+    }
+    SetWindowTextA(h, text.c_str());
 }
 
 int ScreenWidth() {
@@ -495,13 +512,16 @@ int MeasureCaptionedClientHeight() {
 }
 
 Rect MeasureText(const Text& text) {
-    HDC dc = GetDC(nullptr);
+    // One memory device context with the system font, kept for the whole run: a box measures each of
+    // its lines and captions, and a screen context costs a round trip to the server each time.
+    static const HDC dc = [] {
+        HDC d = CreateCompatibleDC(nullptr);
+        if (d) SelectObject(d, SystemFont());
+        return d;
+    }();
     if (!dc) return {};
-    HGDIOBJ old = SelectObject(dc, SystemFont());
     SIZE size{};
     GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
     return {0, 0, size.cx, size.cy};
 }
 

@@ -180,14 +180,58 @@ TEST_F(EventLoop, FocusOnTheMinutesBoxCountsAsAChange) {
     EXPECT_EQ(asked, "You have made changes.");
 }
 
+// The focus test runs on the empty event that follows each wake as well: a focus that reaches the
+// minutes box and leaves it again without a message of the panel's own still counts.
+TEST_F(EventLoop, FocusOnTheMinutesBoxCountsOnTheEmptyEventAfterAWait) {
+    std::string asked;
+    RunWith("", {[] { plat::SetFocus(qv::Panel.minutesBox); }, [] { plat::SetFocus(qv::Panel.closeButton); },
+                 ClickPanel(qv::ID_CLOSE),
+                 [&] {
+                     asked = BoxLines().front();
+                     AnswerChoice(2)();
+                 }});
+    EXPECT_EQ(asked, "You have made changes.");
+}
+
+// An open panel, and a choice box over it, wait for the next message without a time limit: nothing
+// wakes them while no message comes.
+TEST_F(EventLoop, IdleLoopsWaitForTheNextMessageWithoutATimeLimit) {
+    int timedBefore = -1, untimedBefore = -1;
+    int timedInPanel = -1, untimedInPanel = -1, timedInBox = -1, untimedInBox = -1;
+    auto mark = [&] {
+        timedBefore = memplat::S().timedWaits;
+        untimedBefore = memplat::S().untimedWaits;
+    };
+    auto Idle = [] {};
+    RunWith("", {mark, Idle, Idle,
+                 [&] {
+                     timedInPanel = memplat::S().timedWaits - timedBefore;
+                     untimedInPanel = memplat::S().untimedWaits - untimedBefore;
+                 },
+                 ClickPanel(qv::ID_SOUND_ROCKER), ClickPanel(qv::ID_CLOSE), mark, Idle, Idle,
+                 [&] {
+                     timedInBox = memplat::S().timedWaits - timedBefore;
+                     untimedInBox = memplat::S().untimedWaits - untimedBefore;
+                     AnswerChoice(2)();
+                 }});
+    EXPECT_EQ(timedInPanel, 0);
+    EXPECT_EQ(untimedInPanel, 3) << "one wait per turn of the script";
+    EXPECT_EQ(timedInBox, 0);
+    EXPECT_EQ(untimedInBox, 3);
+}
+
 TEST_F(EventLoop, F1OpensTheHelpContents) {
     RunWith("", {[] { memplat::Key(qv::Panel.closeButton, plat::VK_F1); }, ClickPanel(qv::ID_CLOSE)});
     EXPECT_SEQUENCE({"WinHelp"}, ({"WinHelp panel C:\\NETZEMO\\NET_ZEMO.HLP 3", "WinHelp panel C:\\NETZEMO\\TARVOLT.HLP 2"}));
 }
 
 TEST_F(EventLoop, StreamOnTheCommandLineIsBroadcastOnce) {
-    RunWith("open Stream now", {ClickPanel(qv::ID_CLOSE)});
+    size_t beforeFirstWait = 0;
+    RunWith("open Stream now", {[&] { beforeFirstWait = Count("Broadcast 0xAAAA 0 0"); },
+                                [] { memplat::EndProgram(memplat::S().started.back().id); }, ClickPanel(qv::ID_CLOSE)});
+    EXPECT_EQ(beforeFirstWait, 1u) << "the first iteration broadcasts, before anything waits";
     EXPECT_EQ(Count("Broadcast 0xAAAA 0 0"), 1u);
+    EXPECT_EQ(Count("Start C:\\NETZEMO\\QVNTSCP.EXE"), 1u) << "the panel receives it and opens the preferences once";
     EXPECT_EQ(qv::Program.StartCommand, "");
 }
 

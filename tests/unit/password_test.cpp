@@ -85,7 +85,6 @@ TEST_F(PasswordBox, HasTheCurrentPasswordRowOnlyWhenAPasswordIsSet) {
     memplat::Script({Click(2), AnswerChoice(1)});
     qv::ChangePassword("ZEBRA7");
     EXPECT_TRUE(SameSequence({
-        "Move panel -800,10 100x100",
         "Create Dialog dialog \"Change Password\" 70,5 388x272 style=0x80C00000",
         "Create Static ctl400 \"Enter Current and New Password\" 10,20 360x20 style=0x50000001",
         "Create Edit ctl401 \"\" 190,50 150x20 style=0x508100A0",
@@ -99,10 +98,11 @@ TEST_F(PasswordBox, HasTheCurrentPasswordRowOnlyWhenAPasswordIsSet) {
         "Create Button ctl1 \"&OK\" 70,200 100x40 style=0x50010001",
         "Create Button ctl2 \"&Cancel\" 210,200 100x40 style=0x50010000",
         "SetText ctl404 \"6,5 &+\"",
-        "Show dialog",
-        "SetFocus ctl401",
         "Ctl3dSubclassDlg dialog 0xFFFF",
         "Background dialog 0xC0C0C0",
+        "Show dialog",
+        "Move panel -800,10 100x100",
+        "SetFocus ctl401",
         "SetFocus ctl401",
         "Destroy dialog",
     }, BoxCalls(prefixes)));
