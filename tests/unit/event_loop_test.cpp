@@ -168,6 +168,8 @@ TEST_F(EventLoop, APanelWaitingForAStreamProgramLetsAHandOverThrough) {
     EXPECT_EQ(Count("Create Dialog"), 0u) << "no question";
     EXPECT_FALSE(Saved());
     EXPECT_EQ(Count("Broadcast 0x9999"), 2u);
+    EXPECT_EQ(memplat::ScriptStepsLeft(), 3u) << "the hand-over ended the panel, not the fallback steps";
+    memplat::Script({});
 }
 
 TEST_F(EventLoop, FocusOnTheMinutesBoxCountsAsAChange) {
