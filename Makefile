@@ -5,7 +5,7 @@ NPROC := $(shell nproc)
 WIN_BUILD := $(CURDIR)/build/win
 HOST_BUILD := $(CURDIR)/build/host
 
-.PHONY: all deps win host test run screenshots fuzz stress bench soak
+.PHONY: all deps win host test run screenshots fuzz stress bench soak mutate
 
 all: test
 
@@ -52,3 +52,8 @@ bench: deps
 # beside busy loops; the summary goes to docs/reliability.md.
 soak: deps
 	bash tools/soak.sh
+
+# Each change of tools/mutations.txt applied to a copy of the tree must make a unit test fail; the
+# table goes to docs/reliability.md.
+mutate: deps
+	python3 tools/mutate.py

@@ -56,10 +56,11 @@ TEST_F(PanelModes, PlayerLayoutsShowTheirControls) {
     EXPECT_EQ(Title(), "NET ZEMO XXXXX - MULTIMEDIA PLAYER");
     EXPECT_EQ(PanelRect().Height(), 166);
     EXPECT_EQ(ControlAt(qv::ID_PLAY).top, 60);
-    EXPECT_EQ(ControlAt(qv::ID_TEST).top, 600);
     EXPECT_EQ(ControlAt(qv::ID_TEST_STREAM).top, 105);
     EXPECT_EQ(ControlAt(qv::ID_STREAM_LABEL).top, 115);
-    EXPECT_EQ(ControlAt(qv::ID_MINUTES_BOX).top, 600);
+    for (std::uint16_t saverOnly : {qv::ID_TEST, qv::ID_SYSTEM_MON, qv::ID_PLAY_LOCATION, qv::ID_MINUTES_SPIN,
+                                    qv::ID_MINUTES_BOX, qv::ID_START_AFTER, qv::ID_MINUTES_LABEL, qv::ID_FRAME_MINUTES})
+        EXPECT_EQ(ControlAt(saverOnly).top, 600) << "control " << saverOnly << " is moved out of view";
     // The client area is the window less 21 pixels of caption and border (66 - 45).
     EXPECT_GE(ControlAt(qv::ID_PASSWORD).top, PanelRect().Height() - 21) << "Password lies outside the window";
     EXPECT_EQ(memplat::FindControl(qv::Panel.panel, qv::ID_CALL_PLAYER)->text, "24,23 &+");

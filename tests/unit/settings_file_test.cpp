@@ -48,6 +48,9 @@ TEST_F(SettingsFile, LinesAreReadByTheirKeysBeginning) {
         {" SAVER PATH = C:\\Y\\\r\n", &R::SaverPath, "C:\\NETZEMO\\"},
         {"GOVERNOR=NONE\r\n", &R::Governor, "ONE"},
         {"GOVERNOR = NONE\r\n", &R::Governor, "NONE"},
+        // The long-line rule starts at 10 characters after the key (line end included).
+        {"GOVERNOR=ABNONE1\r\n", &R::Governor, "BNONE1"},
+        {"GOVERNOR=ABNONE12\r\n", &R::Governor, "ABNONE12"},
         {"PASSWORD = \r\n", &R::Password, ""},
         {"PASSWORD = ==  secret  \r\n", &R::Password, "secret  "},
         {"USE PASSWORD = YES\r\n", &R::UsePassword, "YES"},
