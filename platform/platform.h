@@ -197,6 +197,8 @@ bool CloseFile(FileHandle f);
 enum class ReplaceResult { Replaced, Busy, Failed };   // Busy: another program holds the target open
 ReplaceResult ReplaceFileWith(const Text& from, const Text& to);
 bool DeleteFile(const Text& path);
+// The short (8.3) form of an existing file's path (GetShortPathName); nothing when there is none.
+std::optional<Text> GetShortPathName(const Text& path);
 
 Text GetWindowsDirectory();
 bool SetCurrentDrive(char letter);

@@ -588,6 +588,13 @@ bool DeleteFile(const Text& path) {
     return S().files.erase(memplat::Upper(path)) != 0;
 }
 
+std::optional<Text> GetShortPathName(const Text& path) {
+    memplat::Log("ShortPath " + path);
+    auto it = S().shortPaths.find(memplat::Upper(path));
+    if (it == S().shortPaths.end()) return std::nullopt;
+    return it->second;
+}
+
 Text GetWindowsDirectory() { return S().windowsDirectory; }
 
 bool SetCurrentDrive(char letter) {

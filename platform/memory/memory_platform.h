@@ -76,6 +76,7 @@ struct State {
     FileFault fault = FileFault::None;
     int faultCount = 0;   // how many times the fault still strikes; -1 always
     int writeCalls = 0;
+    std::map<Text, Text> shortPaths;   // upper-case long path -> its short (8.3) form
 
     // bitmaps
     std::map<std::uintptr_t, Text> bitmaps;   // live bitmaps -> resource name

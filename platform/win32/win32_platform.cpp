@@ -18,6 +18,7 @@
 #undef GetOpenFileName
 #undef GetProfileString
 #undef GetWindowsDirectory
+#undef GetShortPathName
 #undef GetWindowText
 #undef LoadBitmap
 #undef PostMessage
@@ -657,6 +658,15 @@ ReplaceResult ReplaceFileWith(const Text& from, const Text& to) {
 void SleepMs(int ms) { Sleep(static_cast<DWORD>(ms)); }
 
 bool DeleteFile(const Text& path) { return DeleteFileA(path.c_str()) != FALSE; }
+
+std::optional<Text> GetShortPathName(const Text& path) {
+    const DWORD needed = GetShortPathNameA(path.c_str(), nullptr, 0);
+    if (needed == 0) return std::nullopt;
+    std::vector<char> buffer(needed + 1, '\0');
+    const DWORD n = GetShortPathNameA(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0 || n >= buffer.size()) return std::nullopt;
+    return Text(buffer.data(), n);
+}
 
 Text GetWindowsDirectory() {
     std::vector<char> buffer(MAX_PATH + 1);
