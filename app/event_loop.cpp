@@ -11,6 +11,7 @@
 #include "protocol/messages.h"
 #include "saver/install.h"
 #include "saver/launchers.h"
+#include "settings/file_guard.h"
 #include "settings/settings.h"
 #include "settings/writer.h"
 
@@ -35,9 +36,15 @@ bool ConfirmClose() {
     switch (AskChoice(2, "You have made changes.|Do you wish to save them?", 1, "Yes|No|Cancel")) {
     case 1:
         plat::BroadcastMessage(PanelSyncMessage, 0, 0);
-        if (!WriteSettingsFile(0)) {
+        switch (SaveSettingsAtClose()) {
+        case SaveOutcome::Failed:
             AskChoice(3, "The settings could not be saved.|" + LiteralChoiceText(Settings.SettingsFilePath), 1, "_OK");
             return false;
+        case SaveOutcome::Kept:
+            ApplySaverSwitch(0);
+            return true;
+        case SaveOutcome::Saved:
+            break;
         }
         ApplySaverSwitch(1);
         return true;

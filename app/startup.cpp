@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "protocol/messages.h"
 #include "saver/install.h"
+#include "settings/file_guard.h"
 #include "settings/reader.h"
 #include "settings/settings.h"
 
@@ -73,6 +74,7 @@ void ResetProgramState() {
     Layout = LayoutState{};
     FileFilterList.clear();
     ResetSaverSwitchState();
+    ForgetSettingsFileRead();
     CurrentEvent() = plat::EventRecord{};
 }
 

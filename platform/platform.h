@@ -183,6 +183,14 @@ void SetPictureChooser(PictureChooser chooser);
 bool FileExists(const Text& path);
 // The whole file, or nothing when it does not exist or cannot be read.
 std::optional<std::string> ReadWholeFile(const Text& path);
+// The whole file, telling a file that is not there from one that another program holds open (Busy)
+// or that cannot be read (Failed). A directory counts as no file.
+enum class ReadStatus { Read, Missing, Busy, Failed };
+struct FileRead {
+    ReadStatus status = ReadStatus::Missing;
+    std::string bytes;
+};
+FileRead ReadFileChecked(const Text& path);
 
 struct FileHandle {
     std::uintptr_t value = 0;

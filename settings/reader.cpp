@@ -2,10 +2,12 @@
 #include "settings/reader.h"
 
 #include "app/state.h"
+#include "dialogs/choice.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
 #include "panel/modes.h"
 #include "platform/platform.h"
+#include "settings/file_guard.h"
 #include "settings/settings.h"
 
 namespace qv {
@@ -106,8 +108,14 @@ void ReadSettingsBytes(const std::string& bytes) {
 }
 
 void ReadSettingsFile(const Text& path) {
-    if (!plat::FileExists(path)) return;
-    if (auto bytes = plat::ReadWholeFile(path)) ReadSettingsBytes(*bytes);
+    const plat::FileRead read = ReadFileWhenFree(path);
+    RememberSettingsFileRead(read);
+    if (read.status == plat::ReadStatus::Read) ReadSettingsBytes(read.bytes);
+    if (read.status != plat::ReadStatus::Busy && read.status != plat::ReadStatus::Failed) return;
+    // The file is there but another program keeps it: the panel shows the defaults, and the save
+    // will ask before it replaces the file.
+    AskChoice(1, "The settings file could not be read.|" + LiteralChoiceText(path) +
+                     "|The panel shows the default settings.", 1, "_OK");
 }
 
 }  // namespace qv

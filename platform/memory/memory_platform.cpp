@@ -534,6 +534,16 @@ std::optional<std::string> ReadWholeFile(const Text& path) {
     return memplat::File(path);
 }
 
+FileRead ReadFileChecked(const Text& path) {
+    memplat::Log("ReadFile " + path);
+    const Text upper = memplat::Upper(path);
+    auto held = S().heldOpenUntilMs.find(upper);
+    if (held != S().heldOpenUntilMs.end() && S().clockMs < held->second && S().files.count(upper))
+        return {ReadStatus::Busy, {}};
+    if (auto bytes = memplat::File(path)) return {ReadStatus::Read, *bytes};
+    return {ReadStatus::Missing, {}};
+}
+
 FileHandle CreateFileForWriting(const Text& path) {
     memplat::Log("CreateFile " + path);
     if (memplat::Strikes(memplat::FileFault::Create)) return {};
