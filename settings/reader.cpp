@@ -56,7 +56,9 @@ Text LineValue(const Text& line, size_t k) {
 
 void ApplySetting(const Text& key, const Text& rawValue) {
     size_t start = 0;
-    while (start < rawValue.size() && (rawValue[start] == ' ' || rawValue[start] == '=')) ++start;
+    // A tab counts as a blank, as it does for the profile functions that the saver reads with.
+    while (start < rawValue.size() && (rawValue[start] == ' ' || rawValue[start] == '\t' || rawValue[start] == '='))
+        ++start;
     const Text value = rawValue.substr(start);
     const Text text = TextValue(value);
     auto is = [&key](const char* name) { return key.compare(0, Text(name).size(), name) == 0; };

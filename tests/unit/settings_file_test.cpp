@@ -59,6 +59,8 @@ TEST_F(SettingsFile, LinesAreReadByTheirKeysBeginning) {
         {"LOOPING = Yes\r\n", &R::Looping, "Yes"},
         {"GOVERNOR = Off", &R::Governor, "Off"},   // a last line without CR LF counts
         {"GOVERNOR = On\n", &R::Governor, "On"},
+        {"SAVER PATH\t=\tC:\\NETZEMO\\\r\n", &R::SaverPath, "C:\\NETZEMO\\"},
+        {"PASSWORD =\t \t=AB\t\r\n", &R::Password, "AB\t"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -69,7 +71,7 @@ TEST_F(SettingsFile, LinesAreReadByTheirKeysBeginning) {
 
 TEST_F(SettingsFile, NumbersMinutesAndTheSoundRocker) {
     struct Minutes { const char* value; const char* box; int number; };
-    for (Minutes m : {Minutes{"05", "05", 5}, Minutes{"150", "150", 150}, Minutes{"abc", "abc", 0}, Minutes{"2.9", "2.9", 2}}) {
+    for (Minutes m : {Minutes{"05", "05", 5}, Minutes{"\t05", "05", 5}, Minutes{"150", "150", 150}, Minutes{"abc", "abc", 0}, Minutes{"2.9", "2.9", 2}}) {
         SetUp();
         Read(std::string("MINUTES TO WAIT = ") + m.value + "\r\n");
         EXPECT_EQ(Control(qv::ID_MINUTES_BOX), m.box);
