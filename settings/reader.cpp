@@ -1,10 +1,13 @@
 // The settings file reader: parses the file's bytes line by line and applies each setting.
 #include "settings/reader.h"
 
+#include <algorithm>
+
 #include "app/state.h"
 #include "dialogs/choice.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
+#include "panel/minutes.h"
 #include "panel/modes.h"
 #include "platform/platform.h"
 #include "settings/file_guard.h"
@@ -81,8 +84,11 @@ void ApplySetting(const Text& key, const Text& rawValue) {
     if (is("PLAY STARTING WARNING SOUND")) Settings.StartWarningSound = text;
     if (is("PLAY ENDING WARNING SOUND")) Settings.EndWarningSound = text;
     if (is("MINUTES TO WAIT")) {
-        SetControlText(ID_MINUTES_BOX, text);
-        Settings.minutesToWait = ReadNumber(value);
+        // A number outside 1..99 is taken at the nearest bound, and shown as the spinner shows it.
+        const int read = ReadNumber(value);
+        const int minutes = std::clamp(read, 1, std::max<int>(1, Settings.minutesMax));
+        SetControlText(ID_MINUTES_BOX, read == minutes ? text : MinutesDisplay(minutes));
+        Settings.minutesToWait = static_cast<std::int16_t>(minutes);
     }
     if (is("USE PASSWORD")) Settings.UsePassword = text;
     if (is("PASSWORD")) Settings.Password = text;

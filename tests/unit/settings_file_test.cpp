@@ -71,7 +71,9 @@ TEST_F(SettingsFile, LinesAreReadByTheirKeysBeginning) {
 
 TEST_F(SettingsFile, NumbersMinutesAndTheSoundRocker) {
     struct Minutes { const char* value; const char* box; int number; };
-    for (Minutes m : {Minutes{"05", "05", 5}, Minutes{"\t05", "05", 5}, Minutes{"150", "150", 150}, Minutes{"abc", "abc", 0}, Minutes{"2.9", "2.9", 2}}) {
+    for (Minutes m : {Minutes{"05", "05", 5}, Minutes{"\t05", "05", 5}, Minutes{"2.9", "2.9", 2}, Minutes{"99", "99", 99},
+                      // outside 1..99: the nearest bound, shown in two digits
+                      Minutes{"150", "99", 99}, Minutes{"-5", "01", 1}, Minutes{"0", "01", 1}, Minutes{"abc", "01", 1}}) {
         SetUp();
         Read(std::string("MINUTES TO WAIT = ") + m.value + "\r\n");
         EXPECT_EQ(Control(qv::ID_MINUTES_BOX), m.box);
