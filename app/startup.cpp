@@ -103,6 +103,7 @@ int RunProgram(const Text& commandLine) {
     InitSettings();
     ReadSettingsFile(Settings.SettingsFilePath);
     if (!Panel.panel) ShowPanel(Program.StartCommand);   // no settings file, or no line that shows the panel
+    ShowSettingsReadBeforePanel();
     if (!Panel.panel) {
         // Another copy's panel would not close: leave it alone rather than run without a window.
         if (locked) plat::ReleaseStartupLock();

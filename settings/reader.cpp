@@ -2,6 +2,7 @@
 #include "settings/reader.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "app/state.h"
 #include "dialogs/choice.h"
@@ -20,12 +21,20 @@ namespace {
 // The panel is laid out for the command line once; later lines that show the panel leave that layout.
 bool g_layoutApplied = false;
 
+// What lines read before the panel was built set on its controls, for the panel once it stands.
+struct ReadBeforePanel {
+    std::optional<Text> minutesText;
+    bool sound = false;
+};
+ReadBeforePanel g_beforePanel;
+
 void ShowPanelForReader() {
     // Once the panel stands in its layout, showing it again with no mode changes nothing: skip the
     // window searches, so that a file with many such lines does not stall the start.
     if (g_layoutApplied && Panel.panel) return;
     ShowPanel(g_layoutApplied ? Text{} : Program.StartCommand);
     g_layoutApplied = true;
+    ShowSettingsReadBeforePanel();
 }
 
 // The value without its line end (CR LF, or a bare LF, or none on a last line).
@@ -87,7 +96,9 @@ void ApplySetting(const Text& key, const Text& rawValue) {
         // A number outside 1..99 is taken at the nearest bound, and shown as the spinner shows it.
         const int read = ReadNumber(value);
         const int minutes = std::clamp(read, 1, std::max<int>(1, Settings.minutesMax));
-        SetControlText(ID_MINUTES_BOX, read == minutes ? text : MinutesDisplay(minutes));
+        const Text shown = read == minutes ? text : MinutesDisplay(minutes);
+        if (!Panel.panel) g_beforePanel.minutesText = shown;
+        SetControlText(ID_MINUTES_BOX, shown);
         Settings.minutesToWait = static_cast<std::int16_t>(minutes);
     }
     if (is("USE PASSWORD")) Settings.UsePassword = text;
@@ -96,13 +107,24 @@ void ApplySetting(const Text& key, const Text& rawValue) {
     if (is("MOVE VIDEO WINDOW DURRING PLAY")) Settings.MoveVideoWindow = text;
     if (is("VIDEO WINDOW MOVE RATE")) Settings.VideoMoveRate = text;
     if (is("VIDEO PLAY MODE")) Settings.VideoPlayMode = text;
-    if (is("PLAY SOUNDTRACK")) Settings.soundRockerState = SetRocker(ID_SOUND_ROCKER, NoTest(value) ? 0 : 1);
+    if (is("PLAY SOUNDTRACK")) {
+        if (!Panel.panel) g_beforePanel.sound = true;
+        Settings.soundRockerState = SetRocker(ID_SOUND_ROCKER, NoTest(value) ? 0 : 1);
+    }
     if (is("CHECK I/O PORTS")) Settings.CheckIoPorts = text;
     if (is("GOVERNOR")) Settings.Governor = text;
 }
 
+void ShowSettingsReadBeforePanel() {
+    if (!Panel.panel) return;
+    if (g_beforePanel.minutesText) SetControlText(ID_MINUTES_BOX, *g_beforePanel.minutesText);
+    if (g_beforePanel.sound) SetRocker(ID_SOUND_ROCKER, Settings.soundRockerState == 0 ? 1 : 0);
+    g_beforePanel = ReadBeforePanel{};
+}
+
 void ReadSettingsBytes(const std::string& bytes) {
     g_layoutApplied = false;
+    g_beforePanel = ReadBeforePanel{};
     size_t start = 0;
     while (start < bytes.size()) {
         size_t lf = bytes.find('\n', start);

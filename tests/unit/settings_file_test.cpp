@@ -115,11 +115,37 @@ TEST_F(SettingsFile, RepeatedLinesThatShowThePanelLayItOutOnce) {
     EXPECT_EQ(qv::Settings.Looping, "Yes");
 }
 
-TEST_F(SettingsFile, MinutesBeforeThePanelExistsLeaveTheBoxAt01) {
-    qv::ReadSettingsBytes("MINUTES TO WAIT = 07\r\nANIMATION FILE = C:\\V\\CLIP.AVI\r\nSAVER PATH = C:\\P\\\r\n");
-    EXPECT_EQ(qv::Settings.minutesToWait, 7);
-    EXPECT_EQ(Control(qv::ID_MINUTES_BOX), "01");
-    EXPECT_EQ(Control(qv::ID_MEDIA_FILE), "Media File is clip.avi") << "the build shows the video read before it";
+// Lines before the first one that builds the panel, or in a file without such a line: the panel, once
+// built, shows what they set, and a save writes it.
+TEST_F(SettingsFile, SettingsReadBeforeThePanelExistsAreShownOnIt) {
+    struct Case { const char* name; std::string file; };
+    const Case cases[] = {
+        {"before SAVER PATH", "MINUTES TO WAIT = 07\r\nPLAY SOUNDTRACK = NO\r\nANIMATION FILE = C:\\V\\CLIP.AVI\r\n"
+                              "SAVER PATH = C:\\P\\\r\n"},
+        {"before LOOPING", "PLAY SOUNDTRACK = NO\r\nMINUTES TO WAIT = 07\r\nANIMATION FILE = C:\\V\\CLIP.AVI\r\n"
+                           "LOOPING = Yes\r\n"},
+        {"no line builds the panel", "MINUTES TO WAIT = 07\r\nANIMATION FILE = C:\\V\\CLIP.AVI\r\nPLAY SOUNDTRACK = NO\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramTest::SetUp();
+        memplat::PutFile(kIni, c.file);
+        std::string box, rocker, label, saved;
+        RunWith("", {[&] {
+                         box = Control(qv::ID_MINUTES_BOX);
+                         rocker = Control(qv::ID_SOUND_ROCKER);
+                         label = Control(qv::ID_MEDIA_FILE);
+                         saved = qv::SettingsFileBytes();
+                     },
+                     ClickPanel(qv::ID_CLOSE)});
+        EXPECT_EQ(qv::Settings.minutesToWait, 7);
+        EXPECT_EQ(qv::Settings.soundRockerState, 1);
+        EXPECT_EQ(box, "07");
+        EXPECT_EQ(rocker, "6,5 &+") << "the off face";
+        EXPECT_EQ(label, "Media File is clip.avi");
+        EXPECT_NE(saved.find("\r\nMINUTES TO WAIT = 07\r\n"), std::string::npos);
+        EXPECT_NE(saved.find("\r\nPLAY SOUNDTRACK = NO\r\n"), std::string::npos);
+    }
 }
 
 TEST_F(SettingsFile, MediaFileLabelIsTheLowerCaseFileName) {
