@@ -208,6 +208,9 @@ bool DeleteFile(const Text& path);
 // The short (8.3) form of an existing file's path (GetShortPathName); nothing when there is none.
 std::optional<Text> GetShortPathName(const Text& path);
 
+// UTF-16 text in the ANSI code page (WideCharToMultiByte); what it cannot hold becomes "?".
+Text WideToAnsi(const std::u16string& wide);
+
 Text GetWindowsDirectory();
 bool SetCurrentDrive(char letter);
 bool SetCurrentDirectory(const Text& path);

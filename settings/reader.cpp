@@ -11,6 +11,7 @@
 #include "panel/minutes.h"
 #include "panel/modes.h"
 #include "platform/platform.h"
+#include "settings/encoding.h"
 #include "settings/file_guard.h"
 #include "settings/settings.h"
 
@@ -140,7 +141,7 @@ void ReadSettingsBytes(const std::string& bytes) {
 void ReadSettingsFile(const Text& path) {
     const plat::FileRead read = ReadFileWhenFree(path);
     RememberSettingsFileRead(read);
-    if (read.status == plat::ReadStatus::Read) ReadSettingsBytes(read.bytes);
+    if (read.status == plat::ReadStatus::Read) ReadSettingsBytes(AnsiFromMarkedUnicode(read.bytes));
     if (read.status != plat::ReadStatus::Busy && read.status != plat::ReadStatus::Failed) return;
     // The file is there but another program keeps it: the panel shows the defaults, and the save
     // will ask before it replaces the file.

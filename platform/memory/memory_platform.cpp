@@ -605,6 +605,13 @@ std::optional<Text> GetShortPathName(const Text& path) {
     return it->second;
 }
 
+// The fake's ANSI code page is Latin-1.
+Text WideToAnsi(const std::u16string& wide) {
+    Text out;
+    for (char16_t c : wide) out += c < 0x100 ? static_cast<char>(c) : '?';
+    return out;
+}
+
 Text GetWindowsDirectory() { return S().windowsDirectory; }
 
 bool SetCurrentDrive(char letter) {

@@ -699,6 +699,17 @@ std::optional<Text> GetShortPathName(const Text& path) {
     return Text(buffer.data(), n);
 }
 
+Text WideToAnsi(const std::u16string& wide) {
+    if (wide.empty()) return {};
+    const auto* units = reinterpret_cast<const wchar_t*>(wide.data());
+    const int length = static_cast<int>(wide.size());
+    const int n = WideCharToMultiByte(CP_ACP, 0, units, length, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return {};
+    Text out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, units, length, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
 Text GetWindowsDirectory() {
     std::vector<char> buffer(MAX_PATH + 1);
     for (;;) {

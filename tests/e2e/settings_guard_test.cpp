@@ -92,5 +92,39 @@ TEST_F(SettingsFileGuard, AFileChangedWhileThePanelIsOpenIsReplacedOnlyWhenTheUs
     }
 }
 
+using SettingsFileEncoding = SettingsFileGuard;
+
+// A file saved by an editor as Unicode is read as the same settings, and saved in ANSI.
+TEST_F(SettingsFileEncoding, AUnicodeFileWithAByteOrderMarkIsReadAndSavedInAnsi) {
+    constexpr int kMinutesBoxId = 102, kMediaFileId = 112;
+    const std::string path = WindowsFile("TARVOLT.INI");
+    const std::string ansi = CrLfLines(SettingsFileLines({.minutesToWait = "07"}));
+    std::string utf16le = "\xFF\xFE", utf16be = "\xFE\xFF";
+    for (char c : ansi) {
+        utf16le += {c, '\0'};
+        utf16be += {'\0', c};
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"UTF-16, little-endian", utf16le}, {"UTF-16, big-endian", utf16be}, {"UTF-8", "\xEF\xBB\xBF" + ansi}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteWholeFile(path, c.bytes));
+        process_ = StartPanel();
+        ASSERT_TRUE(process_);
+        HWND panel = nullptr;
+        ASSERT_TRUE(WaitForPanel("NET ZEMO 2.0 - MASTER CONTROL", &panel, process_->Pid()));
+        EXPECT_EQ(ControlText(panel, kMinutesBoxId), "07");
+        EXPECT_EQ(ControlText(panel, kMediaFileId), "Media File is intro.avi");
+        ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
+        ASSERT_TRUE(PostCommand(panel, kCloseId));
+        EXPECT_EQ(Answer(1), (std::vector<std::string>{"You have made changes.", "Do you wish to save them?"}));
+        ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs)) << "the panel still runs";
+        EXPECT_EQ(ReadWholeFile(path), CrLfLines(SettingsFileLines({.minutesToWait = "07", .soundtrack = "NO"})));
+        EndStartedProcesses();
+    }
+}
+
 }  // namespace
 }  // namespace e2e

@@ -148,6 +148,51 @@ TEST_F(SettingsFile, SettingsReadBeforeThePanelExistsAreShownOnIt) {
     }
 }
 
+// Latin-1 text (the in-memory ANSI code page) as UTF-16 or UTF-8 bytes.
+std::string Utf16(const std::string& latin1, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (unsigned char c : latin1) out += bigEndian ? std::string{'\0', static_cast<char>(c)} : std::string{static_cast<char>(c), '\0'};
+    return out;
+}
+std::string Utf8(const std::string& latin1) {
+    std::string out = "\xEF\xBB\xBF";
+    for (unsigned char c : latin1) {
+        if (c < 0x80) out += static_cast<char>(c);
+        else out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    }
+    return out;
+}
+
+TEST_F(SettingsFile, UnicodeFilesWithAByteOrderMarkAreReadInTheAnsiCodePage) {
+    const std::string ansi = "SAVER PATH = C:\\NETZEMO\\\r\nANIMATION FILE = C:\\VID\xC9OS\\F\xCATE.AVI\r\n"
+                             "MINUTES TO WAIT = 05\r\nPASSWORD = \xE9t\xE9\r\n";
+    struct Case { const char* name; std::string bytes; };
+    const Case cases[] = {
+        {"ANSI", ansi},
+        {"UTF-16, little-endian", Utf16(ansi, false)},
+        {"UTF-16, big-endian", Utf16(ansi, true)},
+        {"UTF-8 with a mark", Utf8(ansi)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        memplat::PutFile(kIni, c.bytes);
+        qv::ReadSettingsFile(kIni);
+        EXPECT_EQ(qv::Settings.SaverPath, "C:\\NETZEMO\\") << "the first line is read";
+        EXPECT_EQ(qv::Settings.AnimationFile, "C:\\VID\xC9OS\\F\xCATE.AVI");
+        EXPECT_EQ(qv::Settings.minutesToWait, 5);
+        EXPECT_EQ(qv::Settings.Password, "\xE9t\xE9");
+        const std::string saved = qv::SettingsFileBytes();
+        EXPECT_EQ(saved.rfind("// ****", 0), 0u) << "the writer writes ANSI, without a mark";
+        EXPECT_NE(saved.find("\r\nANIMATION FILE = C:\\VID\xC9OS\\F\xCATE.AVI\r\n"), std::string::npos);
+    }
+    // A character the code page lacks becomes "?"; a broken UTF-8 sequence is one such character.
+    SetUp();
+    memplat::PutFile(kIni, "\xEF\xBB\xBFSAVER PATH = C:\\\xE2\x82\xAC\xC3\\\r\n");
+    qv::ReadSettingsFile(kIni);
+    EXPECT_EQ(qv::Settings.SaverPath, "C:\\??\\");
+}
+
 TEST_F(SettingsFile, MediaFileLabelIsTheLowerCaseFileName) {
     Read("ANIMATION FILE = D:\\CLIPS\\SEA.MPG\r\n");
     EXPECT_EQ(Control(qv::ID_MEDIA_FILE), "Media File is sea.mpg");
