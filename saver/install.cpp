@@ -4,6 +4,7 @@
 
 #include "app/event_loop.h"
 #include "app/state.h"
+#include "dialogs/choice.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
 #include "platform/platform.h"
@@ -28,6 +29,16 @@ struct LaterCloseState {
     bool rockerCheck = false;
 };
 LaterCloseState g_laterClose;
+
+// Writes one setting of the Windows configuration; a write that fails is told, naming the file and the
+// setting, and the other settings are still written.
+void WriteWindowsSetting(const Text& file, const Text& section, const Text& key, const Text& value) {
+    if (plat::WriteProfileString(file, section, key, value)) return;
+    AskChoice(3, "A setting of the Windows configuration could not be saved.|" +
+                     LiteralChoiceText(Settings.WindowsDirectory + "\\" + file) + "|" +
+                     LiteralChoiceText("[" + section + "] " + key),
+              1, "_OK");
+}
 
 std::optional<Text> ReadRunValue() {
     for (int size = kFirstRunBuffer; size <= kLastRunBuffer; size *= 2) {
@@ -58,9 +69,9 @@ void SwitchOn(const Text& path) {
     const SaverEntryForms forms = SaverForms(path);
     if (std::optional<Text> run = ReadRunValue())
         if (std::optional<Text> edited = RunWithSaverEntry(*run, forms.entry, forms.paths))
-            plat::WriteProfileString("WIN.INI", "Windows", "Run", *edited);
-    plat::WriteProfileString("SYSTEM.INI", "boot", "SCRNSAVE.EXE", "none");
-    plat::WriteProfileString("WIN.INI", "Windows", "ScreenSaveActive", "0");
+            WriteWindowsSetting("WIN.INI", "Windows", "Run", *edited);
+    WriteWindowsSetting("SYSTEM.INI", "boot", "SCRNSAVE.EXE", "none");
+    WriteWindowsSetting("WIN.INI", "Windows", "ScreenSaveActive", "0");
     const SiblingStart saver = ResidentSaverStart(path);
     plat::CloseProcess(StartSiblingProgram(saver.program, saver.argument));
 }
@@ -70,7 +81,7 @@ void SwitchOff(const Text& path) {
     const SaverEntryForms forms = SaverForms(path);
     if (std::optional<Text> run = ReadRunValue())
         if (std::optional<Text> edited = RunWithoutSaverEntries(*run, forms.paths))
-            plat::WriteProfileString("WIN.INI", "Windows", "Run", *edited);
+            WriteWindowsSetting("WIN.INI", "Windows", "Run", *edited);
 }
 
 }  // namespace

@@ -653,6 +653,7 @@ Text GetProfileString(const Text& file, const Text& section, const Text& key, co
 
 bool WriteProfileString(const Text& file, const Text& section, const Text& key, const Text& value) {
     memplat::Log("WriteProfile " + file + " [" + section + "] " + key + "=" + value);
+    if (S().unwritableProfiles.count(memplat::Upper(file))) return false;
     Text path = memplat::ProfilePath(file);
     std::vector<Text> lines = memplat::Lines(memplat::File(path).value_or(""));
     int sectionAt = -1, keyAt = -1, sectionEnd = -1;

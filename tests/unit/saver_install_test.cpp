@@ -215,6 +215,40 @@ TEST_F(SaverSwitch, ADirectoryWithABlankIsWrittenInItsShortFormAndRemovedInEithe
     }
 }
 
+TEST_F(SaverSwitch, AFailedWriteOfTheWindowsConfigurationIsToldAndTheOtherWritesStillHappen) {
+    const std::string kFailed = "A setting of the Windows configuration could not be saved.";
+    struct Case {
+        const char* name;
+        const char* unwritable;
+        bool on;
+        std::vector<Lines> told;
+    };
+    const Case cases[] = {
+        {"SYSTEM.INI, switching on", "SYSTEM.INI", true, {{kFailed, "C:\\WINDOWS\\SYSTEM.INI", "[boot] SCRNSAVE.EXE"}}},
+        {"WIN.INI, switching on", "WIN.INI", true,
+         {{kFailed, kWinIni, "[Windows] Run"}, {kFailed, kWinIni, "[Windows] ScreenSaveActive"}}},
+        {"WIN.INI, switching off", "WIN.INI", false, {{kFailed, kWinIni, "[Windows] Run"}}},
+        {"nothing fails", "", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        PutRun(c.on ? "C:\\A.EXE" : "C:\\A.EXE," + P);
+        if (*c.unwritable) memplat::S().unwritableProfiles.insert(c.unwritable);
+        std::vector<Lines> told;
+        memplat::Script(std::vector<Step>(4, [&] {
+            told.push_back(BoxLines());
+            AnswerChoice(1)();
+        }));
+        Apply(c.on);
+        EXPECT_EQ(told, c.told);
+        if (c.on)
+            EXPECT_SEQUENCE(kPrefixes, (ExpectedOn(1, P + ",C:\\A.EXE")));
+        else
+            EXPECT_SEQUENCE(kPrefixes, (ExpectedOff(1, "C:\\A.EXE")));
+    }
+}
+
 TEST_F(SaverSwitch, SaverCommandPathAddsABackslashOnlyWhereTheDirectoryLacksOne) {
     struct Case { const char* directory; const char* path; };
     const Case cases[] = {
