@@ -12,6 +12,7 @@
 #include "protocol/messages.h"
 #include "saver/install.h"
 #include "saver/launchers.h"
+#include "settings/file_guard.h"
 #include "settings/settings.h"
 #include "settings/writer.h"
 
@@ -54,9 +55,17 @@ bool ConfirmClose(bool takenOver) {
     }
     switch (AskChoice(2, "You have made changes.|Do you wish to save them?", 1, "Yes|No|Cancel")) {
     case 1:
-        if (!WriteSettingsFile(0)) {
+        switch (SaveSettingsAtClose()) {
+        case SaveOutcome::Failed:
             AskChoice(3, "The settings could not be saved.|" + LiteralChoiceText(Settings.SettingsFilePath), 1, "_OK");
             return false;
+        case SaveOutcome::Kept:
+            // The other program's file stays; the panel closes as after "No", announcing it.
+            plat::BroadcastMessage(PanelSyncMessage, 0, 0);
+            ApplySaverSwitch(0);
+            return true;
+        case SaveOutcome::Saved:
+            break;
         }
         // Receivers re-read the file on this message, so it goes out once the file is complete.
         plat::BroadcastMessage(PanelSyncMessage, 0, 0);

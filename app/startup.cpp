@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "protocol/messages.h"
 #include "saver/install.h"
+#include "settings/file_guard.h"
 #include "settings/reader.h"
 #include "settings/settings.h"
 
@@ -94,6 +95,7 @@ void ResetProgramState() {
     Layout = LayoutState{};
     FileFilterList.clear();
     ResetSaverSwitchState();
+    ForgetSettingsFileRead();
     CurrentEvent() = plat::EventRecord{};
 }
 
@@ -126,6 +128,7 @@ int RunProgram(const Text& commandLine) {
     InitSettings();
     ReadSettingsFile(Settings.SettingsFilePath);
     if (!Panel.panel) ShowPanel(Program.StartCommand);   // no settings file, or no line that shows the panel
+    ShowSettingsReadBeforePanel();
     if (!Panel.panel) {
         // Another copy's panel would not close: leave it alone rather than run without a window.
         if (locked) plat::ReleaseStartupLock();

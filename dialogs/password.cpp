@@ -65,6 +65,17 @@ const BoxRow kBoxRows[] = {
     {plat::IDCANCEL, WindowClass::Button, "&Cancel", plat::WS_TABSTOP, 210, 200, 100, 40, Placement::Lifted},
 };
 
+// The settings reader drops blanks, tabs and "=" at the start of every value: a password that began
+// with one would not read back as it was accepted, so none is accepted, and the current password is
+// compared without them.
+bool IsValueFill(char c) { return c == ' ' || c == '\t' || c == '='; }
+bool BeginsWithValueFill(const Text& password) { return !password.empty() && IsValueFill(password[0]); }
+Text WithoutValueFill(const Text& password) {
+    size_t start = 0;
+    while (start < password.size() && IsValueFill(password[start])) ++start;
+    return password.substr(start);
+}
+
 void ShowMessage(const char* message) { AskChoice(1, message, 1, "_OK"); }
 
 // A complaint while the box stays open: a beep and the message, then the focus goes back where it was,
@@ -158,10 +169,13 @@ Text ChangePassword(const Text& currentPassword) {
                 hasCurrentField ? plat::GetWindowText(plat::GetDlgItem(box, ID_CURRENT_PASSWORD)) : Text{};
             const Text typed = UpperCase(plat::GetWindowText(plat::GetDlgItem(box, ID_NEW_PASSWORD)));
             const Text retyped = UpperCase(plat::GetWindowText(plat::GetDlgItem(box, ID_RETYPE_PASSWORD)));
-            const bool accepted = hasCurrentField ? UpperCase(current) == UpperCase(currentPassword)
-                                                  : !typed.empty() || !retyped.empty();
+            const bool accepted = hasCurrentField
+                                      ? UpperCase(WithoutValueFill(current)) == UpperCase(WithoutValueFill(currentPassword))
+                                      : !typed.empty() || !retyped.empty();
             if (accepted) {
-                if (typed == retyped) {
+                if (typed == retyped && BeginsWithValueFill(typed)) {
+                    Complain("A password cannot begin with a blank, a tab or \"=\".");
+                } else if (typed == retyped) {
                     newPassword = typed;
                     outcome = -1;
                 } else {

@@ -2,9 +2,9 @@
 // and the program directory, in both directions, both as pure edits and through the in-memory WIN.INI.
 //
 // Input: the program directory, a NUL, then the "Run" value; without a NUL the whole input is the
-// value and the directory is C:\NETZEMO\. In the value, byte 0x01 stands for the saver's path and
-// 0x02 for it in lower case (the first 16 of them), so that mutations move the path around and
-// repeat it cheaply.
+// value and the directory is C:\NETZEMO\. In the value, bytes 0x01 to 0x04 stand for the saver's
+// path, plain, in lower case, quoted and with a switch (the first 16 of them), so that mutations move
+// the entry around and repeat it cheaply.
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -14,58 +14,51 @@
 #include "panel/buttons.h"
 #include "protocol/messages.h"
 #include "saver/install.h"
+#include "saver/run_entries.h"
 #include "settings/settings.h"
 
 namespace {
 
 using qv::Text;
 
-bool IsSeparator(char c) { return c == ',' || c == ' '; }
-
-struct Entry {
-    size_t at;
-    Text text;
-};
-
-// The entries of a "Run" value: the runs of characters between commas and blanks.
-std::vector<Entry> Entries(const Text& run) {
-    std::vector<Entry> out;
-    for (size_t i = 0; i < run.size();) {
-        if (IsSeparator(run[i])) {
-            ++i;
-            continue;
-        }
-        size_t end = i;
-        while (end < run.size() && !IsSeparator(run[end])) ++end;
-        out.push_back({i, run.substr(i, end - i)});
-        i = end;
-    }
-    return out;
-}
-
-std::map<Text, int> EntryCounts(const Text& run) {
+// The texts of the entries that do not name the saver, counted.
+std::map<Text, int> OtherEntries(const Text& run, const Text& path) {
     std::map<Text, int> counts;
-    for (const Entry& e : Entries(run)) ++counts[e.text];
+    for (const qv::RunEntry& e : qv::RunEntries(run))
+        if (!qv::EntryNames(e, {path})) ++counts[run.substr(e.begin, e.end - e.begin)];
     return counts;
 }
 
-// The value with its first 16 markers replaced by the path (further ones stay as they are, which
-// keeps the value within a few times the input's length).
+bool NamesSaver(const Text& run, const Text& path) {
+    for (const qv::RunEntry& e : qv::RunEntries(run))
+        if (qv::EntryNames(e, {path})) return true;
+    return false;
+}
+
+// The value with its first 16 markers replaced: 0x01 by the path, 0x02 by it in lower case, 0x03 by
+// it quoted, 0x04 by it with a switch (further ones stay as they are, which keeps the value within a
+// few times the input's length).
 Text Expand(const Text& raw, const Text& path) {
     Text out;
     int markers = 0;
     for (char c : raw) {
-        if (c == '\x01' && markers < 16) {
-            out += path;
-            ++markers;
-        } else if (c == '\x02' && markers < 16) {
-            out += qv::LowerCase(path);
-            ++markers;
-        } else {
+        const bool marker = c >= '\x01' && c <= '\x04' && markers < 16;
+        if (!marker) {
             out += c;
+            continue;
         }
+        ++markers;
+        if (c == '\x01') out += path;
+        if (c == '\x02') out += qv::LowerCase(path);
+        if (c == '\x03') out += "\"" + path + "\"";
+        if (c == '\x04') out += path + " /S";
     }
     return out;
+}
+
+Text WithoutLeadingSeparators(const Text& run) {
+    const size_t first = run.find_first_not_of(", ");
+    return first == Text::npos ? Text{} : run.substr(first);
 }
 
 // The pure edits and their properties.
@@ -75,43 +68,35 @@ void CheckEdits(const Text& directory, const Text& run) {
     const bool joined = !directory.empty() && directory.back() == '\\';
     QV_FUZZ_CHECK(path == directory + (joined ? "" : "\\") + name);
 
-    const Text upperRun = qv::UpperCase(run), upperPath = qv::UpperCase(path);
-    const size_t at = upperRun.find(upperPath);
-    const bool present = at != Text::npos;
+    const bool present = NamesSaver(run, path);
+    const bool anyEntry = !qv::RunEntries(run).empty();
+    const Text entry = qv::RunEntryFor(path);
 
-    // Switched on: written only when the path is missing, in front of everything that was there.
+    // Switched on: written only when no entry names the saver, in front of everything that was there.
     const std::optional<Text> on = qv::RunWithSaver(run, path);
     QV_FUZZ_CHECK(on.has_value() == !present);
     if (on) {
-        QV_FUZZ_CHECK(*on == (run.size() > 2 ? path + "," + run : path));
+        QV_FUZZ_CHECK(*on == (anyEntry ? entry + "," + run : entry));
+        QV_FUZZ_CHECK(NamesSaver(*on, path));
         QV_FUZZ_CHECK(qv::RunWithSaver(*on, path) == std::nullopt);   // added once only
-        // Adding then removing gives back the value without the path (a value of two characters or
-        // fewer holds no program and comes back as the single blank that stands for nothing).
+        // Adding then removing gives back the value (without separators in front of its first entry;
+        // a value without entries comes back as the single blank that stands for nothing).
         const std::optional<Text> back = qv::RunWithoutSaver(*on, path);
         QV_FUZZ_CHECK(back.has_value());
-        QV_FUZZ_CHECK(*back == (run.size() > 2 ? run : Text(" ")));
+        QV_FUZZ_CHECK(*back == (anyEntry ? WithoutLeadingSeparators(run) : Text(" ")));
     }
 
-    // Switched off: written only when the path is there; every entry of three characters or more
-    // that does not overlap the path's first occurrence is still there, as often as it was.
+    // Switched off: written only when an entry names the saver; afterwards none does, and every other
+    // entry is still there byte for byte, as often as it was.
     const std::optional<Text> off = qv::RunWithoutSaver(run, path);
     QV_FUZZ_CHECK(off.has_value() == present);
     if (!off) return;
     QV_FUZZ_CHECK(!off->empty());
-    // At least the path's entry (the path without the separators it may begin with) is gone.
-    const size_t entryLength = path.size() - std::min(path.find_first_not_of(", "), path.size() - 1);
-    QV_FUZZ_CHECK(*off == " " || off->size() + entryLength <= run.size());
-    std::map<Text, int> kept;
-    for (const Entry& e : Entries(run))
-        if (e.text.size() >= 3 && (e.at + e.text.size() <= at || e.at >= at + path.size())) ++kept[e.text];
-    const std::map<Text, int> after = EntryCounts(*off);
-    for (const auto& [entry, count] : kept) {
-        auto it = after.find(entry);
-        QV_FUZZ_CHECK(it != after.end() && it->second >= count);
-    }
-    // Switching on again puts the path back in front, keeping what switching off left.
-    const std::optional<Text> again = qv::RunWithSaver(*off, path);
-    if (again && off->size() > 2) QV_FUZZ_CHECK(again->size() == path.size() + 1 + off->size());
+    QV_FUZZ_CHECK(off->size() < run.size() || *off == " ");
+    QV_FUZZ_CHECK(!NamesSaver(*off, path));
+    QV_FUZZ_CHECK(OtherEntries(*off, path) == OtherEntries(run, path));
+    // Switching on again puts the saver back in front.
+    QV_FUZZ_CHECK(qv::RunWithSaver(*off, path).has_value());
 }
 
 // The same edits through ApplySaverSwitch and the in-memory WIN.INI: the value written is the edit

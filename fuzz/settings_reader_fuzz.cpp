@@ -1,11 +1,13 @@
-// Fuzzes the settings file reader over the whole file's bytes, through its effects on the settings
-// and the in-memory panel, and checks that a save of what was read keeps it and reads back the same.
+// Fuzzes the settings file reader over the whole file's bytes (ANSI, or Unicode with a byte-order
+// mark), through its effects on the settings and the in-memory panel, and checks that a save of what
+// was read keeps it and reads back the same.
 #include <cstdlib>
 #include <tuple>
 
 #include "app/state.h"
 #include "fuzz/fuzz_support.h"
 #include "panel/controls.h"
+#include "settings/encoding.h"
 #include "settings/reader.h"
 #include "settings/settings.h"
 #include "settings/writer.h"
@@ -61,8 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     memplat::PutFile(qv::Settings.SettingsFilePath, input);
     qv::ReadSettingsFile(qv::Settings.SettingsFilePath);
 
+    // A file with a Unicode byte-order mark is read in the ANSI code page; any other as it is.
+    const Text ansi = qv::AnsiFromMarkedUnicode(input);
+    const bool marked = input.rfind("\xFF\xFE", 0) == 0 || input.rfind("\xFE\xFF", 0) == 0 || input.rfind("\xEF\xBB\xBF", 0) == 0;
+    QV_FUZZ_CHECK(marked || ansi == input);
+    QV_FUZZ_CHECK(!marked || ansi.size() < input.size());
     // The panel comes up exactly when a line asks for it, and then shows the video that was read.
-    QV_FUZZ_CHECK(static_cast<bool>(qv::Panel.panel) == ShowsPanel(input));
+    QV_FUZZ_CHECK(static_cast<bool>(qv::Panel.panel) == ShowsPanel(ansi));
     if (qv::Panel.panel) {
         const memplat::FakeWindow* label = memplat::FindControl(qv::Panel.panel, qv::ID_MEDIA_FILE);
         QV_FUZZ_CHECK(label && label->text == qv::MediaFileLabel(qv::Settings.AnimationFile));

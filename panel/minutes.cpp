@@ -1,6 +1,8 @@
 // The minutes spinner and box.
 #include "panel/minutes.h"
 
+#include <algorithm>
+
 #include "app/event_loop.h"
 #include "panel/controls.h"
 #include "settings/settings.h"
@@ -17,7 +19,8 @@ void ShowMinutes(plat::Window box, int value) { plat::SetWindowText(box, Minutes
 
 void StepMinutes(plat::Window scrollBar, std::int16_t kind) {
     if (!scrollBar || scrollBar != Panel.minutesSpin) return;
-    int value = Settings.minutesToWait;
+    // Steps start within 1..minutesMax whatever the value holds.
+    int value = std::clamp<int>(Settings.minutesToWait, 1, std::max<int>(1, Settings.minutesMax));
     if (kind == kLineUp) {
         if (++value > Settings.minutesMax) value = Settings.minutesMax;
     } else if (kind == kLineDown) {

@@ -187,6 +187,14 @@ void SetPictureChooser(PictureChooser chooser);
 bool FileExists(const Text& path);
 // The whole file, or nothing when it does not exist or cannot be read.
 std::optional<std::string> ReadWholeFile(const Text& path);
+// The whole file, telling a file that is not there from one that another program holds open (Busy)
+// or that cannot be read (Failed). A directory counts as no file.
+enum class ReadStatus { Read, Missing, Busy, Failed };
+struct FileRead {
+    ReadStatus status = ReadStatus::Missing;
+    std::string bytes;
+};
+FileRead ReadFileChecked(const Text& path);
 
 struct FileHandle {
     std::uintptr_t value = 0;
@@ -201,6 +209,11 @@ bool CloseFile(FileHandle f);
 enum class ReplaceResult { Replaced, Busy, Failed };   // Busy: another program holds the target open
 ReplaceResult ReplaceFileWith(const Text& from, const Text& to);
 bool DeleteFile(const Text& path);
+// The short (8.3) form of an existing file's path (GetShortPathName); nothing when there is none.
+std::optional<Text> GetShortPathName(const Text& path);
+
+// UTF-16 text in the ANSI code page (WideCharToMultiByte); what it cannot hold becomes "?".
+Text WideToAnsi(const std::u16string& wide);
 
 Text GetWindowsDirectory();
 bool SetCurrentDrive(char letter);

@@ -4,11 +4,13 @@
 
 #include "app/event_loop.h"
 #include "app/state.h"
+#include "dialogs/choice.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
 #include "platform/platform.h"
 #include "protocol/command_lines.h"
 #include "protocol/messages.h"
+#include "saver/run_entries.h"
 #include "saver/start_program.h"
 #include "settings/settings.h"
 
@@ -32,8 +34,15 @@ struct LaterCloseState {
 LaterCloseState g_laterClose;
 plat::Process g_startedSaver;   // the saver that SwitchOn started, until AwaitStartedSaver
 
-// "Run" lists its programs separated by commas or blanks.
-bool IsRunSeparator(char c) { return c == ',' || c == ' '; }
+// Writes one setting of the Windows configuration; a write that fails is told, naming the file and the
+// setting, and the other settings are still written.
+void WriteWindowsSetting(const Text& file, const Text& section, const Text& key, const Text& value) {
+    if (plat::WriteProfileString(file, section, key, value)) return;
+    AskChoice(3, "A setting of the Windows configuration could not be saved.|" +
+                     LiteralChoiceText(Settings.WindowsDirectory + "\\" + file) + "|" +
+                     LiteralChoiceText("[" + section + "] " + key),
+              1, "_OK");
+}
 
 std::optional<Text> ReadRunValue() {
     for (int size = kFirstRunBuffer; size <= kLastRunBuffer; size *= 2) {
@@ -43,12 +52,30 @@ std::optional<Text> ReadRunValue() {
     return std::nullopt;
 }
 
+// The forms in which "Run" can name the saver: its path and, for a path with blanks, the short form.
+struct SaverEntryForms {
+    Text entry;                // what switching on writes
+    std::vector<Text> paths;   // what names the saver
+};
+
+SaverEntryForms SaverForms(const Text& path) {
+    SaverEntryForms forms{RunEntryFor(path), {path}};
+    if (forms.entry == path) return forms;
+    // "Run" separates entries at blanks: an entry that Windows can start is the short form.
+    if (std::optional<Text> shortPath = plat::GetShortPathName(path)) {
+        forms.paths.push_back(*shortPath);
+        if (RunEntryFor(*shortPath) == *shortPath) forms.entry = *shortPath;
+    }
+    return forms;
+}
+
 void SwitchOn(const Text& path) {
+    const SaverEntryForms forms = SaverForms(path);
     if (std::optional<Text> run = ReadRunValue())
-        if (std::optional<Text> edited = RunWithSaver(*run, path))
-            plat::WriteProfileString("WIN.INI", "Windows", "Run", *edited);
-    plat::WriteProfileString("SYSTEM.INI", "boot", "SCRNSAVE.EXE", "none");
-    plat::WriteProfileString("WIN.INI", "Windows", "ScreenSaveActive", "0");
+        if (std::optional<Text> edited = RunWithSaverEntry(*run, forms.entry, forms.paths))
+            WriteWindowsSetting("WIN.INI", "Windows", "Run", *edited);
+    WriteWindowsSetting("SYSTEM.INI", "boot", "SCRNSAVE.EXE", "none");
+    WriteWindowsSetting("WIN.INI", "Windows", "ScreenSaveActive", "0");
     const SiblingStart saver = ResidentSaverStart(path);
     plat::CloseProcess(g_startedSaver);
     g_startedSaver = StartSiblingProgram(saver.program, saver.argument);
@@ -57,9 +84,10 @@ void SwitchOn(const Text& path) {
 
 void SwitchOff(const Text& path) {
     CloseRunningSavers(kSaverCloseBudgetMs);
+    const SaverEntryForms forms = SaverForms(path);
     if (std::optional<Text> run = ReadRunValue())
-        if (std::optional<Text> edited = RunWithoutSaver(*run, path))
-            plat::WriteProfileString("WIN.INI", "Windows", "Run", *edited);
+        if (std::optional<Text> edited = RunWithoutSaverEntries(*run, forms.paths))
+            WriteWindowsSetting("WIN.INI", "Windows", "Run", *edited);
 }
 
 }  // namespace
@@ -90,42 +118,11 @@ Text SaverCommandPath(const Text& programDirectory, const Text& saverFileName) {
 Text SaverCommandPath() { return SaverCommandPath(Settings.SaverPath, Settings.SaverProgramName); }
 
 std::optional<Text> RunWithSaver(const Text& run, const Text& saverPath) {
-    if (saverPath.empty() || Contains(UpperCase(run), UpperCase(saverPath))) return std::nullopt;
-    // Two characters or fewer are no program of their own (the default " " among them).
-    return run.size() > 2 ? saverPath + "," + run : saverPath;
+    return RunWithSaverEntry(run, RunEntryFor(saverPath), {saverPath});
 }
 
 std::optional<Text> RunWithoutSaver(const Text& run, const Text& saverPath) {
-    if (saverPath.empty()) return std::nullopt;
-    const size_t found = UpperCase(run).find(UpperCase(saverPath));
-    if (found == Text::npos) return std::nullopt;
-    const long long L = static_cast<long long>(run.size());
-    // The entry alone, give or take two characters: nothing else is left.
-    if (L > static_cast<long long>(saverPath.size()) - 3 && L < static_cast<long long>(saverPath.size()) + 3)
-        return Text(" ");
-    // Separators that the path begins with stand before its entry, after something else: the entry
-    // is the rest of it.
-    size_t lead = 0;
-    while (found > 0 && lead + 1 < saverPath.size() && IsRunSeparator(saverPath[lead])) ++lead;
-    const long long S = static_cast<long long>(saverPath.size() - lead);
-    const long long p = static_cast<long long>(found + lead) + 1;   // 1-based
-    const long long following = L - (p - 1) - S;   // characters after the entry
-    // The path can end a longer entry ("C:" before "\NETZEMO\QVSAVER.EXE"); the character before it is
-    // then that entry's, not a separator, and stays, as does the separator after the path, so that
-    // the next entry is not joined to what is left.
-    const bool joinedBefore = p >= 2 && !IsRunSeparator(run[static_cast<size_t>(p - 2)]);
-    if (following <= 3) {
-        // The entry is last, or followed by at most three characters: drop the separator before it and
-        // all after it. Standing first it has no separator before it; then the one after it goes, as
-        // in every other arrangement. Nothing left before it: the single blank.
-        if (p >= 2) {
-            const Text before = run.substr(0, static_cast<size_t>(joinedBefore ? p - 1 : p - 2));
-            return before.empty() ? Text(" ") : before;
-        }
-        return run.substr(static_cast<size_t>(S + 1));
-    }
-    // Drop the entry and the one separator after it (which stays after the rest of a longer entry).
-    return run.substr(0, static_cast<size_t>(p - 1)) + run.substr(static_cast<size_t>(joinedBefore ? p - 1 + S : p + S));
+    return RunWithoutSaverEntries(run, {saverPath});
 }
 
 void ApplySaverSwitch(int saved) {

@@ -29,10 +29,12 @@ void ResetSaverSwitchState();
 Text SaverCommandPath(const Text& programDirectory, const Text& saverFileName);
 Text SaverCommandPath();   // from the settings
 
-// The edits of the WIN.INI "Run" value; nothing when "Run" is to be left as it is.
-// Switched on: the saver's path in front of the other entries, unless it is there in any letter case.
+// The edits of the WIN.INI "Run" value, entry by entry (saver/run_entries.h); nothing when "Run" is
+// to be left as it is.
+// Switched on: the saver's path in front of the other entries, unless an entry names it in any letter case.
 std::optional<Text> RunWithSaver(const Text& run, const Text& saverPath);
-// Switched off: the saver's entry taken out with one separator; a single blank when nothing else is left.
+// Switched off: every entry naming the saver taken out with one separator; a single blank when nothing
+// else is left.
 std::optional<Text> RunWithoutSaver(const Text& run, const Text& saverPath);
 
 }  // namespace qv

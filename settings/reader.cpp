@@ -1,11 +1,18 @@
 // The settings file reader: parses the file's bytes line by line and applies each setting.
 #include "settings/reader.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "app/state.h"
+#include "dialogs/choice.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
+#include "panel/minutes.h"
 #include "panel/modes.h"
 #include "platform/platform.h"
+#include "settings/encoding.h"
+#include "settings/file_guard.h"
 #include "settings/settings.h"
 
 namespace qv {
@@ -15,12 +22,20 @@ namespace {
 // The panel is laid out for the command line once; later lines that show the panel leave that layout.
 bool g_layoutApplied = false;
 
+// What lines read before the panel was built set on its controls, for the panel once it stands.
+struct ReadBeforePanel {
+    std::optional<Text> minutesText;
+    bool sound = false;
+};
+ReadBeforePanel g_beforePanel;
+
 void ShowPanelForReader() {
     // Once the panel stands in its layout, showing it again with no mode changes nothing: skip the
     // window searches, so that a file with many such lines does not stall the start.
     if (g_layoutApplied && Panel.panel) return;
     ShowPanel(g_layoutApplied ? Text{} : Program.StartCommand);
     g_layoutApplied = true;
+    ShowSettingsReadBeforePanel();
 }
 
 // The value without its line end (CR LF, or a bare LF, or none on a last line).
@@ -54,7 +69,9 @@ Text LineValue(const Text& line, size_t k) {
 
 void ApplySetting(const Text& key, const Text& rawValue) {
     size_t start = 0;
-    while (start < rawValue.size() && (rawValue[start] == ' ' || rawValue[start] == '=')) ++start;
+    // A tab counts as a blank, as it does for the profile functions that the saver reads with.
+    while (start < rawValue.size() && (rawValue[start] == ' ' || rawValue[start] == '\t' || rawValue[start] == '='))
+        ++start;
     const Text value = rawValue.substr(start);
     const Text text = TextValue(value);
     auto is = [&key](const char* name) { return key.compare(0, Text(name).size(), name) == 0; };
@@ -77,8 +94,13 @@ void ApplySetting(const Text& key, const Text& rawValue) {
     if (is("PLAY STARTING WARNING SOUND")) Settings.StartWarningSound = text;
     if (is("PLAY ENDING WARNING SOUND")) Settings.EndWarningSound = text;
     if (is("MINUTES TO WAIT")) {
-        SetControlText(ID_MINUTES_BOX, text);
-        Settings.minutesToWait = ReadNumber(value);
+        // A number outside 1..99 is taken at the nearest bound, and shown as the spinner shows it.
+        const int read = ReadNumber(value);
+        const int minutes = std::clamp(read, 1, std::max<int>(1, Settings.minutesMax));
+        const Text shown = read == minutes ? text : MinutesDisplay(minutes);
+        if (!Panel.panel) g_beforePanel.minutesText = shown;
+        SetControlText(ID_MINUTES_BOX, shown);
+        Settings.minutesToWait = static_cast<std::int16_t>(minutes);
     }
     if (is("USE PASSWORD")) Settings.UsePassword = text;
     if (is("PASSWORD")) Settings.Password = text;
@@ -86,13 +108,24 @@ void ApplySetting(const Text& key, const Text& rawValue) {
     if (is("MOVE VIDEO WINDOW DURRING PLAY")) Settings.MoveVideoWindow = text;
     if (is("VIDEO WINDOW MOVE RATE")) Settings.VideoMoveRate = text;
     if (is("VIDEO PLAY MODE")) Settings.VideoPlayMode = text;
-    if (is("PLAY SOUNDTRACK")) Settings.soundRockerState = SetRocker(ID_SOUND_ROCKER, NoTest(value) ? 0 : 1);
+    if (is("PLAY SOUNDTRACK")) {
+        if (!Panel.panel) g_beforePanel.sound = true;
+        Settings.soundRockerState = SetRocker(ID_SOUND_ROCKER, NoTest(value) ? 0 : 1);
+    }
     if (is("CHECK I/O PORTS")) Settings.CheckIoPorts = text;
     if (is("GOVERNOR")) Settings.Governor = text;
 }
 
+void ShowSettingsReadBeforePanel() {
+    if (!Panel.panel) return;
+    if (g_beforePanel.minutesText) SetControlText(ID_MINUTES_BOX, *g_beforePanel.minutesText);
+    if (g_beforePanel.sound) SetRocker(ID_SOUND_ROCKER, Settings.soundRockerState == 0 ? 1 : 0);
+    g_beforePanel = ReadBeforePanel{};
+}
+
 void ReadSettingsBytes(const std::string& bytes) {
     g_layoutApplied = false;
+    g_beforePanel = ReadBeforePanel{};
     size_t start = 0;
     while (start < bytes.size()) {
         size_t lf = bytes.find('\n', start);
@@ -106,8 +139,14 @@ void ReadSettingsBytes(const std::string& bytes) {
 }
 
 void ReadSettingsFile(const Text& path) {
-    if (!plat::FileExists(path)) return;
-    if (auto bytes = plat::ReadWholeFile(path)) ReadSettingsBytes(*bytes);
+    const plat::FileRead read = ReadFileWhenFree(path);
+    RememberSettingsFileRead(read);
+    if (read.status == plat::ReadStatus::Read) ReadSettingsBytes(AnsiFromMarkedUnicode(read.bytes));
+    if (read.status != plat::ReadStatus::Busy && read.status != plat::ReadStatus::Failed) return;
+    // The file is there but another program keeps it: the panel shows the defaults, and the save
+    // will ask before it replaces the file.
+    AskChoice(1, "The settings file could not be read.|" + LiteralChoiceText(path) +
+                     "|The panel shows the default settings.", 1, "_OK");
 }
 
 }  // namespace qv

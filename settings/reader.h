@@ -11,6 +11,8 @@ namespace qv {
 void ReadSettingsFile(const Text& path);
 // Reads settings from the file's bytes, line by line, applying each line's setting.
 void ReadSettingsBytes(const std::string& bytes);
+// Shows on the panel, once it is built, the minutes and the Sound rocker that lines read before it set.
+void ShowSettingsReadBeforePanel();
 
 // The steps each line passes through, in order.
 // The key: the line up to and including its first "=", upper-cased; empty when there is no "=".

@@ -566,6 +566,16 @@ std::optional<std::string> ReadWholeFile(const Text& path) {
     return memplat::File(path);
 }
 
+FileRead ReadFileChecked(const Text& path) {
+    memplat::Log("ReadFile " + path);
+    const Text upper = memplat::Upper(path);
+    auto held = S().heldOpenUntilMs.find(upper);
+    if (held != S().heldOpenUntilMs.end() && S().clockMs < held->second && S().files.count(upper))
+        return {ReadStatus::Busy, {}};
+    if (auto bytes = memplat::File(path)) return {ReadStatus::Read, *bytes};
+    return {ReadStatus::Missing, {}};
+}
+
 FileHandle CreateFileForWriting(const Text& path) {
     memplat::Log("CreateFile " + path);
     if (memplat::Strikes(memplat::FileFault::Create)) return {};
@@ -620,6 +630,20 @@ bool DeleteFile(const Text& path) {
     return S().files.erase(memplat::Upper(path)) != 0;
 }
 
+std::optional<Text> GetShortPathName(const Text& path) {
+    memplat::Log("ShortPath " + path);
+    auto it = S().shortPaths.find(memplat::Upper(path));
+    if (it == S().shortPaths.end()) return std::nullopt;
+    return it->second;
+}
+
+// The fake's ANSI code page is Latin-1.
+Text WideToAnsi(const std::u16string& wide) {
+    Text out;
+    for (char16_t c : wide) out += c < 0x100 ? static_cast<char>(c) : '?';
+    return out;
+}
+
 Text GetWindowsDirectory() { return S().windowsDirectory; }
 
 bool SetCurrentDrive(char letter) {
@@ -661,6 +685,7 @@ Text GetProfileString(const Text& file, const Text& section, const Text& key, co
 
 bool WriteProfileString(const Text& file, const Text& section, const Text& key, const Text& value) {
     memplat::Log("WriteProfile " + file + " [" + section + "] " + key + "=" + value);
+    if (S().unwritableProfiles.count(memplat::Upper(file))) return false;
     Text path = memplat::ProfilePath(file);
     std::vector<Text> lines = memplat::Lines(memplat::File(path).value_or(""));
     int sectionAt = -1, keyAt = -1, sectionEnd = -1;

@@ -82,6 +82,10 @@ struct State {
     FileFault fault = FileFault::None;
     int faultCount = 0;   // how many times the fault still strikes; -1 always
     int writeCalls = 0;
+    // upper-case path -> the clock time until which another program holds it open without sharing
+    std::map<Text, std::int64_t> heldOpenUntilMs;
+    std::set<Text> unwritableProfiles;   // upper-case profile file names whose writes fail (a full disk)
+    std::map<Text, Text> shortPaths;   // upper-case long path -> its short (8.3) form
 
     // bitmaps
     std::map<std::uintptr_t, Text> bitmaps;   // live bitmaps -> resource name

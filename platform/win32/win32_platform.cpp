@@ -18,6 +18,7 @@
 #undef GetOpenFileName
 #undef GetProfileString
 #undef GetWindowsDirectory
+#undef GetShortPathName
 #undef GetWindowText
 #undef LoadBitmap
 #undef PostMessage
@@ -646,6 +647,37 @@ std::optional<std::string> ReadWholeFile(const Text& path) {
     return bytes;
 }
 
+FileRead ReadFileChecked(const Text& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return {error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ReadStatus::Missing : ReadStatus::Failed, {}};
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {ReadStatus::Missing, {}};
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {ReadStatus::Missing, {}};
+        const bool busy = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+        return {busy ? ReadStatus::Busy : ReadStatus::Failed, {}};
+    }
+    FileRead result{ReadStatus::Read, {}};
+    char buffer[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(f, buffer, sizeof buffer, &n, nullptr)) {
+            const DWORD error = GetLastError();
+            result = {error == ERROR_LOCK_VIOLATION ? ReadStatus::Busy : ReadStatus::Failed, {}};
+            break;
+        }
+        if (n == 0) break;
+        result.bytes.append(buffer, n);
+    }
+    CloseHandle(f);
+    return result;
+}
+
 FileHandle CreateFileForWriting(const Text& path) {
     HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) return {};
@@ -677,6 +709,26 @@ ReplaceResult ReplaceFileWith(const Text& from, const Text& to) {
 void SleepMs(int ms) { Sleep(static_cast<DWORD>(ms)); }
 
 bool DeleteFile(const Text& path) { return DeleteFileA(path.c_str()) != FALSE; }
+
+std::optional<Text> GetShortPathName(const Text& path) {
+    const DWORD needed = GetShortPathNameA(path.c_str(), nullptr, 0);
+    if (needed == 0) return std::nullopt;
+    std::vector<char> buffer(needed + 1, '\0');
+    const DWORD n = GetShortPathNameA(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0 || n >= buffer.size()) return std::nullopt;
+    return Text(buffer.data(), n);
+}
+
+Text WideToAnsi(const std::u16string& wide) {
+    if (wide.empty()) return {};
+    const auto* units = reinterpret_cast<const wchar_t*>(wide.data());
+    const int length = static_cast<int>(wide.size());
+    const int n = WideCharToMultiByte(CP_ACP, 0, units, length, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return {};
+    Text out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, units, length, out.data(), n, nullptr, nullptr);
+    return out;
+}
 
 Text GetWindowsDirectory() {
     std::vector<char> buffer(MAX_PATH + 1);

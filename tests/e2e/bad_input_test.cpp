@@ -500,7 +500,7 @@ const Case kCases[] = {
      },
      "Screen Saver", Title("2.0", "SCREEN SAVER"), kSaverHeight, kWindowTimeoutMs,
      [](BadInput&, HWND panel) {
-         EXPECT_EQ(ControlText(panel, kMinutesBoxId), "99999") << "the box shows the text as read";
+         EXPECT_EQ(ControlText(panel, kMinutesBoxId), "99") << "a number beyond 99 is shown at the bound";
          // One step up the spinner from the largest number: the largest number of minutes.
          PostMessageA(panel, WM_VSCROLL, SB_LINEUP, reinterpret_cast<LPARAM>(Control(panel, kMinutesSpinId)));
          EXPECT_TRUE(WaitUntil([panel] { return ControlText(panel, kMinutesBoxId) == "99"; }))

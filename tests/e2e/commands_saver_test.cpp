@@ -541,5 +541,40 @@ TEST_F(ProgramDirectoryWithBlank, StartsTheProgramInThatDirectoryNotAShorterName
     }
 }
 
+TEST_F(ProgramDirectoryWithBlank, RunGetsTheShortFormAndLosesEitherForm) {
+    const std::string directory = "C:\\Program Files\\NET ZEMO";
+    ASSERT_EQ(GetFileAttributesA(directory.c_str()), INVALID_FILE_ATTRIBUTES) << directory << " exists already";
+    ASSERT_TRUE(CreateDirectoryA(directory.c_str(), nullptr));
+    CreatedDirectory(directory);
+    const std::string saver = directory + "\\QVSAVER.EXE";
+    ASSERT_TRUE(CopyFileA((std::string(kPanelDirectory) + "\\QVSAVER.EXE").c_str(), saver.c_str(), TRUE));
+    CreatedFile(saver);
+    char buffer[MAX_PATH] = {};
+    const DWORD n = GetShortPathNameA(saver.c_str(), buffer, MAX_PATH);
+    ASSERT_TRUE(n > 0 && n < MAX_PATH);
+    const std::string shortForm(buffer, n);
+    ASSERT_EQ(shortForm.find(' '), std::string::npos) << shortForm;
+    const std::vector<std::string> settings = SettingsFileLines({.saverPath = directory + "\\"});
+
+    // Switched on: the short form in front of the other program, an entry that Windows can start.
+    SaverConfiguration{kOtherProgram, "1", "logon.scr"}.Write();
+    HWND panel = Start(settings, "", Title("MASTER CONTROL"));
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(PostCommand(panel, kSaverRockerId));
+    EXPECT_TRUE(WaitForControlText(panel, kSaverRockerId, kSaverOn));
+    ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 1));   // Yes
+    EXPECT_EQ(WinIniValue("Run"), shortForm + "," + kOtherProgram);
+    EndPanelsAndTheirPrograms();   // the saver it started
+
+    // Switched off (no saver runs, so the rocker starts off): both forms go, quoted or not.
+    SetWinIniValue("Run", "\"" + saver + "\" " + kOtherProgram + "," + shortForm);
+    panel = Start(settings, "", Title("MASTER CONTROL"));
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(ControlText(panel, kSaverRockerId), kSaverOff);
+    ASSERT_TRUE(PostCommand(panel, kCloseId));
+    ASSERT_TRUE(panel_->WaitForExit(kExitTimeoutMs)) << "the panel still runs";
+    EXPECT_EQ(WinIniValue("Run"), kOtherProgram);
+}
+
 }  // namespace
 }  // namespace e2e

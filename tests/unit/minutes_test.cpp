@@ -56,6 +56,27 @@ TEST_F(Minutes, ArrowsStepWithinOneTo99AndShowTwoDigits) {
     }
 }
 
+TEST_F(Minutes, AFileValueOutside1To99IsShownAndSteppedFromTheNearestBound) {
+    struct Case { const char* inFile; std::uint16_t code; const char* box; int value; };
+    const Case cases[] = {
+        {"-5", plat::SB_LINEUP, "02", 2},     {"150", plat::SB_LINEDOWN, "98", 98},
+        {"150", plat::SB_LINEUP, "99", 99},   {"0", plat::SB_LINEDOWN, "01", 1},
+        {"40000", plat::SB_PAGEUP, "99", 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inFile);
+        SetUp();
+        memplat::PutFile("C:\\WINDOWS\\TARVOLT.INI", MinimalSettingsFile() + "MINUTES TO WAIT = " + c.inFile + "\r\n");
+        Seen s = Run({Arrow(c.code)});
+        EXPECT_EQ(s.box, c.box);
+        EXPECT_EQ(s.value, c.value);
+    }
+    // A value that got outside the bounds otherwise is stepped from the nearest bound too.
+    SetUp();
+    Seen s = Run({[] { qv::Settings.minutesToWait = -5; }, Arrow(plat::SB_LINEUP)});
+    EXPECT_EQ(s.box, "02");
+}
+
 TEST_F(Minutes, TypedTextIsTakenOverByAnArrowClick) {
     struct Case { const char* typed; std::uint16_t code; const char* box; int value; bool focusInBox; };
     const Case cases[] = {

@@ -175,6 +175,26 @@ TEST_F(PasswordBox, OutcomesOfEachWayOfLeavingTheBox) {
                                       t.ExpectBoxStillOpen(), TypeFields(nullptr, nullptr, "Quokka"), Click(1)};
          },
          "QUOKKA", {"beep, New passwords do not match."}, true, "NO", {"QUOKKA", "WOMBAT"}},
+        // The reader drops blanks, tabs and "=" before a value: such a password would not read back.
+        {"a new password beginning with blanks is refused, then one without", "", "NO",
+         [](T t) {
+             return std::vector<Step>{TypeFields(nullptr, "  ab", "  AB"), Click(1), t.AnswerMessage(),
+                                      t.ExpectBoxStillOpen(), TypeFields(nullptr, "ab", "ab"), Click(1)};
+         },
+         "AB", {"beep, A password cannot begin with a blank, a tab or \"=\"."}, true, "NO", {}},
+        {"a new password beginning with \"=\" or a tab is refused, then Esc", "ZEBRA7", "YES",
+         [](T t) {
+             return std::vector<Step>{TypeFields("zebra7", "=quokka", "=quokka"), Click(1), t.AnswerMessage(),
+                                      TypeFields("zebra7", "\tquokka", "\tquokka"), Click(1), t.AnswerMessage(),
+                                      Press(plat::VK_ESCAPE), t.AnswerMessage()};
+         },
+         "ZEBRA7",
+         {"beep, A password cannot begin with a blank, a tab or \"=\".",
+          "beep, A password cannot begin with a blank, a tab or \"=\".", "Password was not changed."},
+         false, "YES", {"ZEBRA7", "QUOKKA"}},
+        {"a current password saved with blanks in front is typed as it was", "ZEBRA7", "YES",
+         [](T) { return std::vector<Step>{TypeFields(" =zebra7", "quokka", "quokka"), Click(1)}; },
+         "QUOKKA", {}, true, "YES", {"ZEBRA7", "QUOKKA"}},
         {"rocker twice, then Cancel", "ZEBRA7", "YES",
          [](T t) { return std::vector<Step>{Click(404), Click(404), Click(2), t.AnswerMessage()}; },
          "ZEBRA7", {"Password was not changed."}, true, "YES", {"ZEBRA7"}},

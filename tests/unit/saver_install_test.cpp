@@ -73,7 +73,8 @@ struct RunCase {
 const RunCase kRunCases[] = {
     {"missing", std::nullopt, P, std::nullopt},
     {"empty", "", P, std::nullopt},
-    {"two characters", "X,", P, std::nullopt},
+    {"separators only", " ,", P, std::nullopt},
+    {"two characters", "X,", P + ",X,", std::nullopt},
     {"another program", "C:\\A.EXE", P + ",C:\\A.EXE", std::nullopt},
     {"the path alone", P, std::nullopt, " "},
     {"the path in other letter case", Lower(P), std::nullopt, " "},
@@ -81,13 +82,27 @@ const RunCase kRunCases[] = {
     {"last", "C:\\A.EXE," + P, std::nullopt, "C:\\A.EXE"},
     {"between two others", "C:\\A.EXE," + P + ",C:\\B.EXE", std::nullopt, "C:\\A.EXE,C:\\B.EXE"},
     {"between, blank separators", "C:\\A.EXE " + P + " C:\\B.EXE", std::nullopt, "C:\\A.EXE C:\\B.EXE"},
-    {"path and one more character", P + ",", std::nullopt, " "},
-    {"path give or take two after", P + ",X", std::nullopt, " "},
-    {"path give or take two before", "X," + P, std::nullopt, " "},
+    {"between, comma and blank", "C:\\A.EXE, " + P + ", C:\\B.EXE", std::nullopt, "C:\\A.EXE, C:\\B.EXE"},
+    {"last after comma and blank", "CLOCK.EXE, " + P, std::nullopt, "CLOCK.EXE"},
+    {"path and a separator", P + ",", std::nullopt, " "},
+    {"path and a short entry after", P + ",X", std::nullopt, "X"},
+    {"a short entry before the path", "X," + P, std::nullopt, "X"},
     {"three characters before", "AB," + P, std::nullopt, "AB"},
     {"first with exactly three after", P + ",AB", std::nullopt, "AB"},
     {"first with four after", P + ",ABC", std::nullopt, "ABC"},
-    {"last with a stray entry after", "C:\\A.EXE," + P + ",X", std::nullopt, "C:\\A.EXE"},
+    {"last but one, a short entry after", "C:\\A.EXE," + P + ",X", std::nullopt, "C:\\A.EXE,X"},
+    {"twice", P + ",C:\\A.EXE," + Lower(P), std::nullopt, "C:\\A.EXE"},
+    {"twice in a row", "C:\\A.EXE," + P + "," + P + ",C:\\B.EXE", std::nullopt, "C:\\A.EXE,C:\\B.EXE"},
+    {"a longer name that begins with the path", P + ".OLD", P + "," + P + ".OLD", std::nullopt},
+    {"the longer name beside the path", P + ".OLD," + P, std::nullopt, P + ".OLD"},
+    {"a longer name that ends with the path", "D:" + P, P + ",D:" + P, std::nullopt},
+    {"with a switch", P + " /S,C:\\A.EXE", std::nullopt, "C:\\A.EXE"},
+    {"with two switches, last", "C:\\A.EXE " + Lower(P) + " /s -x", std::nullopt, "C:\\A.EXE"},
+    {"a switch after a comma is an entry", P + ",/S", std::nullopt, "/S"},
+    {"quoted", "\"" + P + "\",C:\\A.EXE", std::nullopt, "C:\\A.EXE"},
+    {"quoted with a switch, last", "C:\\A.EXE,\"" + Lower(P) + "\" /S", std::nullopt, "C:\\A.EXE"},
+    {"another quoted entry with blanks stays whole", "\"C:\\MY TOOLS\\A.EXE\" " + P,
+     std::nullopt, "\"C:\\MY TOOLS\\A.EXE\""},
     {"exactly 99 characters", kExactly99, P + "," + kExactly99, std::nullopt, 2},
     {"longer than 99, without the path", kLongOther, P + "," + kLongOther, std::nullopt, 2},
     {"longer than 99, the path past the 99th", kLongOther + "," + P + ",C:\\B.EXE", std::nullopt,
@@ -163,12 +178,76 @@ TEST_F(SaverSwitch, ASaverThatWillNotCloseIsGivenUpAfterFiveSeconds) {
     EXPECT_SEQUENCE({"WriteProfile"}, ({"WriteProfile WIN.INI [Windows] Run= "}));
 }
 
-TEST_F(SaverSwitch, ADirectoryWithABlankIsStartedByItsQuotedPath) {
-    qv::Settings.SaverPath = "C:\\NET ZEMO\\";
-    Apply(true);
-    EXPECT_SEQUENCE(kPrefixes, (ExpectedOn(1, "C:\\NET ZEMO\\QVSAVER.EXE", "\"C:\\NET ZEMO\\QVSAVER.EXE\"")));
-    ASSERT_EQ(memplat::S().started.size(), 1u);
-    EXPECT_EQ(memplat::S().started[0].program, "C:\\NET ZEMO\\QVSAVER.EXE");
+TEST_F(SaverSwitch, ADirectoryWithABlankIsWrittenInItsShortFormAndRemovedInEither) {
+    const std::string longPath = "C:\\NET ZEMO\\QVSAVER.EXE", shortPath = "C:\\NETZEM~1\\QVSAVER.EXE";
+    const std::string quoted = "\"" + longPath + "\"";
+    struct Case {
+        const char* name;
+        bool hasShortForm;
+        std::string run;
+        std::optional<std::string> on, off;
+    };
+    const Case cases[] = {
+        {"short form written", true, "C:\\A.EXE", shortPath + ",C:\\A.EXE", std::nullopt},
+        {"no short form: quoted", false, "C:\\A.EXE", quoted + ",C:\\A.EXE", std::nullopt},
+        {"short form there", true, "C:\\A.EXE," + shortPath, std::nullopt, "C:\\A.EXE"},
+        {"short form in small letters", true, qv::LowerCase(shortPath), std::nullopt, " "},
+        {"quoted long form there", true, quoted + ",C:\\A.EXE", std::nullopt, "C:\\A.EXE"},
+        {"both forms", true, quoted + " C:\\A.EXE " + shortPath, std::nullopt, "C:\\A.EXE"},
+        // Unquoted, the long form is two entries to Windows, neither of them the saver.
+        {"unquoted long form", true, longPath, shortPath + "," + longPath, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool on : {true, false}) {
+            SetUp();
+            qv::Settings.SaverPath = "C:\\NET ZEMO\\";
+            if (c.hasShortForm) memplat::S().shortPaths[memplat::Upper(longPath)] = shortPath;
+            PutRun(c.run);
+            Apply(on);
+            if (on) {
+                EXPECT_SEQUENCE(kPrefixes, (ExpectedOn(1, c.on, quoted)));
+                ASSERT_EQ(memplat::S().started.size(), 1u);
+                EXPECT_EQ(memplat::S().started[0].program, longPath) << "the saver itself is started by its path";
+            } else {
+                EXPECT_SEQUENCE(kPrefixes, (ExpectedOff(1, c.off)));
+            }
+        }
+    }
+}
+
+TEST_F(SaverSwitch, AFailedWriteOfTheWindowsConfigurationIsToldAndTheOtherWritesStillHappen) {
+    const std::string kFailed = "A setting of the Windows configuration could not be saved.";
+    struct Case {
+        const char* name;
+        const char* unwritable;
+        bool on;
+        std::vector<Lines> told;
+    };
+    const Case cases[] = {
+        {"SYSTEM.INI, switching on", "SYSTEM.INI", true, {{kFailed, "C:\\WINDOWS\\SYSTEM.INI", "[boot] SCRNSAVE.EXE"}}},
+        {"WIN.INI, switching on", "WIN.INI", true,
+         {{kFailed, kWinIni, "[Windows] Run"}, {kFailed, kWinIni, "[Windows] ScreenSaveActive"}}},
+        {"WIN.INI, switching off", "WIN.INI", false, {{kFailed, kWinIni, "[Windows] Run"}}},
+        {"nothing fails", "", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        PutRun(c.on ? "C:\\A.EXE" : "C:\\A.EXE," + P);
+        if (*c.unwritable) memplat::S().unwritableProfiles.insert(c.unwritable);
+        std::vector<Lines> told;
+        memplat::Script(std::vector<Step>(4, [&] {
+            told.push_back(BoxLines());
+            AnswerChoice(1)();
+        }));
+        Apply(c.on);
+        EXPECT_EQ(told, c.told);
+        if (c.on)
+            EXPECT_SEQUENCE(kPrefixes, (ExpectedOn(1, P + ",C:\\A.EXE")));
+        else
+            EXPECT_SEQUENCE(kPrefixes, (ExpectedOff(1, "C:\\A.EXE")));
+    }
 }
 
 TEST_F(SaverSwitch, SaverCommandPathAddsABackslashOnlyWhereTheDirectoryLacksOne) {

@@ -62,6 +62,8 @@ TEST_F(SettingsFile, LinesAreReadByTheirKeysBeginning) {
         {"LOOPING = Yes\r\n", &R::Looping, "Yes"},
         {"GOVERNOR = Off", &R::Governor, "Off"},   // a last line without CR LF counts
         {"GOVERNOR = On\n", &R::Governor, "On"},
+        {"SAVER PATH\t=\tC:\\NETZEMO\\\r\n", &R::SaverPath, "C:\\NETZEMO\\"},
+        {"PASSWORD =\t \t=AB\t\r\n", &R::Password, "AB\t"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -72,7 +74,9 @@ TEST_F(SettingsFile, LinesAreReadByTheirKeysBeginning) {
 
 TEST_F(SettingsFile, NumbersMinutesAndTheSoundRocker) {
     struct Minutes { const char* value; const char* box; int number; };
-    for (Minutes m : {Minutes{"05", "05", 5}, Minutes{"150", "150", 150}, Minutes{"abc", "abc", 0}, Minutes{"2.9", "2.9", 2}}) {
+    for (Minutes m : {Minutes{"05", "05", 5}, Minutes{"\t05", "05", 5}, Minutes{"2.9", "2.9", 2}, Minutes{"99", "99", 99},
+                      // outside 1..99: the nearest bound, shown in two digits
+                      Minutes{"150", "99", 99}, Minutes{"-5", "01", 1}, Minutes{"0", "01", 1}, Minutes{"abc", "01", 1}}) {
         SetUp();
         Read(std::string("MINUTES TO WAIT = ") + m.value + "\r\n");
         EXPECT_EQ(Control(qv::ID_MINUTES_BOX), m.box);
@@ -114,11 +118,82 @@ TEST_F(SettingsFile, RepeatedLinesThatShowThePanelLayItOutOnce) {
     EXPECT_EQ(qv::Settings.Looping, "Yes");
 }
 
-TEST_F(SettingsFile, MinutesBeforeThePanelExistsLeaveTheBoxAt01) {
-    qv::ReadSettingsBytes("MINUTES TO WAIT = 07\r\nANIMATION FILE = C:\\V\\CLIP.AVI\r\nSAVER PATH = C:\\P\\\r\n");
-    EXPECT_EQ(qv::Settings.minutesToWait, 7);
-    EXPECT_EQ(Control(qv::ID_MINUTES_BOX), "01");
-    EXPECT_EQ(Control(qv::ID_MEDIA_FILE), "Media File is clip.avi") << "the build shows the video read before it";
+// Lines before the first one that builds the panel, or in a file without such a line: the panel, once
+// built, shows what they set, and a save writes it.
+TEST_F(SettingsFile, SettingsReadBeforeThePanelExistsAreShownOnIt) {
+    struct Case { const char* name; std::string file; };
+    const Case cases[] = {
+        {"before SAVER PATH", "MINUTES TO WAIT = 07\r\nPLAY SOUNDTRACK = NO\r\nANIMATION FILE = C:\\V\\CLIP.AVI\r\n"
+                              "SAVER PATH = C:\\P\\\r\n"},
+        {"before LOOPING", "PLAY SOUNDTRACK = NO\r\nMINUTES TO WAIT = 07\r\nANIMATION FILE = C:\\V\\CLIP.AVI\r\n"
+                           "LOOPING = Yes\r\n"},
+        {"no line builds the panel", "MINUTES TO WAIT = 07\r\nANIMATION FILE = C:\\V\\CLIP.AVI\r\nPLAY SOUNDTRACK = NO\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramTest::SetUp();
+        memplat::PutFile(kIni, c.file);
+        std::string box, rocker, label, saved;
+        RunWith("", {[&] {
+                         box = Control(qv::ID_MINUTES_BOX);
+                         rocker = Control(qv::ID_SOUND_ROCKER);
+                         label = Control(qv::ID_MEDIA_FILE);
+                         saved = qv::SettingsFileBytes();
+                     },
+                     ClickPanel(qv::ID_CLOSE)});
+        EXPECT_EQ(qv::Settings.minutesToWait, 7);
+        EXPECT_EQ(qv::Settings.soundRockerState, 1);
+        EXPECT_EQ(box, "07");
+        EXPECT_EQ(rocker, "6,5 &+") << "the off face";
+        EXPECT_EQ(label, "Media File is clip.avi");
+        EXPECT_NE(saved.find("\r\nMINUTES TO WAIT = 07\r\n"), std::string::npos);
+        EXPECT_NE(saved.find("\r\nPLAY SOUNDTRACK = NO\r\n"), std::string::npos);
+    }
+}
+
+// Latin-1 text (the in-memory ANSI code page) as UTF-16 or UTF-8 bytes.
+std::string Utf16(const std::string& latin1, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (unsigned char c : latin1) out += bigEndian ? std::string{'\0', static_cast<char>(c)} : std::string{static_cast<char>(c), '\0'};
+    return out;
+}
+std::string Utf8(const std::string& latin1) {
+    std::string out = "\xEF\xBB\xBF";
+    for (unsigned char c : latin1) {
+        if (c < 0x80) out += static_cast<char>(c);
+        else out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    }
+    return out;
+}
+
+TEST_F(SettingsFile, UnicodeFilesWithAByteOrderMarkAreReadInTheAnsiCodePage) {
+    const std::string ansi = "SAVER PATH = C:\\NETZEMO\\\r\nANIMATION FILE = C:\\VID\xC9OS\\F\xCATE.AVI\r\n"
+                             "MINUTES TO WAIT = 05\r\nPASSWORD = \xE9t\xE9\r\n";
+    struct Case { const char* name; std::string bytes; };
+    const Case cases[] = {
+        {"ANSI", ansi},
+        {"UTF-16, little-endian", Utf16(ansi, false)},
+        {"UTF-16, big-endian", Utf16(ansi, true)},
+        {"UTF-8 with a mark", Utf8(ansi)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        memplat::PutFile(kIni, c.bytes);
+        qv::ReadSettingsFile(kIni);
+        EXPECT_EQ(qv::Settings.SaverPath, "C:\\NETZEMO\\") << "the first line is read";
+        EXPECT_EQ(qv::Settings.AnimationFile, "C:\\VID\xC9OS\\F\xCATE.AVI");
+        EXPECT_EQ(qv::Settings.minutesToWait, 5);
+        EXPECT_EQ(qv::Settings.Password, "\xE9t\xE9");
+        const std::string saved = qv::SettingsFileBytes();
+        EXPECT_EQ(saved.rfind("// ****", 0), 0u) << "the writer writes ANSI, without a mark";
+        EXPECT_NE(saved.find("\r\nANIMATION FILE = C:\\VID\xC9OS\\F\xCATE.AVI\r\n"), std::string::npos);
+    }
+    // A character the code page lacks becomes "?"; a broken UTF-8 sequence is one such character.
+    SetUp();
+    memplat::PutFile(kIni, "\xEF\xBB\xBFSAVER PATH = C:\\\xE2\x82\xAC\xC3\\\r\n");
+    qv::ReadSettingsFile(kIni);
+    EXPECT_EQ(qv::Settings.SaverPath, "C:\\??\\");
 }
 
 TEST_F(SettingsFile, MediaFileLabelIsTheLowerCaseFileName) {

@@ -1,0 +1,143 @@
+// The "Run" value entry by entry.
+#include "saver/run_entries.h"
+
+namespace qv {
+
+namespace {
+
+bool IsSeparator(char c) { return c == ',' || c == ' '; }
+bool IsBlank(char c) { return c == ' '; }
+
+// The end of the token that starts at `i`: up to the next separator, a quoted part taken whole.
+size_t TokenEnd(const Text& run, size_t i) {
+    while (i < run.size() && !IsSeparator(run[i])) {
+        if (run[i] == '"') {
+            const size_t close = run.find('"', i + 1);
+            if (close == Text::npos) return run.size();
+            i = close + 1;
+        } else {
+            ++i;
+        }
+    }
+    return i;
+}
+
+bool IsSwitch(char c) { return c == '/' || c == '-'; }
+
+// The pieces of the value in order: separator runs and entries, alternating.
+struct Piece {
+    Text text;
+    bool entry = false;
+    Text program;
+};
+
+std::vector<Piece> Pieces(const Text& run) {
+    std::vector<Piece> out;
+    size_t at = 0;
+    for (const RunEntry& e : RunEntries(run)) {
+        if (e.begin > at) out.push_back({run.substr(at, e.begin - at), false, {}});
+        out.push_back({run.substr(e.begin, e.end - e.begin), true, e.program});
+        at = e.end;
+    }
+    if (at < run.size()) out.push_back({run.substr(at), false, {}});
+    return out;
+}
+
+}  // namespace
+
+std::vector<RunEntry> RunEntries(const Text& run) {
+    std::vector<RunEntry> out;
+    size_t i = 0;
+    while (i < run.size()) {
+        if (IsSeparator(run[i])) {
+            ++i;
+            continue;
+        }
+        const size_t end = TokenEnd(run, i);
+        // A switch after blanks belongs to the entry before it.
+        if (!out.empty() && IsSwitch(run[i]) && out.back().end < i) {
+            bool blanksOnly = true;
+            for (size_t j = out.back().end; j < i; ++j) blanksOnly = blanksOnly && IsBlank(run[j]);
+            if (blanksOnly) {
+                out.back().end = end;
+                i = end;
+                continue;
+            }
+        }
+        RunEntry e;
+        e.begin = i;
+        e.end = end;
+        for (size_t j = i; j < end; ++j)
+            if (run[j] != '"') e.program += run[j];
+        out.push_back(e);
+        i = end;
+    }
+    return out;
+}
+
+namespace {
+// A path as an entry's program reads: quotes are no part of it.
+Text WithoutQuotes(const Text& path) {
+    Text out;
+    for (char c : path)
+        if (c != '"') out += c;
+    return out;
+}
+}  // namespace
+
+Text RunEntryFor(const Text& path) {
+    const Text program = WithoutQuotes(path);
+    for (char c : program)
+        if (IsSeparator(c)) return "\"" + program + "\"";
+    return program;
+}
+
+bool EntryNames(const RunEntry& entry, const std::vector<Text>& paths) {
+    const Text program = UpperCase(entry.program);
+    for (const Text& p : paths) {
+        const Text wanted = UpperCase(WithoutQuotes(p));
+        if (!wanted.empty() && program == wanted) return true;
+    }
+    return false;
+}
+
+std::optional<Text> RunWithSaverEntry(const Text& run, const Text& entry, const std::vector<Text>& saverPaths) {
+    if (entry.empty()) return std::nullopt;
+    const std::vector<RunEntry> entries = RunEntries(run);
+    for (const RunEntry& e : entries)
+        if (EntryNames(e, saverPaths)) return std::nullopt;
+    return entries.empty() ? entry : entry + "," + run;
+}
+
+std::optional<Text> RunWithoutSaverEntries(const Text& run, const std::vector<Text>& saverPaths) {
+    std::vector<Piece> pieces = Pieces(run);
+    bool removed = false;
+    for (size_t i = 0; i < pieces.size();) {
+        if (!pieces[i].entry || !EntryNames(RunEntry{0, 0, pieces[i].program}, saverPaths)) {
+            ++i;
+            continue;
+        }
+        removed = true;
+        const bool separatorBefore = i > 0;   // pieces alternate: before an entry stands a separator
+        const bool separatorAfter = i + 1 < pieces.size();
+        const bool entryAfter = i + 2 < pieces.size();
+        // A switch standing next would become the previous entry's if only blanks were left before it.
+        const bool switchWouldJoin = entryAfter && separatorBefore && IsSwitch(pieces[i + 2].text[0]) &&
+                                     pieces[i - 1].text.find(',') == Text::npos;
+        if (separatorAfter && (entryAfter || !separatorBefore) && !switchWouldJoin) {
+            pieces.erase(pieces.begin() + static_cast<long>(i), pieces.begin() + static_cast<long>(i) + 2);
+        } else if (separatorBefore) {
+            pieces.erase(pieces.begin() + static_cast<long>(i) - 1, pieces.begin() + static_cast<long>(i) + 1);
+            --i;
+        } else {
+            pieces.erase(pieces.begin() + static_cast<long>(i));
+        }
+        // Separators and entries still alternate; the loop goes on from the piece now at i.
+    }
+    if (!removed) return std::nullopt;
+    Text out;
+    for (const Piece& p : pieces) out += p.text;
+    return out.empty() ? Text(" ") : out;
+}
+
+}  // namespace qv

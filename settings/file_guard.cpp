@@ -1,0 +1,63 @@
+// Guarding the settings file against a save over another program's changes.
+#include "settings/file_guard.h"
+
+#include "app/state.h"
+#include "dialogs/choice.h"
+#include "settings/settings.h"
+#include "settings/writer.h"
+
+namespace qv {
+
+namespace {
+
+// As the save waits for a target held open, the read waits for a file held open (a virus scanner,
+// an editor saving), but not as long as another program may keep it.
+constexpr int kRetryMs = 20, kRetryBudgetMs = 500;
+
+struct Remembered {
+    bool known = false;   // start-up has read (or tried to read) the file
+    plat::FileRead read;
+};
+Remembered g_read;
+
+bool Unreadable(plat::ReadStatus s) { return s == plat::ReadStatus::Busy || s == plat::ReadStatus::Failed; }
+
+}  // namespace
+
+plat::FileRead ReadFileWhenFree(const Text& path) {
+    for (int waited = 0;; waited += kRetryMs) {
+        plat::FileRead r = plat::ReadFileChecked(path);
+        if (r.status != plat::ReadStatus::Busy || waited >= kRetryBudgetMs) return r;
+        plat::SleepMs(kRetryMs);
+    }
+}
+
+void RememberSettingsFileRead(const plat::FileRead& read) { g_read = {true, read}; }
+
+void ForgetSettingsFileRead() { g_read = Remembered{}; }
+
+bool SettingsFileUnchanged(const Text& path) {
+    // Without a read at start-up (the panel's logic run on its own) there is nothing to compare.
+    if (!g_read.known) return true;
+    if (Unreadable(g_read.read.status)) return false;
+    const plat::FileRead now = ReadFileWhenFree(path);
+    if (Unreadable(now.status) || now.status != g_read.read.status) return false;
+    return now.status == plat::ReadStatus::Missing || now.bytes == g_read.read.bytes;
+}
+
+SaveOutcome SaveSettingsAtClose() {
+    const Text& path = Settings.SettingsFilePath;
+    if (!SettingsFileUnchanged(path)) {
+        const Text why = Unreadable(g_read.read.status) ? "The settings file could not be read when the panel started."
+                                                         : "Another program has changed the settings file.";
+        const int answer = AskChoice(1, why + "|" + LiteralChoiceText(path) + "|Overwrite it with the panel's settings?",
+                                     2, "_Overwrite it|_Keep the other version");
+        if (answer != 1) {
+            Program.SettingsChanged = false;
+            return SaveOutcome::Kept;
+        }
+    }
+    return WriteSettingsFile(0) ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
+}  // namespace qv

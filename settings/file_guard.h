@@ -1,0 +1,26 @@
+// What the settings file held when the panel read it, so that a save never silently replaces another
+// program's version of it (or a file that could not be read) with the panel's settings.
+#pragma once
+
+#include "platform/platform.h"
+#include "settings/text.h"
+
+namespace qv {
+
+// Reads the file; while another program holds it open, tries again for a short while.
+plat::FileRead ReadFileWhenFree(const Text& path);
+
+// Remembers what the start-up read found; forgotten with ForgetSettingsFileRead (a new run, a test).
+void RememberSettingsFileRead(const plat::FileRead& read);
+void ForgetSettingsFileRead();
+
+// Whether the file on disk is still what start-up read: the same bytes, or still no file. A file that
+// could not be read then or now never counts as unchanged.
+bool SettingsFileUnchanged(const Text& path);
+
+enum class SaveOutcome { Saved, Kept, Failed };
+// The save at "Yes": when the settings file is not what the panel read, asks first whether to
+// overwrite it or keep the other version (Kept: nothing is written).
+SaveOutcome SaveSettingsAtClose();
+
+}  // namespace qv

@@ -1,0 +1,130 @@
+// The settings file shared with other programs, under Wine: a file that another program holds open
+// while the panel starts, and one that another program changes while the panel is open, are never
+// replaced without a question; both answers do what they say.
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_support.h"
+
+namespace e2e {
+namespace {
+
+constexpr int kSoundRockerId = 114;
+constexpr int kOverwrite = 1, kKeep = 2;
+
+class SettingsFileGuard : public PanelTest {
+protected:
+    // Waits for the panel's next choice box, answers it with button n and returns its lines.
+    std::vector<std::string> Answer(int n) {
+        HWND box = WaitForChoiceBoxOf(process_ ? process_->Pid() : 0);
+        if (!box) {
+            ADD_FAILURE() << "no choice box appeared";
+            return {};
+        }
+        return AnswerChoiceBox(box, n);
+    }
+    // Changes a setting, closes, says "Yes" and answers the question before the save with n.
+    std::vector<std::string> SaveAnswering(HWND panel, int n) {
+        EXPECT_TRUE(PostCommand(panel, kSoundRockerId));
+        EXPECT_TRUE(PostCommand(panel, kCloseId));
+        EXPECT_EQ(Answer(1), (std::vector<std::string>{"You have made changes.", "Do you wish to save them?"}));
+        std::vector<std::string> lines = Answer(n);
+        EXPECT_TRUE(process_->WaitForExit(kExitTimeoutMs)) << "the panel still runs";
+        return lines;
+    }
+    ChildProcess* process_ = nullptr;
+};
+
+TEST_F(SettingsFileGuard, AFileHeldOpenAtStartIsToldAndReplacedOnlyWhenTheUserSaysSo) {
+    const std::string path = WindowsFile("TARVOLT.INI");
+    const std::string file = CrLfLines(SettingsFileLines());
+    for (int answer : {kKeep, kOverwrite}) {
+        SCOPED_TRACE(answer == kKeep ? "keep" : "overwrite");
+        ASSERT_TRUE(WriteWholeFile(path, file));
+        // Another program holds the file open without sharing it until the panel has said so.
+        HANDLE holder = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        process_ = StartPanel();
+        ASSERT_TRUE(process_);
+        EXPECT_EQ(Answer(1), (std::vector<std::string>{"The settings file could not be read.", path,
+                                                      "The panel shows the default settings."}));
+        CloseHandle(holder);
+        HWND panel = nullptr;
+        ASSERT_TRUE(WaitForPanel(MasterControlTitle(), &panel, process_->Pid()));
+        EXPECT_EQ(SaveAnswering(panel, answer),
+                  (std::vector<std::string>{"The settings file could not be read when the panel started.", path,
+                                            "Overwrite it with the panel's settings?"}));
+        const std::optional<std::string> after = ReadWholeFile(path);
+        ASSERT_TRUE(after);
+        if (answer == kKeep) {
+            EXPECT_EQ(*after, file);
+        } else {
+            EXPECT_NE(after->find("\r\nPLAY SOUNDTRACK = NO\r\n"), std::string::npos);
+            EXPECT_NE(after->find("\r\nPASSWORD = \r\n"), std::string::npos) << "the defaults, as the user was told";
+        }
+        EndStartedProcesses();
+    }
+}
+
+TEST_F(SettingsFileGuard, AFileChangedWhileThePanelIsOpenIsReplacedOnlyWhenTheUserSaysSo) {
+    const std::string path = WindowsFile("TARVOLT.INI");
+    const std::string changed = CrLfLines(SettingsFileLines({.password = "CHANGED"})) + "ADDED BY HAND = 1\r\n";
+    for (int answer : {kKeep, kOverwrite}) {
+        SCOPED_TRACE(answer == kKeep ? "keep" : "overwrite");
+        ASSERT_TRUE(WriteWholeFile(path, CrLfLines(SettingsFileLines())));
+        process_ = StartPanel();
+        ASSERT_TRUE(process_);
+        HWND panel = nullptr;
+        ASSERT_TRUE(WaitForPanel("NET ZEMO 2.0 - MASTER CONTROL", &panel, process_->Pid()));
+        ASSERT_TRUE(WriteWholeFile(path, changed));
+        EXPECT_EQ(SaveAnswering(panel, answer),
+                  (std::vector<std::string>{"Another program has changed the settings file.", path,
+                                            "Overwrite it with the panel's settings?"}));
+        const std::optional<std::string> after = ReadWholeFile(path);
+        ASSERT_TRUE(after);
+        if (answer == kKeep) {
+            EXPECT_EQ(*after, changed);
+        } else {
+            EXPECT_NE(after->find("\r\nPLAY SOUNDTRACK = NO\r\n"), std::string::npos);
+            EXPECT_NE(after->find("\r\nPASSWORD = SECRET\r\n"), std::string::npos) << "the panel's settings";
+        }
+        EndStartedProcesses();
+    }
+}
+
+using SettingsFileEncoding = SettingsFileGuard;
+
+// A file saved by an editor as Unicode is read as the same settings, and saved in ANSI.
+TEST_F(SettingsFileEncoding, AUnicodeFileWithAByteOrderMarkIsReadAndSavedInAnsi) {
+    constexpr int kMinutesBoxId = 102, kMediaFileId = 112;
+    const std::string path = WindowsFile("TARVOLT.INI");
+    const std::string ansi = CrLfLines(SettingsFileLines({.minutesToWait = "07"}));
+    std::string utf16le = "\xFF\xFE", utf16be = "\xFE\xFF";
+    for (char c : ansi) {
+        utf16le += {c, '\0'};
+        utf16be += {'\0', c};
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"UTF-16, little-endian", utf16le}, {"UTF-16, big-endian", utf16be}, {"UTF-8", "\xEF\xBB\xBF" + ansi}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteWholeFile(path, c.bytes));
+        process_ = StartPanel();
+        ASSERT_TRUE(process_);
+        HWND panel = nullptr;
+        ASSERT_TRUE(WaitForPanel("NET ZEMO 2.0 - MASTER CONTROL", &panel, process_->Pid()));
+        EXPECT_EQ(ControlText(panel, kMinutesBoxId), "07");
+        EXPECT_EQ(ControlText(panel, kMediaFileId), "Media File is intro.avi");
+        ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
+        ASSERT_TRUE(PostCommand(panel, kCloseId));
+        EXPECT_EQ(Answer(1), (std::vector<std::string>{"You have made changes.", "Do you wish to save them?"}));
+        ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs)) << "the panel still runs";
+        EXPECT_EQ(ReadWholeFile(path), CrLfLines(SettingsFileLines({.minutesToWait = "07", .soundtrack = "NO"})));
+        EndStartedProcesses();
+    }
+}
+
+}  // namespace
+}  // namespace e2e

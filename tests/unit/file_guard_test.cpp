@@ -1,0 +1,125 @@
+// The settings file against other programs: one held open at start-up is waited for and, when it stays
+// held, told and never replaced without a question; one changed on disk while the panel is open is
+// not replaced without a question either, and both answers do what they say.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "app/state.h"
+#include "panel/controls.h"
+#include "settings/settings.h"
+#include "tests/unit/fixture.h"
+
+using namespace qvtest;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const char* const kIni = "C:\\WINDOWS\\TARVOLT.INI";
+const std::string kFile = MinimalSettingsFile("C:\\NETZEMO\\") + "PASSWORD = OLD\r\n";
+const Lines kQuestion = {"You have made changes.", "Do you wish to save them?"};
+const Lines kButtons = {"&Overwrite it", "&Keep the other version"};
+constexpr int kOverwrite = 1, kKeep = 2;
+
+class FileGuard : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        memplat::PutFile(kIni, kFile);
+    }
+    // What the open box shows, then answers it with button n.
+    Step Note(Lines& lines, int n, Lines* buttons = nullptr) {
+        return [&lines, n, buttons] {
+            lines = BoxLines();
+            if (buttons) *buttons = BoxButtons();
+            AnswerChoice(n)();
+        };
+    }
+    static bool PanelSaved() {
+        const std::optional<std::string> f = memplat::File(kIni);
+        return f && f->find("PLAY SOUNDTRACK = NO") != std::string::npos;
+    }
+};
+
+TEST_F(FileGuard, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo) {
+    const std::string changed = kFile + "PASSWORD = NEW\r\nADDED LINE = 1\r\n";
+    struct Case {
+        const char* name;
+        std::optional<std::string> onDisk;   // what another program leaves; nothing: it deleted the file
+        int answer;                          // 0: no question expected
+        std::optional<std::string> after;    // nothing: the panel's save
+    };
+    const Case cases[] = {
+        {"unchanged: no question", kFile, 0, std::nullopt},
+        {"changed, overwrite", changed, kOverwrite, std::nullopt},
+        {"changed, keep", changed, kKeep, changed},
+        {"deleted, keep", std::nullopt, kKeep, std::nullopt},
+        {"deleted, overwrite", std::nullopt, kOverwrite, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Lines question, lines, buttons;
+        std::vector<Step> steps = {[&] {
+                                       if (c.onDisk) memplat::PutFile(kIni, *c.onDisk);
+                                       else plat::DeleteFile(kIni);
+                                   },
+                                   ClickPanel(qv::ID_SOUND_ROCKER), ClickPanel(qv::ID_CLOSE), Note(question, 1)};
+        if (c.answer) steps.push_back(Note(lines, c.answer, &buttons));
+        EXPECT_EQ(RunWith("", steps), 0);
+        EXPECT_EQ(question, kQuestion);
+        if (c.answer) {
+            EXPECT_EQ(lines, (Lines{"Another program has changed the settings file.", kIni, "Overwrite it with the panel's settings?"}));
+            EXPECT_EQ(buttons, kButtons);
+        }
+        EXPECT_FALSE(plat::IsWindow(memplat::TopLevel(plat::WindowClass::Dialog))) << "no further box";
+        EXPECT_FALSE(qv::Panel.panel) << "the panel closed";
+        const bool keep = c.answer == kKeep;
+        EXPECT_EQ(memplat::LogLines({"ReplaceFile"}).size(), keep ? 0u : 1u);
+        if (keep)
+            EXPECT_EQ(memplat::File(kIni), c.after);
+        else
+            EXPECT_TRUE(PanelSaved());
+    }
+}
+
+TEST_F(FileGuard, AFileHeldOpenAtStartIsWaitedForBrieflyThenToldAndNeverReplacedUnasked) {
+    struct Case {
+        const char* name;
+        int heldMs;   // how long another program holds the file open from the start
+        int answer;   // at the question before the save; 0: no question expected
+    };
+    const Case cases[] = {
+        {"held briefly: read", 200, 0},
+        {"held on: told, kept", 5000, kKeep},
+        {"held on: told, overwritten", 5000, kOverwrite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        memplat::S().heldOpenUntilMs[memplat::Upper(kIni)] = c.heldMs;
+        Lines told, question, lines;
+        std::vector<Step> steps;
+        if (c.answer) steps.push_back(Note(told, 1));
+        steps.insert(steps.end(), {ClickPanel(qv::ID_SOUND_ROCKER), ClickPanel(qv::ID_CLOSE), Note(question, 1)});
+        if (c.answer) steps.push_back(Note(lines, c.answer));
+        EXPECT_EQ(RunWith("", steps), 0);
+        EXPECT_EQ(question, kQuestion);
+        if (!c.answer) {
+            EXPECT_EQ(qv::Settings.SaverPath, "C:\\NETZEMO\\") << "the file was read";
+            EXPECT_EQ(qv::Settings.Password, "OLD");
+            EXPECT_TRUE(PanelSaved());
+            continue;
+        }
+        EXPECT_EQ(told, (Lines{"The settings file could not be read.", kIni, "The panel shows the default settings."}));
+        EXPECT_EQ(qv::Settings.SaverPath, "C:\\WINDOWS") << "the defaults";
+        EXPECT_EQ(lines, (Lines{"The settings file could not be read when the panel started.", kIni,
+                                "Overwrite it with the panel's settings?"}));
+        if (c.answer == kKeep)
+            EXPECT_EQ(memplat::File(kIni), kFile);
+        else
+            EXPECT_TRUE(PanelSaved());
+    }
+}
+
+}  // namespace
