@@ -35,7 +35,7 @@ const ControlRow kLowerRows[] = {
     {ID_PLAY_LOCATION, WindowClass::Button, "Play &Location", plat::BS_OWNERDRAW, 115, 55, true, 95, 35},
     {ID_SYSTEM_MON, WindowClass::Button, "&System Mon", plat::BS_OWNERDRAW, 10, 55, true, 95, 35},
     {ID_START_AFTER, WindowClass::Static, "Start After", plat::SS_RIGHT, 221, 65, true, 85, 25},
-    {ID_MINUTES_BOX, WindowClass::Edit, "01", plat::ES_LEFT, 311, 65, true, 17, 17},
+    {ID_MINUTES_BOX, WindowClass::Edit, "01", plat::ES_LEFT | plat::ES_AUTOHSCROLL, 311, 65, true, 17, 17},
     {ID_MINUTES_LABEL, WindowClass::Static, "Minute(s)", plat::SS_LEFT, 330, 65, true, 75, 20},
     {ID_MINUTES_SPIN, WindowClass::ScrollBar, "Text", plat::SBS_VERT, 410, 55, true, 20, 35},
     {ID_SOUND_LABEL, WindowClass::Static, "Sound Once", plat::SS_CENTER, 118, 109, true, 95, 20},
@@ -113,6 +113,9 @@ void BuildPanel() {
         int y = row.rowBaseRelative ? Metrics.rowBase + row.y : 4 * Metrics.rowBase + 5;
         CreateControl(row, y);
     }
+
+    // Two typed digits, however narrow the box is in the panel's font.
+    plat::SendMessage(PanelControl(ID_MINUTES_BOX), plat::EM_LIMITTEXT, 2, 0);
 
     plat::SetBackgroundColor(Panel.panel, plat::PanelGrey);
     plat::Ctl3dSubclassDlg(Panel.panel, 0xFFFF);

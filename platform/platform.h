@@ -49,6 +49,7 @@ inline constexpr std::uint16_t WM_SYSCOMMAND = 0x0112;
 inline constexpr std::uint16_t WM_HSCROLL = 0x0114;
 inline constexpr std::uint16_t WM_VSCROLL = 0x0115;
 inline constexpr std::uint16_t BM_GETCHECK = 0x00F0;
+inline constexpr std::uint16_t EM_LIMITTEXT = 0x00C5;
 inline constexpr std::uint16_t VK_ESCAPE = 0x1B;
 inline constexpr std::uint16_t VK_F1 = 0x70;
 inline constexpr std::uint16_t SC_CLOSE = 0xF060;
@@ -139,6 +140,9 @@ int ScreenHeight();
 // Client height that a visible 100x100 window with caption, system menu, minimise and maximise boxes
 // and a sizing frame has on this display.
 int MeasureCaptionedClientHeight();
+// Height that a caption and a thin border without sizing frame (the panel's style: WS_POPUP |
+// WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX) add to a window's client area on this display.
+int MeasurePanelNonClientHeight();
 // Width and height that a line of text takes in the system font.
 Rect MeasureText(const Text& text);
 

@@ -440,6 +440,7 @@ void SetWindowText(Window w, const Text& text) {
 int ScreenWidth() { return S().screenWidth; }
 int ScreenHeight() { return S().screenHeight; }
 int MeasureCaptionedClientHeight() { return S().captionedClientHeight; }
+int MeasurePanelNonClientHeight() { return S().panelNonClientHeight; }
 Rect MeasureText(const Text& text) { return {0, 0, static_cast<int>(text.size()) * 8, 16}; }
 
 bool PostMessage(Window w, std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam) {

@@ -494,6 +494,12 @@ int MeasureCaptionedClientHeight() {
     return 100 - nonClient;
 }
 
+int MeasurePanelNonClientHeight() {
+    RECT r{0, 0, 100, 100};
+    AdjustWindowRectEx(&r, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, FALSE, 0);
+    return (r.bottom - r.top) - 100;
+}
+
 Rect MeasureText(const Text& text) {
     HDC dc = GetDC(nullptr);
     if (!dc) return {};

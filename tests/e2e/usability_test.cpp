@@ -1,0 +1,156 @@
+// The panel as a person uses it with the real keyboard and mouse: typing the minutes, reaching every
+// control from the keyboard, texts that fit their controls, and help without a help file.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_support.h"
+
+namespace e2e {
+namespace {
+
+constexpr int kMinutesBoxId = 102, kMinutesSpinId = 101;
+constexpr const char* kVersion = "2.0";
+
+std::string Title(const std::string& layout) { return "NET ZEMO " + std::string(kVersion) + " - " + layout; }
+
+// ---- real input ------------------------------------------------------------------------------
+
+INPUT Key(WORD vk, bool up) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return in;
+}
+
+::testing::AssertionResult SendAll(std::vector<INPUT> inputs) {
+    const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    if (sent == inputs.size()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "SendInput sent " << sent << " of " << inputs.size() << " events";
+}
+
+// The keys pressed in order and released in reverse order: {VK_SHIFT, VK_TAB} is Shift+Tab.
+::testing::AssertionResult Chord(std::vector<WORD> keys) {
+    std::vector<INPUT> inputs;
+    for (WORD k : keys) inputs.push_back(Key(k, false));
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) inputs.push_back(Key(*it, true));
+    return SendAll(inputs);
+}
+
+// Types the characters with the keys that make them (digits and lower-case letters).
+::testing::AssertionResult Type(const std::string& text) {
+    std::vector<INPUT> inputs;
+    for (char c : text) {
+        const WORD vk = LOBYTE(VkKeyScanA(c));
+        inputs.push_back(Key(vk, false));
+        inputs.push_back(Key(vk, true));
+    }
+    return SendAll(inputs);
+}
+
+// A left click at a screen point.
+::testing::AssertionResult ClickAt(POINT p) {
+    const int sw = GetSystemMetrics(SM_CXSCREEN) - 1, sh = GetSystemMetrics(SM_CYSCREEN) - 1;
+    INPUT in[3] = {};
+    in[0].type = INPUT_MOUSE;
+    in[0].mi.dx = p.x * 65535 / sw;
+    in[0].mi.dy = p.y * 65535 / sh;
+    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    in[1] = in[0];
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    in[2] = in[0];
+    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    return SendAll({in[0], in[1], in[2]});
+}
+
+POINT Middle(HWND w) {
+    const RECT r = WindowRect(w);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// Makes the window the foreground window, so that keys reach it.
+::testing::AssertionResult Foreground(HWND w) {
+    SetForegroundWindow(w);
+    if (WaitUntil([w] { return GetForegroundWindow() == w; })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the window does not become the foreground window; "
+                                         << Quoted(WindowTitle(GetForegroundWindow())) << " is";
+}
+
+// Waits until the control of the panel has that text.
+::testing::AssertionResult WaitForText(HWND panel, int id, const std::string& text) {
+    if (WaitUntil([&] { return ControlText(panel, id) == text; })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "control " << id << " shows " << Quoted(ControlText(panel, id).value_or("?"))
+                                         << ", not " << Quoted(text);
+}
+
+class Usability : public PanelTest {
+protected:
+    HWND Start(const SettingsFile& settings, const std::string& arguments, const std::string& layout) {
+        EXPECT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(SettingsFileLines(settings))));
+        process_ = StartPanel(arguments);
+        if (!process_) return nullptr;
+        HWND panel = nullptr;
+        EXPECT_TRUE(WaitForPanel(Title(layout), &panel, process_->Pid()));
+        return panel;
+    }
+    ChildProcess* process_ = nullptr;
+};
+
+// ---- the minutes box -----------------------------------------------------------------------------
+
+using MinutesBox = Usability;
+
+// Clicks into the minutes box and selects its text with the keyboard.
+::testing::AssertionResult ClickAndSelectMinutes(HWND panel) {
+    HWND box = Control(panel, kMinutesBoxId);
+    if (auto r = Foreground(panel); !r) return r;
+    if (auto r = ClickAt(Middle(box)); !r) return r;
+    if (!WaitUntil([&] { return FocusedWindowOf(panel) == box; }))
+        return ::testing::AssertionFailure() << "a click does not put the focus into the minutes box";
+    if (auto r = Chord({VK_END}); !r) return r;
+    return Chord({VK_SHIFT, VK_HOME});
+}
+
+TEST_F(MinutesBox, TwoTypedDigitsAreSavedWithYes) {
+    HWND panel = Start({}, "Screen Saver", "SCREEN SAVER");
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(ClickAndSelectMinutes(panel));
+    ASSERT_TRUE(Type("45"));
+    ASSERT_TRUE(WaitForText(panel, kMinutesBoxId, "45")) << "the box takes both digits";
+    // A third digit is refused; selecting back to the start afterwards shows when it has been handled.
+    ASSERT_TRUE(Type("6"));
+    ASSERT_TRUE(Chord({VK_SHIFT, VK_HOME}));
+    HWND minutes = Control(panel, kMinutesBoxId);
+    ASSERT_TRUE(WaitUntil([&] {
+        DWORD_PTR sel = 0;
+        SendMessageTimeoutA(minutes, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, 2000, &sel);
+        return LOWORD(sel) == 0 && HIWORD(sel) >= 2;
+    })) << "Shift+Home selects nothing";
+    EXPECT_EQ(ControlText(panel, kMinutesBoxId), "45") << "a third digit is refused";
+    ASSERT_TRUE(PostCommand(panel, kCloseId));
+    HWND box = WaitForChoiceBoxOf(process_->Pid());
+    ASSERT_TRUE(box) << "no question about the changes";
+    AnswerChoiceBox(box, 1);
+    ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs));
+    const auto saved = ReadWholeFile(WindowsFile("TARVOLT.INI"));
+    ASSERT_TRUE(saved);
+    EXPECT_NE(saved->find("\r\nMINUTES TO WAIT = 45\r\n"), std::string::npos) << *saved;
+}
+
+TEST_F(MinutesBox, ATypedDigitIsTakenOverByTheUpArrow) {
+    HWND panel = Start({}, "Screen Saver", "SCREEN SAVER");
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(ClickAndSelectMinutes(panel));
+    ASSERT_TRUE(Type("7"));
+    ASSERT_TRUE(WaitForText(panel, kMinutesBoxId, "7"));
+    const RECT spin = WindowRect(Control(panel, kMinutesSpinId));
+    ASSERT_TRUE(ClickAt({(spin.left + spin.right) / 2, spin.top + 4}));
+    EXPECT_TRUE(WaitForText(panel, kMinutesBoxId, "08"));
+    EXPECT_TRUE(WaitUntil([&] { return FocusedWindowOf(panel) == Control(panel, kCloseId); }))
+        << "the focus moves on to Close";
+}
+
+}  // namespace
+}  // namespace e2e
