@@ -138,6 +138,7 @@ TEST_F(SettingsAndLayouts, SpinnerArrowsClickedWithTheMouseStepTheSavedMinutes) 
     HWND panel = Start("Screen Saver", Title("SCREEN SAVER"));
     ASSERT_TRUE(panel);
     SetForegroundWindow(panel);
+    ASSERT_TRUE(WaitUntil([panel] { return GetForegroundWindow() == panel; })) << "the panel does not come to the front";
     const RECT spin = WindowRect(Control(panel, kMinutesSpinId));
     const POINT up{(spin.left + spin.right) / 2, spin.top + 4}, down{(spin.left + spin.right) / 2, spin.bottom - 4};
     // Input from SendInput reaches the panel in its own time, after sent messages if need be: each

@@ -1,6 +1,7 @@
 // The panel as a person uses it with the real keyboard and mouse: typing the minutes, reaching every
 // control from the keyboard, texts that fit their controls, and help without a help file.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,7 @@
 namespace e2e {
 namespace {
 
-constexpr int kMinutesBoxId = 102, kMinutesSpinId = 101;
+constexpr int kMinutesBoxId = 102, kMinutesSpinId = 101, kOptionsId = 182, kHelpId = 183, kSoundRockerId = 114;
 constexpr const char* kVersion = "2.0";
 
 std::string Title(const std::string& layout) { return "NET ZEMO " + std::string(kVersion) + " - " + layout; }
@@ -150,6 +151,59 @@ TEST_F(MinutesBox, ATypedDigitIsTakenOverByTheUpArrow) {
     EXPECT_TRUE(WaitForText(panel, kMinutesBoxId, "08"));
     EXPECT_TRUE(WaitUntil([&] { return FocusedWindowOf(panel) == Control(panel, kCloseId); }))
         << "the focus moves on to Close";
+}
+
+// ---- help without a help file -------------------------------------------------------------------
+
+using HelpFile = Usability;
+
+bool HelpProgramRuns() {
+    for (const ProcessEntry& p : RunningProcesses())
+        if (p.exe == "winhlp32.exe") return true;
+    return false;
+}
+
+TEST_F(HelpFile, AMissingHelpFileIsReportedByThePanelWhichGoesOn) {
+    struct Case {
+        const char* name;
+        std::function<::testing::AssertionResult(HWND panel, DWORD pid)> open;
+    };
+    const Case cases[] = {
+        {"F1", [](HWND panel, DWORD) -> ::testing::AssertionResult {
+             if (auto r = Foreground(panel); !r) return r;
+             return Chord({VK_F1});
+         }},
+        {"Help?", [](HWND panel, DWORD) -> ::testing::AssertionResult {
+             if (PostCommand(panel, kHelpId)) return ::testing::AssertionSuccess();
+             return ::testing::AssertionFailure() << "cannot post Help?";
+         }},
+        {"NET ZEMO in the options box", [](HWND panel, DWORD pid) -> ::testing::AssertionResult {
+             if (!PostCommand(panel, kOptionsId)) return ::testing::AssertionFailure() << "cannot post Options";
+             HWND options = WaitForChoiceBoxOf(pid);
+             if (!options) return ::testing::AssertionFailure() << "no options box";
+             AnswerChoiceBox(options, 1);
+             return ::testing::AssertionSuccess();
+         }},
+    };
+    const std::string helpFile = std::string(kPanelDirectory) + "\\NET_ZEMO.HLP";
+    ASSERT_TRUE(RemoveFile(helpFile));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND panel = Start({}, "", "MASTER CONTROL");
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(c.open(panel, process_->Pid()));
+        HWND box = WaitForChoiceBoxOf(process_->Pid());
+        ASSERT_TRUE(box) << "the panel says nothing";
+        EXPECT_EQ(ChoiceBoxLines(box), std::vector<std::string>{"The help file " + helpFile + " could not be found."});
+        EXPECT_FALSE(HelpProgramRuns()) << "the help program is not started";
+        // Answered from the keyboard; then the panel acts on the next click at once.
+        ASSERT_TRUE(Foreground(box));
+        ASSERT_TRUE(Chord({VK_RETURN}));
+        ASSERT_TRUE(WaitUntil([box] { return !IsWindow(box); })) << "Enter does not close the box";
+        ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
+        EXPECT_TRUE(WaitForText(panel, kSoundRockerId, "6,5 &+")) << "the panel goes on";
+        EndStartedProcesses();
+    }
 }
 
 }  // namespace

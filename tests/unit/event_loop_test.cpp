@@ -23,6 +23,7 @@ protected:
     void SetUp() override {
         ProgramTest::SetUp();
         memplat::PutFile(kIni, MinimalSettingsFile());
+        memplat::PutFile("C:\\NETZEMO\\NET_ZEMO.HLP", "help");
     }
     static Step PostToPanel(std::uint16_t message, std::uintptr_t wParam = 0) {
         return [message, wParam] { memplat::Post(qv::Panel.panel, message, wParam, 0); };
