@@ -30,7 +30,8 @@ struct ControlRow {
 const ControlRow kLowerRows[] = {
     {ID_TEST, WindowClass::Button, "&Test", plat::BS_OWNERDRAW, 10, 10, true, 95, 35},
     {ID_SELECT_VIDEO, WindowClass::Button, "Select &Video", plat::BS_OWNERDRAW, 115, 10, true, 95, 35},
-    {ID_MEDIA_FILE, WindowClass::Static, "Media File is ", plat::SS_NOPREFIX | plat::SS_CENTER, 221, 20, true, 206, 20},
+    // One line: a file name too long for the label ends in an ellipsis.
+    {ID_MEDIA_FILE, WindowClass::Static, "Media File is ", plat::SS_NOPREFIX | plat::SS_CENTER | plat::SS_ENDELLIPSIS, 221, 20, true, 206, 20},
     {ID_PASSWORD, WindowClass::Button, "P&assword", plat::BS_OWNERDRAW, 10, 99, true, 95, 35},
     {ID_PLAY_LOCATION, WindowClass::Button, "Play &Location", plat::BS_OWNERDRAW, 115, 55, true, 95, 35},
     {ID_SYSTEM_MON, WindowClass::Button, "&System Mon", plat::BS_OWNERDRAW, 10, 55, true, 95, 35},
@@ -105,7 +106,7 @@ void BuildPanel() {
     Metrics.rowBase = 50;
     Metrics.minutesBoxX = LargeMetrics() ? 309 : 311;
     for (ControlRow row : kLowerRows) {
-        if (row.id == ID_MEDIA_FILE && LargeMetrics()) row.style = plat::SS_NOPREFIX | plat::SS_LEFTNOWORDWRAP;
+        if (row.id == ID_MEDIA_FILE && LargeMetrics()) row.style = plat::SS_NOPREFIX | plat::SS_LEFTNOWORDWRAP | plat::SS_ENDELLIPSIS;
         if (row.id == ID_MINUTES_BOX) {
             row.x = Metrics.minutesBoxX;
             row.width = row.height = LargeMetrics() ? 20 : 17;

@@ -64,7 +64,8 @@ inline constexpr std::uint32_t WS_POPUP = 0x80000000u, WS_CHILD = 0x40000000u, W
                                WS_MINIMIZEBOX = 0x00020000u, WS_TABSTOP = 0x00010000u;
 inline constexpr std::uint32_t BS_DEFPUSHBUTTON = 0x1, BS_OWNERDRAW = 0xB;
 inline constexpr std::uint32_t SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_ICON = 0x3,
-                               SS_BLACKFRAME = 0x7, SS_LEFTNOWORDWRAP = 0xC, SS_NOPREFIX = 0x80;
+                               SS_BLACKFRAME = 0x7, SS_LEFTNOWORDWRAP = 0xC, SS_NOPREFIX = 0x80,
+                               SS_ENDELLIPSIS = 0x4000;
 inline constexpr std::uint32_t ES_LEFT = 0x0, ES_PASSWORD = 0x20, ES_AUTOHSCROLL = 0x80;
 inline constexpr std::uint32_t SBS_VERT = 0x1;
 
@@ -143,7 +144,7 @@ int MeasureCaptionedClientHeight();
 // Height that a caption and a thin border without sizing frame (the panel's style: WS_POPUP |
 // WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX) add to a window's client area on this display.
 int MeasurePanelNonClientHeight();
-// Width and height that a line of text takes in the system font.
+// Width and height that a line of text takes in the font of the program's controls.
 Rect MeasureText(const Text& text);
 
 // ---- messages ----------------------------------------------------------------------------------

@@ -74,7 +74,67 @@ HANDLE FH(plat::FileHandle f) { return reinterpret_cast<HANDLE>(f.value); }
 
 HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
 
-HFONT SystemFont() { return static_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }
+// The font of every control and of the text measurements: MS Sans Serif at 8 points, the dialog font
+// of Windows 3.1, which every Windows and Wine (ms_sans_serif.ttf, sserife.fon) carry with nearly the
+// same widths. Wine's system font is far wider than the Windows 3.1 one that the panel was drawn for.
+HFONT ControlFont() {
+    static const HFONT font = [] {
+        HFONT f = CreateFontA(-MulDiv(8, 96, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                              "MS Sans Serif");
+        return f ? f : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    }();
+    return font;
+}
+
+// A registered message that the end-to-end tests send to one of our windows to measure a control's
+// text in the control's own font, in this process: wParam is the control; lParam 0 asks for the
+// width and height of its whole text on one line, 1 for the width of the text as a one-line drawing
+// with an end ellipsis leaves it and how many characters it keeps (both as MAKELONG(width, n)).
+UINT TextExtentMessage() {
+    static const UINT message = RegisterWindowMessageA("NETZEMO.QVBOX.TextExtent");
+    return message;
+}
+
+LRESULT MeasureControlText(HWND window, HWND control, LPARAM mode) {
+    if (!IsChild(window, control)) return -1;
+    const int length = GetWindowTextLengthA(control);
+    std::vector<char> text(static_cast<size_t>(length) + 8, '\0');
+    GetWindowTextA(control, text.data(), length + 1);
+    const std::string original(text.data());
+    char name[16] = {};
+    GetClassNameA(control, name, sizeof name);
+    UINT format = DT_SINGLELINE | DT_LEFT;
+    const LONG_PTR style = GetWindowLongPtrA(control, GWL_STYLE);
+    if (lstrcmpiA(name, "Edit") == 0 || (lstrcmpiA(name, "Static") == 0 && (style & SS_NOPREFIX))) format |= DT_NOPREFIX;
+    RECT client{};
+    GetClientRect(control, &client);
+    HDC dc = GetDC(control);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+    HGDIOBJ oldFont = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+    int kept = length;
+    if (mode == 1) {
+        // Drawn off screen: DT_MODIFYSTRING leaves the text as the drawing shortened it.
+        HDC memory = CreateCompatibleDC(dc);
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right + 1, client.bottom + 1);
+        HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+        HGDIOBJ memoryFont = SelectObject(memory, font ? font : GetStockObject(SYSTEM_FONT));
+        RECT r = client;
+        DrawTextA(memory, text.data(), -1, &r, format | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+        SelectObject(memory, memoryFont);
+        SelectObject(memory, oldBitmap);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        const std::string drawn(text.data());
+        if (drawn != original && drawn.size() >= 3 && drawn.compare(drawn.size() - 3, 3, "...") == 0)
+            kept = static_cast<int>(drawn.size()) - 3;
+    }
+    RECT r{0, 0, 0, 0};
+    DrawTextA(dc, text.data(), -1, &r, format | DT_CALCRECT);
+    SelectObject(dc, oldFont);
+    ReleaseDC(control, dc);
+    return MAKELONG(r.right - r.left, mode == 1 ? kept : r.bottom - r.top);
+}
 
 HBRUSH BrushFor(COLORREF color) {
     auto it = g_brushes.find(color);
@@ -175,6 +235,7 @@ void RecordScroll(HWND, UINT msg, WPARAM wp, LPARAM lp) {
 // Panel and Dialog windows: translate what the program's loops read into the current record and
 // leave every decision to them; draw the picture buttons and the grey.
 LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == TextExtentMessage() && msg != 0) return MeasureControlText(hwnd, reinterpret_cast<HWND>(wp), lp);
     switch (msg) {
     case WM_NCCREATE: {
         const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lp);
@@ -229,8 +290,10 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DRAWITEM:
         if (lp) DrawPictureButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
         return TRUE;
-    case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
+        // Entry fields stay white, as the window system draws them.
+        break;
+    case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORDLG: {
@@ -409,7 +472,7 @@ Window CreateWindow(const WindowSpec& params) {
     const char* cls = ControlClassName(params.kind);
     HWND h = CreateWindowExA(0, cls, params.text.c_str(), params.style, params.x, params.y, params.width, params.height,
                              H(params.parent), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(params.id)), Instance(), nullptr);
-    if (h) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(SystemFont()), FALSE);
+    if (h) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
     return W(h);
 }
 
@@ -503,7 +566,7 @@ int MeasurePanelNonClientHeight() {
 Rect MeasureText(const Text& text) {
     HDC dc = GetDC(nullptr);
     if (!dc) return {};
-    HGDIOBJ old = SelectObject(dc, SystemFont());
+    HGDIOBJ old = SelectObject(dc, ControlFont());
     SIZE size{};
     GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
     SelectObject(dc, old);
@@ -569,7 +632,7 @@ Window CreateIconControl(Window parent, Icon icon, int x, int y) {
     HWND h = CreateWindowExA(0, "STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ICON, x, y, 32, 32, H(parent), nullptr,
                              Instance(), nullptr);
     if (!h) return {};
-    SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(SystemFont()), FALSE);
+    SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
     HICON hicon = nullptr;
     switch (icon) {
     case Icon::Exclamation: hicon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_EXCLAMATION)); break;

@@ -1,7 +1,9 @@
 // The panel as a person uses it with the real keyboard and mouse: typing the minutes, reaching every
 // control from the keyboard, texts that fit their controls, and help without a help file.
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,157 @@ TEST_F(MinutesBox, ATypedDigitIsTakenOverByTheUpArrow) {
     EXPECT_TRUE(WaitForText(panel, kMinutesBoxId, "08"));
     EXPECT_TRUE(WaitUntil([&] { return FocusedWindowOf(panel) == Control(panel, kCloseId); }))
         << "the focus moves on to Close";
+}
+
+// ---- texts that fit ------------------------------------------------------------------------------
+
+using TextFits = Usability;
+
+constexpr int kPasswordId = 104, kMediaFileId = 112, kCallSaverId = 195, kCallPlayerId = 196;
+
+std::string ClassName(HWND w) {
+    char name[32] = {};
+    GetClassNameA(w, name, sizeof name);
+    return Lower(name);
+}
+
+// Asks the program to measure the control's text in the control's font (see the panel's backend).
+std::optional<LRESULT> MeasureInProgram(HWND top, HWND control, int mode) {
+    static const UINT message = RegisterWindowMessageA("NETZEMO.QVBOX.TextExtent");
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(top, message, reinterpret_cast<WPARAM>(control), mode, SMTO_ABORTIFHUNG, 2000, &result))
+        return std::nullopt;
+    return static_cast<LRESULT>(result);
+}
+
+// Whether the control lies inside the window's client area (a layout moves what it hides below it).
+bool InView(HWND top, HWND control) {
+    RECT r = WindowRect(control);
+    POINT a{r.left, r.top}, b{r.right, r.bottom};
+    ScreenToClient(top, &a);
+    ScreenToClient(top, &b);
+    const RECT client = ClientRect(top);
+    return a.x >= 0 && a.y >= 0 && b.x <= client.right && b.y <= client.bottom;
+}
+
+// Every text that the window's controls in view draw: labels, entry fields and push buttons (picture
+// buttons draw images, frames and icons no text). Each must fit its control on one line. Returns the
+// texts measured.
+std::vector<std::string> ExpectTextsFit(HWND top) {
+    std::vector<std::string> measured;
+    for (HWND c = GetWindow(top, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        const std::string cls = ClassName(c);
+        const LONG style = GetWindowLongA(c, GWL_STYLE);
+        const bool drawsText = (cls == "static" && (style & SS_TYPEMASK) <= SS_LEFTNOWORDWRAP && (style & SS_TYPEMASK) != SS_ICON) ||
+                               cls == "edit" || (cls == "button" && (style & BS_TYPEMASK) <= BS_DEFPUSHBUTTON);
+        char buffer[1024] = {};
+        DWORD_PTR length = 0;
+        SendMessageTimeoutA(c, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000, &length);
+        const std::string text(buffer, std::min<size_t>(length, sizeof buffer - 1));
+        if (!drawsText || text.empty() || !InView(top, c)) continue;
+        const std::optional<LRESULT> extent = MeasureInProgram(top, c, 0);
+        if (!extent || *extent == -1) {
+            ADD_FAILURE() << "the program does not measure " << Quoted(text);
+            continue;
+        }
+        const RECT client = ClientRect(c);
+        EXPECT_LE(LOWORD(*extent), client.right) << Quoted(text) << " is wider than its control";
+        EXPECT_LE(HIWORD(*extent), client.bottom) << Quoted(text) << " is taller than its control";
+        std::printf("%s: %d x %d in %ld x %ld\n", Quoted(text).c_str(), LOWORD(*extent), HIWORD(*extent), client.right,
+                    client.bottom);
+        measured.push_back(text);
+    }
+    return measured;
+}
+
+bool Has(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+HWND WaitForTitledOf(DWORD pid, const std::string& title) {
+    HWND found = nullptr;
+    WaitUntil([&] {
+        for (HWND w : TopLevelWindows(title))
+            if (IsWindowVisible(w) && WindowProcess(w) == pid) found = w;
+        return found != nullptr;
+    });
+    return found;
+}
+
+TEST_F(TextFits, EveryLabelOfEveryLayoutFitsOnOneLine) {
+    SettingsFile settings;
+    settings.animationFile = "D:\\CLIPS\\SEA WAVES.MPG";
+    HWND panel = Start(settings, "", "MASTER CONTROL");
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(ExpectTextsFit(panel).empty()) << "Master Control shows only picture buttons";
+    ASSERT_TRUE(PostCommand(panel, kCallSaverId));
+    ASSERT_TRUE(WaitUntil([&] { return ClientRect(panel).bottom == kSaverClientHeight; }));
+    const std::vector<std::string> saver = ExpectTextsFit(panel);
+    for (const char* t : {"Media File is sea waves.mpg", "Start After", "05", "Minute(s)", "Sound Once", "Screen Saver"})
+        EXPECT_TRUE(Has(saver, t)) << Quoted(t) << " is measured; measured: " << QuotedList(saver);
+    ASSERT_TRUE(PostCommand(panel, kCallPlayerId));
+    ASSERT_TRUE(WaitUntil([&] { return ClientRect(panel).bottom == kExtendedClientHeight; }));
+    const std::vector<std::string> extended = ExpectTextsFit(panel);
+    EXPECT_TRUE(Has(extended, "<- Streaming Controls")) << QuotedList(extended);
+    EXPECT_FALSE(Has(extended, "Minute(s)")) << "hidden controls are not in view";
+}
+
+TEST_F(TextFits, EveryTextOfThePasswordBoxAndTheChoiceBoxesFits) {
+    for (const char* password : {"SECRET", ""}) {
+        SCOPED_TRACE(password);
+        SettingsFile settings;
+        settings.password = password;
+        HWND panel = Start(settings, "", "MASTER CONTROL");
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(PostCommand(panel, kPasswordId));
+        HWND box = WaitForTitledOf(process_->Pid(), "Change Password");
+        ASSERT_TRUE(box) << "no password box";
+        const std::vector<std::string> texts = ExpectTextsFit(box);
+        EXPECT_TRUE(Has(texts, "Retype New Password")) << QuotedList(texts);
+        EXPECT_TRUE(Has(texts, *password ? "Enter Current and New Password" : "Enter New Password")) << QuotedList(texts);
+        PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(WaitUntil([box] { return !IsWindow(box); })) << "Cancel leaves the password box open";
+        HWND message = WaitForChoiceBoxOf(process_->Pid());
+        ASSERT_TRUE(message) << "no message after Cancel";
+        EXPECT_TRUE(Has(ExpectTextsFit(message), "Password was not changed."));
+        AnswerChoiceBox(message, 1);
+
+        ASSERT_TRUE(PostCommand(panel, kOptionsId));
+        HWND options = WaitForChoiceBoxOf(process_->Pid());
+        ASSERT_TRUE(options) << "no options box";
+        EXPECT_TRUE(Has(ExpectTextsFit(options), "Info on Vantrel Multimedia, Inc."));
+        AnswerChoiceBox(options, 4);
+
+        ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
+        ASSERT_TRUE(WaitForText(panel, kSoundRockerId, "6,5 &+"));
+        ASSERT_TRUE(PostCommand(panel, kCloseId));
+        HWND question = WaitForChoiceBoxOf(process_->Pid());
+        ASSERT_TRUE(question) << "no question about the changes";
+        const std::vector<std::string> asked = ExpectTextsFit(question);
+        EXPECT_TRUE(Has(asked, "Do you wish to save them?")) << QuotedList(asked);
+        AnswerChoiceBox(question, 2);
+        ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs));
+        EndStartedProcesses();
+    }
+}
+
+TEST_F(TextFits, ALongMediaNameShowsItsBeginningAndAnEllipsis) {
+    SettingsFile settings;
+    settings.animationFile = "D:\\CLIPS\\THE SEA AT DAWN WITH WAVES ON A LONG SANDY BEACH.MPG";
+    HWND panel = Start(settings, "Screen Saver", "SCREEN SAVER");
+    ASSERT_TRUE(panel);
+    HWND label = Control(panel, kMediaFileId);
+    const std::string text = "Media File is the sea at dawn with waves on a long sandy beach.mpg";
+    ASSERT_EQ(ControlText(panel, kMediaFileId), text) << "the label keeps its whole text";
+    EXPECT_TRUE(GetWindowLongA(label, GWL_STYLE) & SS_ENDELLIPSIS) << "the label draws one line ending in an ellipsis";
+    const std::optional<LRESULT> whole = MeasureInProgram(panel, label, 0), drawn = MeasureInProgram(panel, label, 1);
+    ASSERT_TRUE(whole && drawn);
+    const RECT client = ClientRect(label);
+    ASSERT_GT(LOWORD(*whole), client.right) << "the name is long enough to need shortening";
+    EXPECT_LE(LOWORD(*drawn), client.right) << "the drawing fits the label";
+    const int kept = HIWORD(*drawn);
+    EXPECT_GT(kept, static_cast<int>(std::string("Media File is the sea").size())) << "the beginning of the name shows";
+    EXPECT_LT(kept, static_cast<int>(text.size())) << "the end gives way to an ellipsis";
 }
 
 // ---- help without a help file -------------------------------------------------------------------

@@ -79,7 +79,7 @@ TEST_F(Startup, TallerCaptionsMakeTheBasePanelTaller) {
     RunWith("", {ClickPanel(qv::ID_CLOSE)});
     EXPECT_SEQUENCE({"Move panel"}, ({"Move panel 101,10 437x73"}));
     EXPECT_SEQUENCE({"Create Edit ctl102"}, ({"Create Edit ctl102 \"01\" 309,115 20x20 style=0x50000080"}));
-    EXPECT_SEQUENCE({"Create Static ctl112"}, ({"Create Static ctl112 \"Media File is \" 221,70 206x20 style=0x5000008C"}));
+    EXPECT_SEQUENCE({"Create Static ctl112"}, ({"Create Static ctl112 \"Media File is \" 221,70 206x20 style=0x5000408C"}));
 }
 
 TEST_F(Startup, ThePanelIsSizedFromItsOwnCaptionAndBorder) {
