@@ -32,7 +32,8 @@ bool ConfirmClose() {
         ApplySaverSwitch(0);
         return true;
     }
-    switch (AskChoice(2, "You have made changes.|Do you wish to save them?", 1, "Yes|No|Cancel")) {
+    // Y and N answer it, as in the system's own Yes/No/Cancel box.
+    switch (AskChoice(2, "You have made changes.|Do you wish to save them?", 1, "_Yes|_No|Cancel")) {
     case 1:
         plat::BroadcastMessage(PanelSyncMessage, 0, 0);
         if (!WriteSettingsFile(0)) {
@@ -73,6 +74,7 @@ void RunEventLoop() {
         plat::Window closeTarget{};
         for (;;) {
             PollEvent();
+            TreatMinutesKeyAsArrow(g_event);
             const plat::EventRecord& e = g_event;
             if (Contains(UpperCase(Program.StartCommand), "STREAM")) {
                 plat::BroadcastMessage(StreamPrefsMessage, 0, 0);

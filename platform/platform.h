@@ -50,7 +50,7 @@ inline constexpr std::uint16_t WM_HSCROLL = 0x0114;
 inline constexpr std::uint16_t WM_VSCROLL = 0x0115;
 inline constexpr std::uint16_t BM_GETCHECK = 0x00F0;
 inline constexpr std::uint16_t EM_LIMITTEXT = 0x00C5;
-inline constexpr std::uint16_t VK_ESCAPE = 0x1B;
+inline constexpr std::uint16_t VK_ESCAPE = 0x1B, VK_UP = 0x26, VK_DOWN = 0x28;
 inline constexpr std::uint16_t VK_F1 = 0x70;
 inline constexpr std::uint16_t SC_CLOSE = 0xF060;
 inline constexpr std::uint16_t IDOK = 1;
@@ -182,6 +182,9 @@ enum class DrawAction { Entire, Select, Focus };
 // backend copies it to the button (an empty Bitmap draws nothing).
 using PictureChooser = Bitmap (*)(const Text& buttonText, bool pressed, DrawAction action);
 void SetPictureChooser(PictureChooser chooser);
+// The letter of a picture button's caption access mark (0: none): Alt with it presses the button
+// when no other control in view has it, and moves the focus among those that share it otherwise.
+void SetAccessKey(Window control, char key);
 
 // ---- files -------------------------------------------------------------------------------------
 

@@ -528,6 +528,10 @@ void DeleteBitmap(Bitmap b) {
 
 void SetPictureChooser(PictureChooser chooser) { S().chooser = chooser; }
 
+void SetAccessKey(Window control, char key) {
+    memplat::Log("AccessKey " + Name(control) + " " + (key ? std::string(1, key) : std::string("none")));
+}
+
 bool FileExists(const Text& path) { return S().files.count(memplat::Upper(path)) != 0; }
 
 std::optional<std::string> ReadWholeFile(const Text& path) {

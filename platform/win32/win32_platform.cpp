@@ -30,6 +30,7 @@
 #include "platform/win32/start_process.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <vector>
 
@@ -58,6 +59,7 @@ std::vector<HWND> g_creationOrder;   // live Panel and Dialog windows, oldest fi
 std::map<COLORREF, HBRUSH> g_brushes;
 plat::PictureChooser g_chooser = nullptr;
 bool g_classesRegistered = false;
+std::map<HWND, char> g_accessKeys;   // picture buttons: the letter of their caption's access mark
 HANDLE g_startupLock = nullptr;
 
 // The record that the running PollMessage fills; the window procedure writes into it.
@@ -194,8 +196,125 @@ void FocusDialogControl(HWND dialog, HWND target) {
     ::SetFocus(target);
 }
 
+// The window's tab stops that can take the focus and lie at least partly in its client area (a
+// layout moves the controls it hides below the window), in reading order: rows from the top, each
+// row from the left. A control whose top lies above the bottom of a row's first control is in that row.
+std::vector<HWND> TabOrder(HWND dialog) {
+    struct Item {
+        HWND h;
+        RECT r;
+    };
+    std::vector<Item> items;
+    RECT client{};
+    GetClientRect(dialog, &client);
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        const LONG_PTR style = GetWindowLongPtrA(c, GWL_STYLE);
+        if ((style & (WS_TABSTOP | WS_VISIBLE | WS_DISABLED)) != (WS_TABSTOP | WS_VISIBLE)) continue;
+        RECT r{}, inside{};
+        ::GetWindowRect(c, &r);
+        MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&r), 2);
+        if (IntersectRect(&inside, &r, &client)) items.push_back({c, r});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.r.top < b.r.top; });
+    std::vector<HWND> order;
+    for (size_t i = 0; i < items.size();) {
+        size_t end = i + 1;
+        while (end < items.size() && items[end].r.top < items[i].r.bottom) ++end;
+        std::stable_sort(items.begin() + static_cast<long>(i), items.begin() + static_cast<long>(end),
+                         [](const Item& a, const Item& b) { return a.r.left < b.r.left; });
+        for (; i < end; ++i) order.push_back(items[i].h);
+    }
+    return order;
+}
+
+bool InTabOrder(HWND dialog, HWND control) {
+    const std::vector<HWND> order = TabOrder(dialog);
+    return std::find(order.begin(), order.end(), control) != order.end();
+}
+
+// Tab and Shift+Tab: the next or previous tab stop in reading order; an entry field gets its whole
+// text selected, as in a dialog box.
+void MoveFocusInReadingOrder(HWND dialog, bool backward) {
+    const std::vector<HWND> order = TabOrder(dialog);
+    if (order.empty()) return;
+    const size_t n = order.size();
+    const auto at = std::find(order.begin(), order.end(), ::GetFocus());
+    size_t next = backward ? n - 1 : 0;
+    if (at != order.end()) {
+        const size_t i = static_cast<size_t>(at - order.begin());
+        next = backward ? (i + n - 1) % n : (i + 1) % n;
+    }
+    HWND target = order[next];
+    if (SendMessageA(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageA(target, EM_SETSEL, 0, -1);
+    FocusDialogControl(dialog, target);
+}
+
+// Alt with a letter: the picture button in view whose caption marks that letter is pressed as a click
+// presses it; when several share the letter, the focus moves to the next of them in reading order.
+// Returns false when no picture button has the letter (push buttons answer their own captions).
+bool PressAccessKey(HWND dialog, WPARAM character) {
+    const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(character & 0xFF)));
+    const std::vector<HWND> order = TabOrder(dialog);
+    std::vector<size_t> sharing;
+    for (size_t i = 0; i < order.size(); ++i) {
+        auto it = g_accessKeys.find(order[i]);
+        if (it != g_accessKeys.end() && it->second == key) sharing.push_back(i);
+    }
+    if (sharing.empty()) return false;
+    if (sharing.size() == 1) {
+        SendMessageA(order[sharing[0]], BM_CLICK, 0, 0);
+        return true;
+    }
+    const auto at = std::find(order.begin(), order.end(), ::GetFocus());
+    const size_t focus = at == order.end() ? order.size() : static_cast<size_t>(at - order.begin());
+    size_t target = sharing.front();
+    for (size_t i : sharing)
+        if (focus != order.size() && i > focus) {
+            target = i;
+            break;
+        }
+    FocusDialogControl(dialog, order[target]);
+    return true;
+}
+
+// The program's Panel or Dialog window that `h` is or belongs to; null for any other window.
+HWND OwnDialogOf(HWND h) {
+    HWND root = h ? GetAncestor(h, GA_ROOT) : nullptr;
+    return root && g_topLevels.count(root) ? root : nullptr;
+}
+
+// Tab, Shift+Tab and Alt+letter for our windows, ahead of IsDialogMessage, which walks the tab stops
+// in creation order (hidden controls included) and knows no picture button's caption.
+bool HandleDialogKey(const MSG& msg) {
+    HWND dialog = OwnDialogOf(msg.hwnd);
+    if (!dialog) return false;
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) {
+        const LRESULT code = SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+        if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) return false;
+        MoveFocusInReadingOrder(dialog, GetKeyState(VK_SHIFT) < 0);
+        return true;
+    }
+    if (msg.message == WM_SYSCHAR) return PressAccessKey(dialog, msg.wParam);
+    return false;
+}
+
+// The focus mark of a picture button: a dotted rectangle inside its edge, drawn by inverting, so
+// that drawing it again takes it away.
+void DrawFocusMark(const DRAWITEMSTRUCT& dis) {
+    RECT r = dis.rcItem;
+    InflateRect(&r, -3, -3);
+    SetTextColor(dis.hDC, RGB(0, 0, 0));
+    SetBkColor(dis.hDC, RGB(255, 255, 255));
+    DrawFocusRect(dis.hDC, &r);
+}
+
 void DrawPictureButton(const DRAWITEMSTRUCT& dis) {
     if (!g_chooser || dis.CtlType != ODT_BUTTON) return;
+    // A change of focus alone leaves the picture and turns the mark on or off.
+    if (dis.itemAction == ODA_FOCUS) {
+        DrawFocusMark(dis);
+        return;
+    }
     plat::DrawAction action = plat::DrawAction::Entire;
     if (dis.itemAction & ODA_DRAWENTIRE)
         action = plat::DrawAction::Entire;
@@ -214,6 +333,7 @@ void DrawPictureButton(const DRAWITEMSTRUCT& dis) {
            SRCCOPY);
     SelectObject(mem, old);
     DeleteDC(mem);
+    if (dis.itemState & ODS_FOCUS) DrawFocusMark(dis);
 }
 
 void RecordScroll(HWND, UINT msg, WPARAM wp, LPARAM lp) {
@@ -245,6 +365,8 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         break;
     }
     case WM_NCDESTROY:
+        for (auto it = g_accessKeys.begin(); it != g_accessKeys.end();)
+            it = ::IsWindow(it->first) ? std::next(it) : g_accessKeys.erase(it);
         g_topLevels.erase(hwnd);
         g_creationOrder.erase(std::remove(g_creationOrder.begin(), g_creationOrder.end(), hwnd), g_creationOrder.end());
         break;
@@ -275,16 +397,21 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             g_record->Window = W(hwnd);
         }
         return 0;
-    case DM_GETDEFID:
-        return DefaultButtonId(hwnd);
+    case DM_GETDEFID: {
+        // Without a default push button (the panel), Enter presses the focused picture button.
+        if (LRESULT id = DefaultButtonId(hwnd)) return id;
+        HWND focus = ::GetFocus();
+        if (focus && ::GetParent(focus) == hwnd && IsButtonClass(focus) &&
+            (GetWindowLongPtrA(focus, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW)
+            return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
+        return 0;
+    }
     case WM_NEXTDLGCTL: {
-        // IsDialogMessage's Tab and arrow keys ask for this; move the focus as a dialog would.
-        HWND target = nullptr;
-        if (LOWORD(lp))
-            target = reinterpret_cast<HWND>(wp);
-        else
-            target = GetNextDlgTabItem(hwnd, ::GetFocus(), wp != 0);
-        if (target) FocusDialogControl(hwnd, target);
+        // IsDialogMessage's arrow keys ask for this; the focus goes only to a tab stop in view.
+        if (!LOWORD(lp))
+            MoveFocusInReadingOrder(hwnd, wp != 0);
+        else if (HWND target = reinterpret_cast<HWND>(wp); target && InTabOrder(hwnd, target))
+            FocusDialogControl(hwnd, target);
         return 0;
     }
     case WM_DRAWITEM:
@@ -418,8 +545,8 @@ bool PollMessage(EventRecord& record, int waitMs) {
     record.LParam = msg.lParam;
     record.Window = W(msg.hwnd);
 
-    bool taken = false;
-    if (msg.hwnd) {
+    bool taken = HandleDialogKey(msg);
+    if (msg.hwnd && !taken) {
         // Newest window first; IsDialogMessage takes only messages for the window or its children.
         const std::vector<HWND> windows(g_creationOrder.rbegin(), g_creationOrder.rend());
         for (HWND dialog : windows) {
@@ -663,6 +790,14 @@ void DeleteBitmap(Bitmap b) {
 }
 
 void SetPictureChooser(PictureChooser chooser) { g_chooser = chooser; }
+
+void SetAccessKey(Window control, char key) {
+    if (!control) return;
+    if (key)
+        g_accessKeys[H(control)] = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+    else
+        g_accessKeys.erase(H(control));
+}
 
 // ---- files -------------------------------------------------------------------------------------
 

@@ -142,17 +142,224 @@ TEST_F(MinutesBox, TwoTypedDigitsAreSavedWithYes) {
     EXPECT_NE(saved->find("\r\nMINUTES TO WAIT = 45\r\n"), std::string::npos) << *saved;
 }
 
-TEST_F(MinutesBox, ATypedDigitIsTakenOverByTheUpArrow) {
-    HWND panel = Start({}, "Screen Saver", "SCREEN SAVER");
+TEST_F(MinutesBox, ATypedDigitIsTakenOverByTheUpArrowOrTheUpKey) {
+    for (bool key : {false, true}) {
+        SCOPED_TRACE(key ? "the Up key" : "a click on the up arrow");
+        HWND panel = Start({}, "Screen Saver", "SCREEN SAVER");
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(ClickAndSelectMinutes(panel));
+        ASSERT_TRUE(Type("7"));
+        ASSERT_TRUE(WaitForText(panel, kMinutesBoxId, "7"));
+        const RECT spin = WindowRect(Control(panel, kMinutesSpinId));
+        ASSERT_TRUE(key ? Chord({VK_UP}) : ClickAt({(spin.left + spin.right) / 2, spin.top + 4}));
+        EXPECT_TRUE(WaitForText(panel, kMinutesBoxId, "08"));
+        EXPECT_TRUE(WaitUntil([&] { return FocusedWindowOf(panel) == Control(panel, kCloseId); }))
+            << "the focus moves on to Close";
+        EndStartedProcesses();
+    }
+}
+
+// ---- the keyboard ------------------------------------------------------------------------------
+
+using Keyboard = Usability;
+
+constexpr int kCloseButtonId = 181, kCallPlayer = 196, kCallSaver = 195, kOptions = 182, kHelp = 183, kTest = 184,
+              kSelectVideo = 111, kSystemMon = 113, kPlayLocation = 115, kBox = 102, kPassword = 104,
+              kSound = 114, kSaver = 186, kPlay = 190, kTestStream = 121, kStreamPrefs = 123;
+
+int FocusedId(HWND panel) {
+    HWND f = FocusedWindowOf(panel);
+    return f ? GetDlgCtrlID(f) : 0;
+}
+
+// The id of the focused control after each of `count` presses of the keys; -1 where the focus stayed.
+std::vector<int> FocusAfterEach(HWND panel, const std::vector<WORD>& keys, size_t count) {
+    std::vector<int> ids;
+    for (size_t i = 0; i < count; ++i) {
+        HWND before = FocusedWindowOf(panel);
+        if (!Chord(keys) || !WaitUntil([&] { return FocusedWindowOf(panel) != before; }, 3000)) {
+            ids.push_back(-1);
+            break;
+        }
+        ids.push_back(FocusedId(panel));
+    }
+    return ids;
+}
+
+// Presses Tab until the control has the focus.
+::testing::AssertionResult TabTo(HWND panel, int id) {
+    for (int i = 0; i < 20 && FocusedId(panel) != id; ++i) {
+        const int before = FocusedId(panel);
+        if (auto r = Chord({VK_TAB}); !r) return r;
+        if (!WaitUntil([&] { return FocusedId(panel) != before; }, 3000))
+            return ::testing::AssertionFailure() << "Tab leaves the focus on " << before;
+    }
+    if (FocusedId(panel) == id) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "Tab never reaches control " << id;
+}
+
+std::string Ids(const std::vector<int>& ids) {
+    std::string out;
+    for (int id : ids) out += (out.empty() ? "" : " ") + std::to_string(id);
+    return out;
+}
+
+TEST_F(Keyboard, TabAndShiftTabWalkTheControlsInViewInReadingOrder) {
+    struct Case {
+        const char* arguments;
+        const char* layout;
+        std::vector<int> afterClose;   // the focus after each Tab, from Close round to Close
+    };
+    const Case cases[] = {
+        {"", "MASTER CONTROL", {kCallPlayer, kCallSaver, kOptions, kHelp, kCloseButtonId}},
+        {"Screen Saver", "SCREEN SAVER",
+         {kTest, kSelectVideo, kSystemMon, kPlayLocation, kBox, kPassword, kSound, kSaver, kCallPlayer, kCallSaver,
+          kOptions, kHelp, kCloseButtonId}},
+        {"Extended Video Player", "MULTIMEDIA PLAYER",
+         {kPlay, kSelectVideo, kTestStream, kStreamPrefs, kCallPlayer, kCallSaver, kOptions, kHelp, kCloseButtonId}},
+        {"Video", "MULTIMEDIA PLAYER", {kPlay, kSelectVideo, kCallPlayer, kCallSaver, kOptions, kHelp, kCloseButtonId}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        HWND panel = Start({}, c.arguments, c.layout);
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(Foreground(panel));
+        EXPECT_EQ(Ids(FocusAfterEach(panel, {VK_TAB}, c.afterClose.size())), Ids(c.afterClose));
+        // Backwards: the same controls in the opposite order, ending at Close again.
+        std::vector<int> back(c.afterClose.rbegin() + 1, c.afterClose.rend());
+        back.push_back(kCloseButtonId);
+        EXPECT_EQ(Ids(FocusAfterEach(panel, {VK_SHIFT, VK_TAB}, back.size())), Ids(back));
+        EndStartedProcesses();
+    }
+}
+
+// The pixels of a window as the screen shows them.
+std::vector<COLORREF> ScreenPixels(HWND w) {
+    const RECT r = WindowRect(w);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels.push_back(GetPixel(memory, x, y));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+TEST_F(Keyboard, TheFocusedPictureButtonShowsAFocusMark) {
+    HWND panel = Start({}, "", "MASTER CONTROL");
     ASSERT_TRUE(panel);
-    ASSERT_TRUE(ClickAndSelectMinutes(panel));
-    ASSERT_TRUE(Type("7"));
-    ASSERT_TRUE(WaitForText(panel, kMinutesBoxId, "7"));
-    const RECT spin = WindowRect(Control(panel, kMinutesSpinId));
-    ASSERT_TRUE(ClickAt({(spin.left + spin.right) / 2, spin.top + 4}));
-    EXPECT_TRUE(WaitForText(panel, kMinutesBoxId, "08"));
-    EXPECT_TRUE(WaitUntil([&] { return FocusedWindowOf(panel) == Control(panel, kCloseId); }))
-        << "the focus moves on to Close";
+    ASSERT_TRUE(Foreground(panel));
+    HWND close = Control(panel, kCloseButtonId), callPlayer = Control(panel, kCallPlayer);
+    ASSERT_TRUE(Chord({VK_TAB}));
+    ASSERT_TRUE(WaitUntil([&] { return FocusedId(panel) == kCallPlayer; }));
+    ASSERT_TRUE(RoundTrips(panel));
+    const std::vector<COLORREF> closePlain = ScreenPixels(close), playerFocused = ScreenPixels(callPlayer);
+    // The mark goes with the focus, and comes back with it.
+    ASSERT_TRUE(Chord({VK_SHIFT, VK_TAB}));
+    EXPECT_TRUE(WaitUntil([&] { return ScreenPixels(close) != closePlain; }, 3000)) << "Close shows no mark";
+    EXPECT_TRUE(WaitUntil([&] { return ScreenPixels(callPlayer) != playerFocused; }, 3000)) << "Call Player keeps its mark";
+    ASSERT_TRUE(Chord({VK_TAB}));
+    EXPECT_TRUE(WaitUntil([&] { return ScreenPixels(close) == closePlain && ScreenPixels(callPlayer) == playerFocused; }, 3000))
+        << "the marks do not move back";
+}
+
+TEST_F(Keyboard, SpaceAndEnterPressTheFocusedButtonAsAClickDoes) {
+    HWND panel = Start({}, "", "MASTER CONTROL");
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(Foreground(panel));
+    ASSERT_TRUE(TabTo(panel, kCallSaver));
+    ASSERT_TRUE(Chord({VK_RETURN}));
+    EXPECT_TRUE(WaitUntil([&] { return ClientRect(panel).bottom == kSaverClientHeight; })) << "Enter opens the saver layout";
+    ASSERT_TRUE(TabTo(panel, kSound));
+    ASSERT_TRUE(Chord({VK_SPACE}));
+    EXPECT_TRUE(WaitForText(panel, kSound, "6,5 &+")) << "Space flips the sound rocker";
+    ASSERT_TRUE(TabTo(panel, kCallSaver));
+    ASSERT_TRUE(Chord({VK_SPACE}));
+    EXPECT_TRUE(WaitUntil([&] { return ClientRect(panel).bottom == kMasterClientHeight; })) << "Space closes it again";
+}
+
+TEST_F(Keyboard, AltWithALetterPressesItsButtonOrMovesAmongThoseThatShareIt) {
+    HWND panel = Start({}, "", "MASTER CONTROL");
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(Foreground(panel));
+    // C is Call Player's, Call Saver's and Close's: the focus goes round them.
+    EXPECT_EQ(Ids(FocusAfterEach(panel, {VK_MENU, 'C'}, 3)), Ids({kCallPlayer, kCallSaver, kCloseButtonId}));
+    // L and S are Play Location's and System Mon's, which the Master Control layout does not show; O
+    // opens the options, and the box that comes shows that the key before did nothing.
+    for (WORD hidden : {'L', 'S'}) {
+        ASSERT_TRUE(Foreground(panel));
+        ASSERT_TRUE(Chord({VK_MENU, hidden}));
+        ASSERT_TRUE(Chord({VK_MENU, 'O'}));
+        HWND box = WaitForChoiceBoxOf(process_->Pid());
+        ASSERT_TRUE(box) << "Alt+O opens nothing";
+        EXPECT_EQ(ChoiceBoxLines(box).front(), "OPTIONS:") << "Alt+" << char(hidden) << " reaches a hidden button";
+        AnswerChoiceBox(box, 4);
+    }
+    ASSERT_TRUE(Foreground(panel));
+    PostCommand(panel, kCallSaver);
+    ASSERT_TRUE(WaitUntil([&] { return ClientRect(panel).bottom == kSaverClientHeight; }));
+    ASSERT_TRUE(Chord({VK_MENU, 'L'}));
+    HWND box = WaitForChoiceBoxOf(process_->Pid());
+    ASSERT_TRUE(box) << "Alt+L opens nothing in the saver layout";
+    EXPECT_EQ(ChoiceBoxLines(box).front(), "Video playback location:");
+    AnswerChoiceBox(box, 1);
+}
+
+TEST_F(Keyboard, ThePasswordBoxTabsToItsRockerAndSpaceFlipsIt) {
+    HWND panel = Start({}, "", "MASTER CONTROL");
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(PostCommand(panel, kPassword));
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (HWND w : TopLevelWindows("Change Password"))
+            if (IsWindowVisible(w) && WindowProcess(w) == process_->Pid()) box = w;
+        return box != nullptr;
+    })) << "no password box";
+    // A click into the first field gives the box the keyboard.
+    ASSERT_TRUE(ClickAt(Middle(GetDlgItem(box, 401))));
+    ASSERT_TRUE(WaitUntil([&] { return FocusedId(box) == 401 && GetForegroundWindow() == box; }))
+        << "the focus is on " << FocusedId(box) << ", the foreground window is " << Quoted(WindowTitle(GetForegroundWindow()));
+    EXPECT_EQ(Ids(FocusAfterEach(box, {VK_TAB}, 6)), Ids({402, 403, 404, IDOK, IDCANCEL, 401}));
+    EXPECT_EQ(Ids(FocusAfterEach(box, {VK_SHIFT, VK_TAB}, 4)), Ids({IDCANCEL, IDOK, 404, 403}));
+    ASSERT_TRUE(TabTo(box, 404));
+    ASSERT_TRUE(Chord({VK_SPACE}));
+    EXPECT_TRUE(WaitForText(box, 404, "6,5 &+")) << "Space flips the Use Password? rocker off";
+    ASSERT_TRUE(Chord({VK_SPACE}));
+    EXPECT_TRUE(WaitForText(box, 404, "5,6 &+")) << "and on again";
+}
+
+TEST_F(Keyboard, TheClosePromptAnswersYNAndEsc) {
+    struct Case {
+        WORD key;
+        bool ends;
+        const char* soundtrack;   // PLAY SOUNDTRACK in the file afterwards
+    };
+    const Case cases[] = {{'Y', true, "NO"}, {'N', true, "YES"}, {VK_ESCAPE, false, "YES"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        HWND panel = Start({}, "", "MASTER CONTROL");
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(PostCommand(panel, kSound));
+        ASSERT_TRUE(WaitForText(panel, kSound, "6,5 &+"));
+        ASSERT_TRUE(PostCommand(panel, kCloseButtonId));
+        HWND box = WaitForChoiceBoxOf(process_->Pid());
+        ASSERT_TRUE(box) << "no question about the changes";
+        ASSERT_TRUE(Foreground(box));
+        ASSERT_TRUE(Chord({c.key}));
+        ASSERT_TRUE(WaitUntil([box] { return !IsWindow(box); })) << "the key does not answer the question";
+        EXPECT_EQ(process_->WaitForExit(c.ends ? kExitTimeoutMs : 300), c.ends);
+        const auto saved = ReadWholeFile(WindowsFile("TARVOLT.INI"));
+        ASSERT_TRUE(saved);
+        EXPECT_NE(saved->find(std::string("\r\nPLAY SOUNDTRACK = ") + c.soundtrack + "\r\n"), std::string::npos) << *saved;
+        EndStartedProcesses();
+    }
 }
 
 // ---- texts that fit ------------------------------------------------------------------------------

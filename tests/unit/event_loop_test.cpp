@@ -59,8 +59,8 @@ TEST_F(EventLoop, ClosePromptAsksAboutChangesAndActsOnEachAnswer) {
         }
         RunWith("", steps);
         EXPECT_EQ(lines, (std::vector<std::string>{"You have made changes.", "Do you wish to save them?"}));
-        EXPECT_EQ(buttons, (std::vector<std::string>{"Yes", "No", "Cancel"}));
-        EXPECT_EQ(defaults, std::vector<std::string>(c.answers.size(), "Yes"));
+        EXPECT_EQ(buttons, (std::vector<std::string>{"&Yes", "&No", "Cancel"}));
+        EXPECT_EQ(defaults, std::vector<std::string>(c.answers.size(), "&Yes"));
         EXPECT_EQ(Saved(), c.saved);
         EXPECT_EQ(Count("Broadcast 0x9999"), 2u) << "the announcement and one on closing; none after Cancel";
         EXPECT_EQ(Count("Destroy panel"), 1u);
