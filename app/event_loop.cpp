@@ -53,7 +53,8 @@ bool ConfirmClose(bool takenOver) {
         ApplySaverSwitch(0);
         return true;
     }
-    switch (AskChoice(2, "You have made changes.|Do you wish to save them?", 1, "Yes|No|Cancel")) {
+    // Y and N answer it, as in the system's own Yes/No/Cancel box.
+    switch (AskChoice(2, "You have made changes.|Do you wish to save them?", 1, "_Yes|_No|Cancel")) {
     case 1:
         switch (SaveSettingsAtClose()) {
         case SaveOutcome::Failed:
@@ -107,6 +108,7 @@ void RunEventLoop() {
         bool lastWasEmpty = false;
         for (;;) {
             PollEventOrWait(lastWasEmpty);
+            TreatMinutesKeyAsArrow(g_event);
             const plat::EventRecord& e = g_event;
             if (Contains(UpperCase(Program.StartCommand), "STREAM")) {
                 plat::BroadcastMessage(StreamPrefsMessage, 0, 0);

@@ -41,7 +41,9 @@ void SetPanelMetrics(bool beforeBuild) {
     Settings.PanelLeft = static_cast<std::int16_t>(beforeBuild ? left : CentredPanelLeft(Program.ScreenWidth));
     Settings.PanelTop = 10;
     Metrics.PanelWidth = 437;
-    Metrics.PanelBaseHeight = static_cast<std::int16_t>(Metrics.FrameExcess + 66);
+    // From the panel's own caption and border, so that every layout's client area has its exact
+    // height; FrameExcess, measured on a sizable window, misses the panel's thinner frame.
+    Metrics.PanelBaseHeight = static_cast<std::int16_t>(Metrics.PanelClientHeight + Metrics.PanelNonClientHeight);
     Metrics.SaverSectionHeight = 145;
     Metrics.PlayerSectionHeight = 55;
     Metrics.StreamRowHeight = 45;
@@ -108,6 +110,7 @@ int RunProgram(const Text& commandLine) {
     Program.ScreenWidth = static_cast<std::int16_t>(plat::ScreenWidth());
 
     Metrics.FrameExcess = static_cast<std::int16_t>(73 - plat::MeasureCaptionedClientHeight());
+    Metrics.PanelNonClientHeight = static_cast<std::int16_t>(plat::MeasurePanelNonClientHeight());
     SetPanelMetrics(true);
 
     plat::Ctl3dRegister();

@@ -22,7 +22,16 @@ constexpr const char* kMakerInfoCaption = "NET ZEMO - Multimedia Viewer";
 
 }  // namespace
 
-void ShowHelp(const Text&) { plat::WinHelp(Panel.panel, ProgramFilePath(Settings.SaverPath, "NET_ZEMO.HLP"), plat::HELP_CONTENTS); }
+void ShowHelp(const Text&) {
+    const Text helpFile = ProgramFilePath(Settings.SaverPath, "NET_ZEMO.HLP");
+    // Without the file the help program shows an error box of its own and holds the panel inside
+    // WinHelp until it is answered; the panel says it itself and goes on.
+    if (!plat::FileExists(helpFile)) {
+        AskChoice(1, "The help file " + LiteralChoiceText(helpFile) + " could not be found.", 1, "_OK");
+        return;
+    }
+    plat::WinHelp(Panel.panel, helpFile, plat::HELP_CONTENTS);
+}
 
 void ShowOptions() {
     switch (AskChoice(5, kOptionsText, 1, kOptionsButtons)) {

@@ -56,7 +56,7 @@ const BoxRow kBoxRows[] = {
      Placement::CurrentOnly},
     {ID_NEW_PASSWORD, WindowClass::Edit, "", kEntryStyle, 190, 90, 150, 20, Placement::Lifted},
     {ID_RETYPE_PASSWORD, WindowClass::Edit, "", kEntryStyle, 190, 130, 150, 20, Placement::Lifted},
-    {ID_USE_PASSWORD_ROCKER, WindowClass::Button, nullptr, plat::BS_OWNERDRAW, 190, 163, 45, 25, Placement::Lifted},
+    {ID_USE_PASSWORD_ROCKER, WindowClass::Button, nullptr, plat::BS_OWNERDRAW | plat::WS_TABSTOP, 190, 163, 45, 25, Placement::Lifted},
     {ID_NEW_LABEL, WindowClass::Static, "New Password", plat::SS_RIGHT, 10, 92, 160, 20, Placement::Lifted},
     {ID_RETYPE_LABEL, WindowClass::Static, "Retype New Password", plat::SS_RIGHT, 10, 132, 160, 20, Placement::Lifted},
     {ID_USE_PASSWORD_LABEL, WindowClass::Static, "Use Password?", plat::SS_RIGHT, 10, 168, 160, 20, Placement::Lifted},

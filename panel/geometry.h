@@ -7,6 +7,8 @@ namespace qv {
 
 struct PanelMetrics {
     std::int16_t FrameExcess = 0;          // extra caption and frame height against a standard display
+    std::int16_t PanelNonClientHeight = 21;   // the panel's own caption and border, measured
+    std::int16_t PanelClientHeight = 45;      // the top row and its frames
     std::int16_t PanelWidth = 437;
     std::int16_t PanelBaseHeight = 66;
     std::int16_t SaverSectionHeight = 145;

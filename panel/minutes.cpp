@@ -47,4 +47,15 @@ void ReadMinutesBox(plat::Window box) {
     if (plat::GetFocus() == box) plat::SetFocus(Panel.closeButton);
 }
 
+void TreatMinutesKeyAsArrow(plat::EventRecord& event) {
+    if (event.Message != plat::WM_KEYDOWN || !Panel.minutesBox || event.Window != Panel.minutesBox) return;
+    if (event.WParam != plat::VK_UP && event.WParam != plat::VK_DOWN) return;
+    const std::uint16_t code = event.WParam == plat::VK_UP ? plat::SB_LINEUP : plat::SB_LINEDOWN;
+    event = plat::EventRecord{};
+    event.Message = plat::WM_VSCROLL;
+    event.WParam = code;
+    event.Window = Panel.minutesSpin;
+    event.Kind = code == plat::SB_LINEUP ? 7 : 8;
+}
+
 }  // namespace qv

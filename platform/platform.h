@@ -49,7 +49,8 @@ inline constexpr std::uint16_t WM_SYSCOMMAND = 0x0112;
 inline constexpr std::uint16_t WM_HSCROLL = 0x0114;
 inline constexpr std::uint16_t WM_VSCROLL = 0x0115;
 inline constexpr std::uint16_t BM_GETCHECK = 0x00F0;
-inline constexpr std::uint16_t VK_ESCAPE = 0x1B;
+inline constexpr std::uint16_t EM_LIMITTEXT = 0x00C5;
+inline constexpr std::uint16_t VK_ESCAPE = 0x1B, VK_UP = 0x26, VK_DOWN = 0x28;
 inline constexpr std::uint16_t VK_F1 = 0x70;
 inline constexpr std::uint16_t SC_CLOSE = 0xF060;
 inline constexpr std::uint16_t IDOK = 1;
@@ -63,7 +64,8 @@ inline constexpr std::uint32_t WS_POPUP = 0x80000000u, WS_CHILD = 0x40000000u, W
                                WS_MINIMIZEBOX = 0x00020000u, WS_TABSTOP = 0x00010000u;
 inline constexpr std::uint32_t BS_DEFPUSHBUTTON = 0x1, BS_OWNERDRAW = 0xB;
 inline constexpr std::uint32_t SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_ICON = 0x3,
-                               SS_BLACKFRAME = 0x7, SS_LEFTNOWORDWRAP = 0xC, SS_NOPREFIX = 0x80;
+                               SS_BLACKFRAME = 0x7, SS_LEFTNOWORDWRAP = 0xC, SS_NOPREFIX = 0x80,
+                               SS_ENDELLIPSIS = 0x4000;
 inline constexpr std::uint32_t ES_LEFT = 0x0, ES_PASSWORD = 0x20, ES_AUTOHSCROLL = 0x80;
 inline constexpr std::uint32_t SBS_VERT = 0x1;
 
@@ -143,7 +145,10 @@ int ScreenHeight();
 // Client height that a visible 100x100 window with caption, system menu, minimise and maximise boxes
 // and a sizing frame has on this display.
 int MeasureCaptionedClientHeight();
-// Width and height that a line of text takes in the system font.
+// Height that a caption and a thin border without sizing frame (the panel's style: WS_POPUP |
+// WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX) add to a window's client area on this display.
+int MeasurePanelNonClientHeight();
+// Width and height that a line of text takes in the font of the program's controls.
 Rect MeasureText(const Text& text);
 
 // ---- messages ----------------------------------------------------------------------------------
@@ -181,6 +186,9 @@ enum class DrawAction { Entire, Select, Focus };
 // backend copies it to the button (an empty Bitmap draws nothing).
 using PictureChooser = Bitmap (*)(const Text& buttonText, bool pressed, DrawAction action);
 void SetPictureChooser(PictureChooser chooser);
+// The letter of a picture button's caption access mark (0: none): Alt with it presses the button
+// when no other control in view has it, and moves the focus among those that share it otherwise.
+void SetAccessKey(Window control, char key);
 
 // ---- files -------------------------------------------------------------------------------------
 

@@ -472,6 +472,7 @@ void SetWindowText(Window w, const Text& text) {
 int ScreenWidth() { return S().screenWidth; }
 int ScreenHeight() { return S().screenHeight; }
 int MeasureCaptionedClientHeight() { return S().captionedClientHeight; }
+int MeasurePanelNonClientHeight() { return S().panelNonClientHeight; }
 Rect MeasureText(const Text& text) { return {0, 0, static_cast<int>(text.size()) * 8, 16}; }
 
 bool PostMessage(Window w, std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam) {
@@ -558,6 +559,10 @@ void DeleteBitmap(Bitmap b) {
 }
 
 void SetPictureChooser(PictureChooser chooser) { S().chooser = chooser; }
+
+void SetAccessKey(Window control, char key) {
+    memplat::Log("AccessKey " + Name(control) + " " + (key ? std::string(1, key) : std::string("none")));
+}
 
 bool FileExists(const Text& path) { return S().files.count(memplat::Upper(path)) != 0; }
 

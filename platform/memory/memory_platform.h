@@ -57,6 +57,7 @@ struct State {
     std::vector<QueuedMessage> queue;
     int screenWidth = 640, screenHeight = 480;
     int captionedClientHeight = 73;
+    int panelNonClientHeight = 21;   // caption and thin border, as on Windows 3.1
 
     // system
     std::int64_t clockMs = 0;

@@ -31,6 +31,7 @@
 #include "platform/win32/start_process.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <vector>
 
@@ -59,6 +60,7 @@ std::vector<HWND> g_creationOrder;   // live Panel and Dialog windows, oldest fi
 std::map<COLORREF, HBRUSH> g_brushes;
 plat::PictureChooser g_chooser = nullptr;
 bool g_classesRegistered = false;
+std::map<HWND, char> g_accessKeys;   // picture buttons: the letter of their caption's access mark
 HANDLE g_startupLock = nullptr;
 
 // The record that the running PollMessage fills; the window procedure writes into it.
@@ -75,7 +77,67 @@ HANDLE FH(plat::FileHandle f) { return reinterpret_cast<HANDLE>(f.value); }
 
 HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
 
-HFONT SystemFont() { return static_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }
+// The font of every control and of the text measurements: MS Sans Serif at 8 points, the dialog font
+// of Windows 3.1, which every Windows and Wine (ms_sans_serif.ttf, sserife.fon) carry with nearly the
+// same widths. Wine's system font is far wider than the Windows 3.1 one that the panel was drawn for.
+HFONT ControlFont() {
+    static const HFONT font = [] {
+        HFONT f = CreateFontA(-MulDiv(8, 96, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                              "MS Sans Serif");
+        return f ? f : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    }();
+    return font;
+}
+
+// A registered message that the end-to-end tests send to one of our windows to measure a control's
+// text in the control's own font, in this process: wParam is the control; lParam 0 asks for the
+// width and height of its whole text on one line, 1 for the width of the text as a one-line drawing
+// with an end ellipsis leaves it and how many characters it keeps (both as MAKELONG(width, n)).
+UINT TextExtentMessage() {
+    static const UINT message = RegisterWindowMessageA("NETZEMO.QVBOX.TextExtent");
+    return message;
+}
+
+LRESULT MeasureControlText(HWND window, HWND control, LPARAM mode) {
+    if (!IsChild(window, control)) return -1;
+    const int length = GetWindowTextLengthA(control);
+    std::vector<char> text(static_cast<size_t>(length) + 8, '\0');
+    GetWindowTextA(control, text.data(), length + 1);
+    const std::string original(text.data());
+    char name[16] = {};
+    GetClassNameA(control, name, sizeof name);
+    UINT format = DT_SINGLELINE | DT_LEFT;
+    const LONG_PTR style = GetWindowLongPtrA(control, GWL_STYLE);
+    if (lstrcmpiA(name, "Edit") == 0 || (lstrcmpiA(name, "Static") == 0 && (style & SS_NOPREFIX))) format |= DT_NOPREFIX;
+    RECT client{};
+    GetClientRect(control, &client);
+    HDC dc = GetDC(control);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+    HGDIOBJ oldFont = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+    int kept = length;
+    if (mode == 1) {
+        // Drawn off screen: DT_MODIFYSTRING leaves the text as the drawing shortened it.
+        HDC memory = CreateCompatibleDC(dc);
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right + 1, client.bottom + 1);
+        HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+        HGDIOBJ memoryFont = SelectObject(memory, font ? font : GetStockObject(SYSTEM_FONT));
+        RECT r = client;
+        DrawTextA(memory, text.data(), -1, &r, format | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+        SelectObject(memory, memoryFont);
+        SelectObject(memory, oldBitmap);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        const std::string drawn(text.data());
+        if (drawn != original && drawn.size() >= 3 && drawn.compare(drawn.size() - 3, 3, "...") == 0)
+            kept = static_cast<int>(drawn.size()) - 3;
+    }
+    RECT r{0, 0, 0, 0};
+    DrawTextA(dc, text.data(), -1, &r, format | DT_CALCRECT);
+    SelectObject(dc, oldFont);
+    ReleaseDC(control, dc);
+    return MAKELONG(r.right - r.left, mode == 1 ? kept : r.bottom - r.top);
+}
 
 HBRUSH BrushFor(COLORREF color) {
     auto it = g_brushes.find(color);
@@ -135,8 +197,125 @@ void FocusDialogControl(HWND dialog, HWND target) {
     ::SetFocus(target);
 }
 
+// The window's tab stops that can take the focus and lie at least partly in its client area (a
+// layout moves the controls it hides below the window), in reading order: rows from the top, each
+// row from the left. A control whose top lies above the bottom of a row's first control is in that row.
+std::vector<HWND> TabOrder(HWND dialog) {
+    struct Item {
+        HWND h;
+        RECT r;
+    };
+    std::vector<Item> items;
+    RECT client{};
+    GetClientRect(dialog, &client);
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        const LONG_PTR style = GetWindowLongPtrA(c, GWL_STYLE);
+        if ((style & (WS_TABSTOP | WS_VISIBLE | WS_DISABLED)) != (WS_TABSTOP | WS_VISIBLE)) continue;
+        RECT r{}, inside{};
+        ::GetWindowRect(c, &r);
+        MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&r), 2);
+        if (IntersectRect(&inside, &r, &client)) items.push_back({c, r});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.r.top < b.r.top; });
+    std::vector<HWND> order;
+    for (size_t i = 0; i < items.size();) {
+        size_t end = i + 1;
+        while (end < items.size() && items[end].r.top < items[i].r.bottom) ++end;
+        std::stable_sort(items.begin() + static_cast<long>(i), items.begin() + static_cast<long>(end),
+                         [](const Item& a, const Item& b) { return a.r.left < b.r.left; });
+        for (; i < end; ++i) order.push_back(items[i].h);
+    }
+    return order;
+}
+
+bool InTabOrder(HWND dialog, HWND control) {
+    const std::vector<HWND> order = TabOrder(dialog);
+    return std::find(order.begin(), order.end(), control) != order.end();
+}
+
+// Tab and Shift+Tab: the next or previous tab stop in reading order; an entry field gets its whole
+// text selected, as in a dialog box.
+void MoveFocusInReadingOrder(HWND dialog, bool backward) {
+    const std::vector<HWND> order = TabOrder(dialog);
+    if (order.empty()) return;
+    const size_t n = order.size();
+    const auto at = std::find(order.begin(), order.end(), ::GetFocus());
+    size_t next = backward ? n - 1 : 0;
+    if (at != order.end()) {
+        const size_t i = static_cast<size_t>(at - order.begin());
+        next = backward ? (i + n - 1) % n : (i + 1) % n;
+    }
+    HWND target = order[next];
+    if (SendMessageA(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageA(target, EM_SETSEL, 0, -1);
+    FocusDialogControl(dialog, target);
+}
+
+// Alt with a letter: the picture button in view whose caption marks that letter is pressed as a click
+// presses it; when several share the letter, the focus moves to the next of them in reading order.
+// Returns false when no picture button has the letter (push buttons answer their own captions).
+bool PressAccessKey(HWND dialog, WPARAM character) {
+    const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(character & 0xFF)));
+    const std::vector<HWND> order = TabOrder(dialog);
+    std::vector<size_t> sharing;
+    for (size_t i = 0; i < order.size(); ++i) {
+        auto it = g_accessKeys.find(order[i]);
+        if (it != g_accessKeys.end() && it->second == key) sharing.push_back(i);
+    }
+    if (sharing.empty()) return false;
+    if (sharing.size() == 1) {
+        SendMessageA(order[sharing[0]], BM_CLICK, 0, 0);
+        return true;
+    }
+    const auto at = std::find(order.begin(), order.end(), ::GetFocus());
+    const size_t focus = at == order.end() ? order.size() : static_cast<size_t>(at - order.begin());
+    size_t target = sharing.front();
+    for (size_t i : sharing)
+        if (focus != order.size() && i > focus) {
+            target = i;
+            break;
+        }
+    FocusDialogControl(dialog, order[target]);
+    return true;
+}
+
+// The program's Panel or Dialog window that `h` is or belongs to; null for any other window.
+HWND OwnDialogOf(HWND h) {
+    HWND root = h ? GetAncestor(h, GA_ROOT) : nullptr;
+    return root && g_topLevels.count(root) ? root : nullptr;
+}
+
+// Tab, Shift+Tab and Alt+letter for our windows, ahead of IsDialogMessage, which walks the tab stops
+// in creation order (hidden controls included) and knows no picture button's caption.
+bool HandleDialogKey(const MSG& msg) {
+    HWND dialog = OwnDialogOf(msg.hwnd);
+    if (!dialog) return false;
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) {
+        const LRESULT code = SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+        if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) return false;
+        MoveFocusInReadingOrder(dialog, GetKeyState(VK_SHIFT) < 0);
+        return true;
+    }
+    if (msg.message == WM_SYSCHAR) return PressAccessKey(dialog, msg.wParam);
+    return false;
+}
+
+// The focus mark of a picture button: a dotted rectangle inside its edge, drawn by inverting, so
+// that drawing it again takes it away.
+void DrawFocusMark(const DRAWITEMSTRUCT& dis) {
+    RECT r = dis.rcItem;
+    InflateRect(&r, -3, -3);
+    SetTextColor(dis.hDC, RGB(0, 0, 0));
+    SetBkColor(dis.hDC, RGB(255, 255, 255));
+    DrawFocusRect(dis.hDC, &r);
+}
+
 void DrawPictureButton(const DRAWITEMSTRUCT& dis) {
     if (!g_chooser || dis.CtlType != ODT_BUTTON) return;
+    // A change of focus alone leaves the picture and turns the mark on or off.
+    if (dis.itemAction == ODA_FOCUS) {
+        DrawFocusMark(dis);
+        return;
+    }
     plat::DrawAction action = plat::DrawAction::Entire;
     if (dis.itemAction & ODA_DRAWENTIRE)
         action = plat::DrawAction::Entire;
@@ -155,6 +334,7 @@ void DrawPictureButton(const DRAWITEMSTRUCT& dis) {
            SRCCOPY);
     SelectObject(mem, old);
     DeleteDC(mem);
+    if (dis.itemState & ODS_FOCUS) DrawFocusMark(dis);
 }
 
 void RecordScroll(HWND, UINT msg, WPARAM wp, LPARAM lp) {
@@ -176,6 +356,7 @@ void RecordScroll(HWND, UINT msg, WPARAM wp, LPARAM lp) {
 // Panel and Dialog windows: translate what the program's loops read into the current record and
 // leave every decision to them; draw the picture buttons and the grey.
 LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == TextExtentMessage() && msg != 0) return MeasureControlText(hwnd, reinterpret_cast<HWND>(wp), lp);
     switch (msg) {
     case WM_NCCREATE: {
         const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lp);
@@ -185,6 +366,8 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         break;
     }
     case WM_NCDESTROY:
+        for (auto it = g_accessKeys.begin(); it != g_accessKeys.end();)
+            it = ::IsWindow(it->first) ? std::next(it) : g_accessKeys.erase(it);
         g_topLevels.erase(hwnd);
         g_creationOrder.erase(std::remove(g_creationOrder.begin(), g_creationOrder.end(), hwnd), g_creationOrder.end());
         break;
@@ -215,23 +398,30 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             g_record->Window = W(hwnd);
         }
         return 0;
-    case DM_GETDEFID:
-        return DefaultButtonId(hwnd);
+    case DM_GETDEFID: {
+        // Without a default push button (the panel), Enter presses the focused picture button.
+        if (LRESULT id = DefaultButtonId(hwnd)) return id;
+        HWND focus = ::GetFocus();
+        if (focus && ::GetParent(focus) == hwnd && IsButtonClass(focus) &&
+            (GetWindowLongPtrA(focus, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW)
+            return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
+        return 0;
+    }
     case WM_NEXTDLGCTL: {
-        // IsDialogMessage's Tab and arrow keys ask for this; move the focus as a dialog would.
-        HWND target = nullptr;
-        if (LOWORD(lp))
-            target = reinterpret_cast<HWND>(wp);
-        else
-            target = GetNextDlgTabItem(hwnd, ::GetFocus(), wp != 0);
-        if (target) FocusDialogControl(hwnd, target);
+        // IsDialogMessage's arrow keys ask for this; the focus goes only to a tab stop in view.
+        if (!LOWORD(lp))
+            MoveFocusInReadingOrder(hwnd, wp != 0);
+        else if (HWND target = reinterpret_cast<HWND>(wp); target && InTabOrder(hwnd, target))
+            FocusDialogControl(hwnd, target);
         return 0;
     }
     case WM_DRAWITEM:
         if (lp) DrawPictureButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
         return TRUE;
-    case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
+        // Entry fields stay white, as the window system draws them.
+        break;
+    case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORDLG: {
@@ -363,8 +553,8 @@ bool PollMessage(EventRecord& record, int waitMs) {
     record.LParam = msg.lParam;
     record.Window = W(msg.hwnd);
 
-    bool taken = false;
-    if (msg.hwnd) {
+    bool taken = HandleDialogKey(msg);
+    if (msg.hwnd && !taken) {
         // Newest window first; IsDialogMessage takes only messages for the window or its children.
         const std::vector<HWND> windows(g_creationOrder.rbegin(), g_creationOrder.rend());
         for (HWND dialog : windows) {
@@ -417,7 +607,7 @@ Window CreateWindow(const WindowSpec& params) {
     const char* cls = ControlClassName(params.kind);
     HWND h = CreateWindowExA(0, cls, params.text.c_str(), params.style, params.x, params.y, params.width, params.height,
                              H(params.parent), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(params.id)), Instance(), nullptr);
-    if (h) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(SystemFont()), FALSE);
+    if (h) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
     return W(h);
 }
 
@@ -512,12 +702,18 @@ int MeasureCaptionedClientHeight() {
     return 100 - nonClient;
 }
 
+int MeasurePanelNonClientHeight() {
+    RECT r{0, 0, 100, 100};
+    AdjustWindowRectEx(&r, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, FALSE, 0);
+    return (r.bottom - r.top) - 100;
+}
+
 Rect MeasureText(const Text& text) {
-    // One memory device context with the system font, kept for the whole run: a box measures each of
-    // its lines and captions, and a screen context costs a round trip to the server each time.
+    // One memory device context with the controls' font, kept for the whole run: a box measures each
+    // of its lines and captions, and a screen context costs a round trip to the server each time.
     static const HDC dc = [] {
         HDC d = CreateCompatibleDC(nullptr);
-        if (d) SelectObject(d, SystemFont());
+        if (d) SelectObject(d, ControlFont());
         return d;
     }();
     if (!dc) return {};
@@ -584,7 +780,7 @@ Window CreateIconControl(Window parent, Icon icon, int x, int y) {
     HWND h = CreateWindowExA(0, "STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ICON, x, y, 32, 32, H(parent), nullptr,
                              Instance(), nullptr);
     if (!h) return {};
-    SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(SystemFont()), FALSE);
+    SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
     HICON hicon = nullptr;
     switch (icon) {
     case Icon::Exclamation: hicon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_EXCLAMATION)); break;
@@ -615,6 +811,14 @@ void DeleteBitmap(Bitmap b) {
 }
 
 void SetPictureChooser(PictureChooser chooser) { g_chooser = chooser; }
+
+void SetAccessKey(Window control, char key) {
+    if (!control) return;
+    if (key)
+        g_accessKeys[H(control)] = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+    else
+        g_accessKeys.erase(H(control));
+}
 
 // ---- files -------------------------------------------------------------------------------------
 

@@ -20,7 +20,8 @@ namespace {
 constexpr int kSelectVideoId = 111, kMediaFileId = 112, kSoundRockerId = 114, kMinutesSpinId = 101,
               kMinutesBoxId = 102, kTestId = 184, kPlayId = 190, kTestStreamId = 121, kStreamPrefsId = 123,
               kOptionsId = 182;
-constexpr int kBaseHeight = 66, kSaverHeight = 66 + 145, kVideoHeight = 66 + 55;
+const int kBaseHeight = PanelWindowHeight(kMasterClientHeight), kSaverHeight = PanelWindowHeight(kSaverClientHeight),
+          kVideoHeight = PanelWindowHeight(kVideoClientHeight);
 constexpr int kFileTypeListId = 0x470;
 constexpr const char* kFileDialogTitle = "Select a Multimedia file";
 constexpr const char* kPlayerTitle = "NET ZEMO Player";

@@ -17,7 +17,7 @@ namespace e2e {
 namespace {
 
 constexpr int kSoundRockerId = 114, kTestId = 184, kPlayId = 190;
-constexpr int kBaseHeight = 66;
+const int kBaseHeight = PanelWindowHeight(kMasterClientHeight);
 constexpr const char* kSiblingLogVariable = "QV_SIBLING_LOG";
 constexpr const char* kSaverPath = "C:\\NETZEMO\\QVSAVER.EXE";
 constexpr const char* kMedia = "C:\\VIDEOS\\INTRO.AVI";

@@ -883,6 +883,8 @@ TEST_F(OptionsAndHelp, F1TheHelpButtonAndNetZemoOpenTheHelp) {
              return Answer(options, 1);
          }},
     };
+    // A help file that is there, though no real one: the help program opens it and reports it.
+    ASSERT_TRUE(CreateMediaFile(std::string(kPanelDirectory) + "\\NET_ZEMO.HLP"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HWND panel = Start(kSettings, "", "MASTER CONTROL");
@@ -890,7 +892,7 @@ TEST_F(OptionsAndHelp, F1TheHelpButtonAndNetZemoOpenTheHelp) {
         const ULONGLONG opened = GetTickCount64();
         ASSERT_TRUE(c.open(panel, process_->Pid()));
 
-        // The help program reports the missing help file in a box of its own and waits for an answer.
+        // The help program opens the file, finds no help in it and says so in a box of its own.
         HWND error = WaitForTitled(0, kHelpErrorTitle);
         ASSERT_TRUE(error) << "the help program shows no box; running: " << QuotedList(RunningNames())
                            << "; the foreground window is " << Quoted(WindowTitle(GetForegroundWindow()));
@@ -899,9 +901,9 @@ TEST_F(OptionsAndHelp, F1TheHelpButtonAndNetZemoOpenTheHelp) {
         EXPECT_EQ(ProcessesNow()[helpPid], "winhlp32.exe");
         const std::vector<std::string> texts = StaticTexts(error);
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
-                                [](const std::string& t) { return t.find("'C:\\NETZEMO\\NET_ZEMO.HLP'") != std::string::npos; }))
+                                [](const std::string& t) { return t.find("C:\\NETZEMO\\NET_ZEMO.HLP'") != std::string::npos; }))
             << "the box names the product help file in the program directory: " << QuotedList(texts);
-        PostMessageA(GetDlgItem(error, IDNO), BM_CLICK, 0, 0);
+        PostMessageA(GetDlgItem(error, IDOK), BM_CLICK, 0, 0);
         ASSERT_TRUE(WaitUntil([error] { return !IsWindow(error); })) << "the help program's box stays";
         WaitOrEnd(helpPid, kExitTimeoutMs);
 

@@ -64,6 +64,12 @@ std::string MasterControlTitle(const std::string& version) { return "NET ZEMO " 
 
 int CentredPanelLeft() { return (GetSystemMetrics(SM_CXSCREEN) - kPanelWidth) / 2; }
 
+int PanelWindowHeight(int clientHeight) {
+    RECT r{0, 0, kPanelWidth, clientHeight};
+    AdjustWindowRectEx(&r, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, FALSE, 0);
+    return r.bottom - r.top;
+}
+
 // ---- processes -----------------------------------------------------------------------------
 
 ChildProcess::ChildProcess(HANDLE process, DWORD pid, std::string commandLine)

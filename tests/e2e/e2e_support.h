@@ -36,6 +36,11 @@ inline constexpr int kPanelWidth = 437;
 inline constexpr int kPanelTop = 10;
 // The left edge of the panel centred on the screen.
 int CentredPanelLeft();
+// The client heights of the layouts: the top row, and the top row with each lower section.
+inline constexpr int kMasterClientHeight = 45, kSaverClientHeight = 45 + 145, kExtendedClientHeight = 45 + 100,
+                     kVideoClientHeight = 45 + 55;
+// The window height that gives the panel (a caption and a thin border) a client area that high here.
+int PanelWindowHeight(int clientHeight);
 
 // Control ids of the panel that the tests use.
 inline constexpr int kCloseId = 181;

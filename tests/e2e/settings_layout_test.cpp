@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kCallSaverId = 195, kCallPlayerId = 196, kSoundRockerId = 114, kMinutesSpinId = 101, kMinutesBoxId = 102;
 constexpr int kTestId = 184, kPlayId = 190, kTestStreamId = 121, kPasswordId = 104;
-constexpr int kBaseHeight = 66;
 
 // Every key; the position it holds is not where the panel opens.
 const SettingsFile kEveryKey{.posX = "300", .posY = "77"};
@@ -43,15 +42,14 @@ protected:
         AnswerChoiceBox(box, n);
         return ::testing::AssertionSuccess();
     }
-    // Waits until the panel has the height and title.
-    ::testing::AssertionResult WaitForLayout(HWND panel, int height, const std::string& title) {
+    // Waits until the panel's client area has the height and the panel the title.
+    ::testing::AssertionResult WaitForLayout(HWND panel, int clientHeight, const std::string& title) {
         for (DWORD waited = 0; waited < kWindowTimeoutMs; waited += kPollMs) {
-            RECT r = WindowRect(panel);
-            if (r.bottom - r.top == height && WindowTitle(panel) == title) return ::testing::AssertionSuccess();
+            if (ClientRect(panel).bottom == clientHeight && WindowTitle(panel) == title) return ::testing::AssertionSuccess();
             Sleep(kPollMs);
         }
-        RECT r = WindowRect(panel);
-        return ::testing::AssertionFailure() << "panel is " << (r.bottom - r.top) << " high, titled " << Quoted(WindowTitle(panel));
+        return ::testing::AssertionFailure() << "panel's client area is " << ClientRect(panel).bottom << " high, titled "
+                                             << Quoted(WindowTitle(panel));
     }
     ChildProcess* process_ = nullptr;
 };
@@ -60,22 +58,24 @@ TEST_F(SettingsAndLayouts, TheCommandLineNamesTheLayoutThePanelOpensIn) {
     struct Case {
         const char* arguments;
         const char* title;
-        int height;
+        int clientHeight;
         int shownId;   // a control that this layout shows at `shownTop`
         int shownTop;
     };
     const Case cases[] = {
-        {"Screen Saver", "SCREEN SAVER", kBaseHeight + 145, kTestId, 60},
-        {"Extended Video Player", "MULTIMEDIA PLAYER", kBaseHeight + 100, kTestStreamId, 105},
-        {"Video", "MULTIMEDIA PLAYER", kBaseHeight + 55, kPlayId, 60},
-        {"", "MASTER CONTROL", kBaseHeight, kCallSaverId, 5},
+        {"Screen Saver", "SCREEN SAVER", kSaverClientHeight, kTestId, 60},
+        {"Extended Video Player", "MULTIMEDIA PLAYER", kExtendedClientHeight, kTestStreamId, 105},
+        {"Video", "MULTIMEDIA PLAYER", kVideoClientHeight, kPlayId, 60},
+        {"", "MASTER CONTROL", kMasterClientHeight, kCallSaverId, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
         HWND panel = Start(c.arguments, Title(c.title));
         ASSERT_TRUE(panel);
         const RECT r = WindowRect(panel);
-        EXPECT_EQ(r.bottom - r.top, c.height);
+        // The whole frames show: the client area has the layout's height, whatever the caption takes.
+        EXPECT_EQ(ClientRect(panel).bottom, c.clientHeight);
+        EXPECT_EQ(r.bottom - r.top, PanelWindowHeight(c.clientHeight));
         EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 437) / 2) << "MCP Start PosX = 300 does not move it";
         EXPECT_EQ(r.top, 10);
         EXPECT_EQ(ControlTop(panel, c.shownId), c.shownTop);
@@ -89,16 +89,16 @@ TEST_F(SettingsAndLayouts, CallSaverTwiceAndCallSaverThenCallPlayer) {
     HWND panel = Start("", Title("MASTER CONTROL"));
     ASSERT_TRUE(panel);
     ASSERT_TRUE(PostCommand(panel, kCallSaverId));
-    EXPECT_TRUE(WaitForLayout(panel, kBaseHeight + 145, Title("SCREEN SAVER")));
+    EXPECT_TRUE(WaitForLayout(panel, kSaverClientHeight, Title("SCREEN SAVER")));
     EXPECT_EQ(ControlText(panel, kCallSaverId), "22,21 &+") << "Call Saver shows its pressed face";
     ASSERT_TRUE(PostCommand(panel, kCallSaverId));
-    EXPECT_TRUE(WaitForLayout(panel, kBaseHeight, Title("MASTER CONTROL")));
+    EXPECT_TRUE(WaitForLayout(panel, kMasterClientHeight, Title("MASTER CONTROL")));
     EXPECT_EQ(ControlText(panel, kCallSaverId), "21,22 &+");
 
     ASSERT_TRUE(PostCommand(panel, kCallSaverId));
-    EXPECT_TRUE(WaitForLayout(panel, kBaseHeight + 145, Title("SCREEN SAVER")));
+    EXPECT_TRUE(WaitForLayout(panel, kSaverClientHeight, Title("SCREEN SAVER")));
     ASSERT_TRUE(PostCommand(panel, kCallPlayerId));
-    EXPECT_TRUE(WaitForLayout(panel, kBaseHeight + 100, Title("MULTIMEDIA PLAYER")));
+    EXPECT_TRUE(WaitForLayout(panel, kExtendedClientHeight, Title("MULTIMEDIA PLAYER")));
     EXPECT_EQ(ControlText(panel, kCallSaverId), "21,22 &+");
     EXPECT_GE(ControlTop(panel, kPasswordId), ClientRect(panel).bottom) << "Password lies outside the window";
 }
@@ -123,6 +123,7 @@ TEST_F(SettingsAndLayouts, SpinnerArrowsClickedWithTheMouseStepTheSavedMinutes) 
     HWND panel = Start("Screen Saver", Title("SCREEN SAVER"));
     ASSERT_TRUE(panel);
     SetForegroundWindow(panel);
+    ASSERT_TRUE(WaitUntil([panel] { return GetForegroundWindow() == panel; })) << "the panel does not come to the front";
     HWND spinner = Control(panel, kMinutesSpinId);
     const RECT spin = WindowRect(spinner);
     const POINT up{(spin.left + spin.right) / 2, spin.top + 4}, down{(spin.left + spin.right) / 2, spin.bottom - 4};

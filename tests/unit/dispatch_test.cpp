@@ -22,6 +22,7 @@ protected:
         ProgramTest::SetUp();
         qv::Settings.AnimationFile = "D:\\CLIPS\\SEA.MPG";   // read before the panel is built
         StandPanel("C:\\NETZEMO\\");
+        memplat::PutFile("C:\\NETZEMO\\NET_ZEMO.HLP", "help");
         // Whatever box a command opens is answered with Esc.
         memplat::S().onIdle = [] {
             if (plat::Window box = memplat::TopLevel(plat::WindowClass::Dialog)) memplat::Key(box, plat::VK_ESCAPE);

@@ -24,6 +24,7 @@ protected:
     void SetUp() override {
         ProgramTest::SetUp();
         memplat::PutFile(kIni, MinimalSettingsFile());
+        memplat::PutFile("C:\\NETZEMO\\NET_ZEMO.HLP", "help");
     }
     static Step PostToPanel(std::uint16_t message, std::uintptr_t wParam = 0) {
         return [message, wParam] { memplat::Post(qv::Panel.panel, message, wParam, 0); };
@@ -59,8 +60,8 @@ TEST_F(EventLoop, ClosePromptAsksAboutChangesAndActsOnEachAnswer) {
         }
         RunWith("", steps);
         EXPECT_EQ(lines, (std::vector<std::string>{"You have made changes.", "Do you wish to save them?"}));
-        EXPECT_EQ(buttons, (std::vector<std::string>{"Yes", "No", "Cancel"}));
-        EXPECT_EQ(defaults, std::vector<std::string>(c.answers.size(), "Yes"));
+        EXPECT_EQ(buttons, (std::vector<std::string>{"&Yes", "&No", "Cancel"}));
+        EXPECT_EQ(defaults, std::vector<std::string>(c.answers.size(), "&Yes"));
         EXPECT_EQ(Saved(), c.saved);
         EXPECT_EQ(Count("Broadcast 0x9999"), 2u) << "the announcement and one on closing; none after Cancel";
         EXPECT_EQ(Count("Destroy panel"), 1u);

@@ -26,6 +26,7 @@ protected:
         qv::Settings.SaverPath = "C:\\NETZEMO\\";
         qv::Settings.AnimationFile = "C:\\VIDEOS\\INTRO.AVI";
         qv::ShowPanel("");
+        memplat::PutFile("C:\\NETZEMO\\NET_ZEMO.HLP", "help");
         memplat::S().log.clear();
     }
 };
@@ -109,6 +110,20 @@ TEST_F(Help, EveryTopicOpensTheContentsOfTheProductHelp) {
     qv::ShowHelp("DATABASE");
     EXPECT_SEQUENCE(kActions,
                     ({"WinHelp panel C:\\NETZEMO\\NET_ZEMO.HLP 3", "WinHelp panel C:\\NETZEMO\\NET_ZEMO.HLP 3"}));
+}
+
+TEST_F(Help, AMissingHelpFileIsReportedByThePanelItself) {
+    memplat::S().files.erase("C:\\NETZEMO\\NET_ZEMO.HLP");
+    Lines lines, buttons;
+    memplat::Script({[&] {
+        lines = BoxLines();
+        buttons = BoxButtons();
+        AnswerChoice(1)();
+    }});
+    qv::ShowHelp("MAIN");
+    EXPECT_EQ(lines, (Lines{"The help file C:\\NETZEMO\\NET_ZEMO.HLP could not be found."}));
+    EXPECT_EQ(buttons, (Lines{"&OK"}));
+    EXPECT_SEQUENCE(kActions, ({})) << "the help program is not started";
 }
 
 }  // namespace

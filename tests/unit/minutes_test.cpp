@@ -95,6 +95,25 @@ TEST_F(Minutes, TypedTextIsTakenOverByAnArrowClick) {
     }
 }
 
+TEST_F(Minutes, UpAndDownInTheBoxActAsTheArrows) {
+    struct Case { bool inBox; std::uint16_t vk; const char* box; int value; bool focusInBox; };
+    const Case cases[] = {
+        {true, plat::VK_UP, "08", 8, false},
+        {true, plat::VK_DOWN, "06", 6, false},
+        {false, plat::VK_UP, "7", 1, false},   // Up on the Close button leaves the minutes alone
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Seen s = Run({Typed("7"), [&] {
+                          if (!c.inBox) plat::SetFocus(qv::Panel.closeButton);
+                          memplat::Key(c.inBox ? qv::Panel.minutesBox : qv::Panel.closeButton, c.vk);
+                      }});
+        EXPECT_EQ(s.box, c.box) << c.vk << " in box " << c.inBox;
+        EXPECT_EQ(s.value, c.value);
+        EXPECT_EQ(s.focusInBox, c.focusInBox);
+    }
+}
+
 TEST_F(Minutes, TypingAloneChangesOnlyTheBox) {
     for (const char* typed : {"7", "0", "100", "abc"}) {
         SetUp();

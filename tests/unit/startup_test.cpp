@@ -31,6 +31,7 @@ TEST_F(Startup, WithoutSettingsFileShowsTheMasterControlPanelAndClosesSilently) 
         "Ctl3dSubclassDlg panel 0xFFFF",
         "Move panel 101,10 437x66",
         "Show panel",
+        "SetFocus ctl196",   // the first tab stop, Call Player
         "BringToTop panel",
         "SetFocus ctl181",
         "Unlock",
@@ -75,10 +76,21 @@ TEST_F(Startup, PanelIsCentredAtTheTopWhateverTheFileSays) {
 
 TEST_F(Startup, TallerCaptionsMakeTheBasePanelTaller) {
     memplat::S().captionedClientHeight = 66;   // a frame excess of 7
+    memplat::S().panelNonClientHeight = 28;
     RunWith("", {ClickPanel(qv::ID_CLOSE)});
     EXPECT_SEQUENCE({"Move panel"}, ({"Move panel 101,10 437x73"}));
-    EXPECT_SEQUENCE({"Create Edit ctl102"}, ({"Create Edit ctl102 \"01\" 309,115 20x20 style=0x50000000"}));
-    EXPECT_SEQUENCE({"Create Static ctl112"}, ({"Create Static ctl112 \"Media File is \" 221,70 206x20 style=0x5000008C"}));
+    EXPECT_SEQUENCE({"Create Edit ctl102"}, ({"Create Edit ctl102 \"01\" 309,115 20x20 style=0x50010080"}));
+    EXPECT_SEQUENCE({"Create Static ctl112"}, ({"Create Static ctl112 \"Media File is \" 221,70 206x20 style=0x5000408C"}));
+}
+
+TEST_F(Startup, ThePanelIsSizedFromItsOwnCaptionAndBorder) {
+    // A thin-framed caption 4 pixels taller than on Windows 3.1 while a sizable window's frame is
+    // standard, as under Wine: the client areas keep their heights, the small variants stay.
+    memplat::S().panelNonClientHeight = 25;
+    RunWith("Screen Saver", {ClickPanel(qv::ID_CALL_SAVER), ClickPanel(qv::ID_CALL_SAVER), ClickPanel(qv::ID_CLOSE)});
+    EXPECT_SEQUENCE({"Move panel"}, ({"Move panel -600,10 437x215", "Move panel 101,10 437x215",
+                                      "Move panel 101,10 437x70", "Move panel 101,10 437x215"}));
+    EXPECT_SEQUENCE({"Create Edit ctl102"}, ({"Create Edit ctl102 \"01\" 311,115 17x17 style=0x50010080"}));
 }
 
 TEST_F(Startup, RunningSaversAreClosedAndTheSaverRockerStartsOn) {
