@@ -128,6 +128,7 @@ TEST_F(Launchers, EveryNameJoinedToTheDefaultDirectoryGetsABackslash) {
         qv::InitSettings();
         ASSERT_EQ(qv::Settings.SaverPath, "C:\\WINDOWS");
         memplat::S().endStartedPrograms = true;
+        memplat::PutFile("C:\\WINDOWS\\NET_ZEMO.HLP", "help");   // a missing help file is told instead
         c.launch();
         std::string expected = c.logged;
         if (size_t at = expected.find('#'); at != std::string::npos) expected.replace(at, 1, Handle());

@@ -212,7 +212,8 @@ TEST_F(Startup, ACopyTakingOverLooksForSaversOnceTheOldPanelHasEnded) {
         EXPECT_EQ(qv::Program.SaverWasRunning, c.saverRunning);
         EXPECT_EQ(rocker, c.saverRunning ? "5,6 &+" : "6,5 &+");
         EXPECT_LT(shownAt, 100 + 6000 + 200) << "the wait for the old program is bounded";
-        EXPECT_SEQUENCE({"SetFocus"}, ({"SetFocus ctl181"})) << "the focus on &Close, as after a normal start";
+        EXPECT_SEQUENCE({"SetFocus"}, ({"SetFocus ctl196", "SetFocus ctl181"}))
+            << "the focus on &Close, as after a normal start";
     }
 }
 
