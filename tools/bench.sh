@@ -142,6 +142,15 @@ if [ "$doc" != "-" ]; then
         echo
         cat "$results/table.md"
         echo
+        echo "## Goals not met in this run"
+        echo
+        if grep -q '| no |$' "$results/table.md"; then
+            grep '| no |$' "$results/table.md" | cut -d'|' -f2,3,8,9 |
+                sed 's/^ */- /; s/ *| */: /; s/ *| */: /; s/ *| */ (goal /; s/ *$/)/'
+        else
+            echo "None."
+        fi
+        echo
         echo "## How it is measured"
         echo
         echo "- qvbench.exe runs under Wine beside the programs it starts, in a new prefix with a persistent wine"
