@@ -22,7 +22,9 @@ constexpr const char* kMakerInfoCaption = "NET ZEMO - Multimedia Viewer";
 
 }  // namespace
 
-void ShowHelp(const Text&) { plat::WinHelp(Panel.panel, ProgramFilePath(Settings.SaverPath, "NET_ZEMO.HLP"), plat::HELP_CONTENTS); }
+void ShowHelp(const Text&) {
+    plat::WinHelp(Panel.panel, ProgramFilePath(Settings.SaverPath, "NET_ZEMO.HLP"), plat::HELP_CONTENTS);
+}
 
 void ShowOptions() {
     switch (AskChoice(5, kOptionsText, 1, kOptionsButtons)) {
@@ -44,7 +46,8 @@ void ShowMakerInfo() {
 
 void StartPartnerInfo() {
     // A missing partner program fails silently; the panel does not follow the program.
-    plat::CloseProcess(StartSiblingProgram(ProgramFilePath(Settings.SaverPath, PartnerProgram), Settings.AnimationFile));
+    const Text program = ProgramFilePath(Settings.SaverPath, PartnerProgram);
+    plat::CloseProcess(StartSiblingProgram(program, Settings.AnimationFile));
 }
 
 }  // namespace qv

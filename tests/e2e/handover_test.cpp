@@ -154,7 +154,8 @@ TEST_F(HandOver, TheNewPanelShowsTheRunningSaverAndClosingItUnchangedKeepsIt) {
     for (int round = 1; round <= rounds; ++round) {
         for (Order order : {Order::AClosesWithoutAQuestion, Order::AAnswersYesWhileBStarts}) {
             const bool yes = order == Order::AAnswersYesWhileBStarts;
-            SCOPED_TRACE("round " + std::to_string(round) + (yes ? ", A answers Yes" : ", A closes without a question"));
+            SCOPED_TRACE("round " + std::to_string(round) +
+                         (yes ? ", A answers Yes" : ", A closes without a question"));
             const int failuresBefore =
                 ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
             ASSERT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(SettingsFileLines())));
