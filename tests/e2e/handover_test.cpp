@@ -149,7 +149,7 @@ using HandOver = HandOverTest;
 TEST_F(HandOver, TheNewPanelShowsTheRunningSaverAndClosingItUnchangedKeepsIt) {
     enum class Order { AClosesWithoutAQuestion, AAnswersYesWhileBStarts };
     const int rounds = std::max(1, EnvironmentNumber("QV_HANDOVER_ROUNDS", kDefaultHandOverRounds));
-    int good = 0, lostSaver = 0, noFocus = 0;
+    int good = 0, lostSaver = 0, noFocus = 0, noPanel = 0;
     ULONGLONG longestMs = 0;
     for (int round = 1; round <= rounds; ++round) {
         for (Order order : {Order::AClosesWithoutAQuestion, Order::AAnswersYesWhileBStarts}) {
@@ -186,9 +186,20 @@ TEST_F(HandOver, TheNewPanelShowsTheRunningSaverAndClosingItUnchangedKeepsIt) {
             HWND b = nullptr;
             const ::testing::AssertionResult ready = WaitForPanel(PanelTitle(), &b, second->Pid());
             EXPECT_TRUE(ready);
-            if (!ready) ++noFocus;
             longestMs = std::max(longestMs, GetTickCount64() - started);
-            ASSERT_TRUE(b);
+            if (!ready) {
+                // Not ready: count it and go on with B's window, if it has one, so that a long run
+                // still gives its figures.
+                ++noFocus;
+                for (HWND w : TopLevelWindows(PanelTitle()))
+                    if (WindowProcess(w) == second->Pid()) b = w;
+            }
+            if (!b) {
+                ++noPanel;
+                EndStartedProcesses();
+                EndSaversAndPanelChildren();
+                continue;
+            }
             if (!first->Running()) {
                 EXPECT_EQ(first->ExitCode(), 0u);
             }
@@ -213,8 +224,9 @@ TEST_F(HandOver, TheNewPanelShowsTheRunningSaverAndClosingItUnchangedKeepsIt) {
             if (failuresAfter == failuresBefore) ++good;
         }
     }
-    std::printf("QV-FIGURES handover rounds=%d hand-overs=%d good=%d saver-lost=%d no-focus=%d longest-ms=%llu\n",
-                rounds, 2 * rounds, good, lostSaver, noFocus, longestMs);
+    std::printf("QV-FIGURES handover rounds=%d hand-overs=%d good=%d saver-lost=%d no-focus=%d no-panel=%d "
+                "longest-ms=%llu\n",
+                rounds, 2 * rounds, good, lostSaver, noFocus, noPanel, longestMs);
     std::fflush(stdout);
 }
 
