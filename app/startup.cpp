@@ -28,8 +28,9 @@ namespace {
 constexpr int kStartupLockWaitMs = 10000;
 constexpr int kTakeoverWaitMs = 3000;
 constexpr int kSaverCloseWaitMs = 5000;
-// A closing panel ends once the saver it switched on has its window (its close waits 2 s of this
-// before the panel goes); the copy taking over waits for that end before it looks for running savers.
+// A closing panel keeps its window up to 2 s until the saver it switched on has its window, and its
+// program up to 3 s more; a copy taking over waits for that end, a little longer, before it looks for
+// running savers.
 constexpr int kSaverStartWaitMs = 3000;
 constexpr int kPanelEndWaitMs = kSaverStartWaitMs + 1000;
 

@@ -53,7 +53,8 @@ void ShowMakerInfo() {
 
 void StartPartnerInfo() {
     // A missing partner program fails silently; the panel does not follow the program.
-    plat::CloseProcess(StartSiblingProgram(ProgramFilePath(Settings.SaverPath, PartnerProgram), Settings.AnimationFile));
+    const Text program = ProgramFilePath(Settings.SaverPath, PartnerProgram);
+    plat::CloseProcess(StartSiblingProgram(program, Settings.AnimationFile));
 }
 
 }  // namespace qv

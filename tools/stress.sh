@@ -90,7 +90,7 @@ section=$work/figures.md
         echo "| copies started together (StartRace) | $QV_RACE_ROUNDS × $QV_RACE_COPIES copies | no figures | $(seconds StartRace) s | $(result StartRace) |"
     fi
     if [ -n "$handover" ]; then
-        echo "| a second copy taking over while the saver runs (HandOver) | $(value "$handover" rounds) × 2 orders ($(value "$handover" hand-overs) hand-overs) | saver shown and kept in $(value "$handover" good) hand-overs, lost $(value "$handover" saver-lost), new panel without the focus on \"&Close\" $(value "$handover" no-focus); the new panel ready at most $(value "$handover" longest-ms) ms after its start | $(seconds HandOver) s | $(result HandOver) |"
+        echo "| a second copy taking over while the saver runs (HandOver) | $(value "$handover" rounds) × 2 orders ($(value "$handover" hand-overs) hand-overs) | saver shown and kept in $(value "$handover" good) hand-overs, lost $(value "$handover" saver-lost), new panel without the focus on \"&Close\" $(value "$handover" no-focus), without a panel $(value "$handover" no-panel); the new panel ready at most $(value "$handover" longest-ms) ms after its start | $(seconds HandOver) s | $(result HandOver) |"
     else
         echo "| a second copy taking over while the saver runs (HandOver) | $QV_HANDOVER_ROUNDS × 2 orders | no figures | $(seconds HandOver) s | $(result HandOver) |"
     fi

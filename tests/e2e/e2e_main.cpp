@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], e2e::kFakeSaverArgument) == 0) return e2e::RunFakeSaver();
         if (std::strcmp(argv[i], e2e::kStubbornSaverArgument) == 0) return e2e::RunFakeSaver(false);
+        if (std::strcmp(argv[i], e2e::kSyncReaderArgument) == 0) return e2e::RunSyncReader();
     }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

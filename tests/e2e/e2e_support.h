@@ -30,6 +30,11 @@ inline constexpr const char* kStubbornSaverArgument = "--stubborn-saver";
 // RunCrashingStreamProgram); what it saw goes to the file named in kStreamReportVariable.
 inline constexpr const char* kCrashingStreamProgramName = "QVNTSCP.EXE";
 inline constexpr const char* kStreamReportVariable = "QV_E2E_STREAM_REPORT";
+// Argument that makes qvbox_e2e.exe a program that re-reads TARVOLT.INI on each PanelSyncMessage, as
+// the product's saver does (see RunSyncReader); its hidden window has the title kSyncReaderTitle.
+inline constexpr const char* kSyncReaderArgument = "--sync-reader";
+inline constexpr const char* kSyncReaderTitle = "QVBOX E2E SYNC READER";
+inline constexpr const char* kSyncReportVariable = "QV_E2E_SYNC_REPORT";
 
 // The panel's width; it opens centred on the screen at this distance from the top.
 inline constexpr int kPanelWidth = 437;
@@ -106,6 +111,12 @@ int RunFakeSaver(bool closes = true);
 // writes "hidden" or "not hidden" to the report file, and ends abruptly without
 // SiblingFinishedMessage.
 int RunCrashingStreamProgram();
+
+// The stand-in for a program that re-reads the settings file when a panel announces a change: a
+// hidden window that, on each PanelSyncMessage, appends the "PLAY SOUNDTRACK" line of TARVOLT.INI
+// as it reads it then ("(none)" when it has none) to the file named in kSyncReportVariable. Ends
+// when its window is closed.
+int RunSyncReader();
 
 // The file name (no folder) of this test program, in upper case.
 std::string OwnProgramName();

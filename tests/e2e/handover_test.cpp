@@ -1,7 +1,8 @@
 // A second copy taking over from a running panel, and messages that are not the panel's own, end to
 // end: the saver and its "Run" entry survive a hand-over whatever the timing, a hand-over drops an
-// unsaved Saver-rocker flip, and message numbers above 0xFFFF or commands to the thread's other
-// windows leave the panel alone.
+// unsaved Saver-rocker flip, a panel waiting for a stream program lets a hand-over through, "Yes"
+// tells the other programs only once the file is written, and message numbers above 0xFFFF or
+// commands to the thread's other windows leave the panel alone.
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -11,6 +12,37 @@
 #include "tests/e2e/e2e_support.h"
 
 namespace e2e {
+
+int RunSyncReader() {
+    constexpr UINT kPanelSyncMessage = 0x9999;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = [](HWND w, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (msg == kPanelSyncMessage) {
+            const std::optional<std::string> file = ReadWholeFile(WindowsFile("TARVOLT.INI"));
+            std::string line = "(none)";
+            const size_t at = file ? file->find("PLAY SOUNDTRACK") : std::string::npos;
+            if (at != std::string::npos) line = file->substr(at, file->find_first_of("\r\n", at) - at);
+            char report[MAX_PATH] = {};
+            const DWORD n = GetEnvironmentVariableA(kSyncReportVariable, report, sizeof report);
+            if (n == 0 || n >= sizeof report) return 0;
+            const std::string before = ReadWholeFile(report).value_or("");
+            WriteWholeFile(report, before + line + "\n");
+            return 0;
+        }
+        if (msg == WM_DESTROY) PostQuitMessage(0);
+        return DefWindowProcA(w, msg, wp, lp);
+    };
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QvboxE2eSyncReader";
+    if (!RegisterClassA(&wc)) return 2;
+    if (!CreateWindowExA(0, wc.lpszClassName, kSyncReaderTitle, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                         wc.hInstance, nullptr))
+        return 3;
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    return 0;
+}
+
 namespace {
 
 constexpr int kSoundRockerId = 114;
@@ -117,12 +149,13 @@ using HandOver = HandOverTest;
 TEST_F(HandOver, TheNewPanelShowsTheRunningSaverAndClosingItUnchangedKeepsIt) {
     enum class Order { AClosesWithoutAQuestion, AAnswersYesWhileBStarts };
     const int rounds = std::max(1, EnvironmentNumber("QV_HANDOVER_ROUNDS", kDefaultHandOverRounds));
-    int good = 0, lostSaver = 0, noFocus = 0;
+    int good = 0, lostSaver = 0, noFocus = 0, noPanel = 0;
     ULONGLONG longestMs = 0;
     for (int round = 1; round <= rounds; ++round) {
         for (Order order : {Order::AClosesWithoutAQuestion, Order::AAnswersYesWhileBStarts}) {
             const bool yes = order == Order::AAnswersYesWhileBStarts;
-            SCOPED_TRACE("round " + std::to_string(round) + (yes ? ", A answers Yes" : ", A closes without a question"));
+            SCOPED_TRACE("round " + std::to_string(round) +
+                         (yes ? ", A answers Yes" : ", A closes without a question"));
             const int failuresBefore =
                 ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
             ASSERT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(SettingsFileLines())));
@@ -153,9 +186,20 @@ TEST_F(HandOver, TheNewPanelShowsTheRunningSaverAndClosingItUnchangedKeepsIt) {
             HWND b = nullptr;
             const ::testing::AssertionResult ready = WaitForPanel(PanelTitle(), &b, second->Pid());
             EXPECT_TRUE(ready);
-            if (!ready) ++noFocus;
             longestMs = std::max(longestMs, GetTickCount64() - started);
-            ASSERT_TRUE(b);
+            if (!ready) {
+                // Not ready: count it and go on with B's window, if it has one, so that a long run
+                // still gives its figures.
+                ++noFocus;
+                for (HWND w : TopLevelWindows(PanelTitle()))
+                    if (WindowProcess(w) == second->Pid()) b = w;
+            }
+            if (!b) {
+                ++noPanel;
+                EndStartedProcesses();
+                EndSaversAndPanelChildren();
+                continue;
+            }
             if (!first->Running()) {
                 EXPECT_EQ(first->ExitCode(), 0u);
             }
@@ -180,8 +224,9 @@ TEST_F(HandOver, TheNewPanelShowsTheRunningSaverAndClosingItUnchangedKeepsIt) {
             if (failuresAfter == failuresBefore) ++good;
         }
     }
-    std::printf("QV-FIGURES handover rounds=%d hand-overs=%d good=%d saver-lost=%d no-focus=%d longest-ms=%llu\n",
-                rounds, 2 * rounds, good, lostSaver, noFocus, longestMs);
+    std::printf("QV-FIGURES handover rounds=%d hand-overs=%d good=%d saver-lost=%d no-focus=%d no-panel=%d "
+                "longest-ms=%llu\n",
+                rounds, 2 * rounds, good, lostSaver, noFocus, noPanel, longestMs);
     std::fflush(stdout);
 }
 
@@ -230,6 +275,58 @@ TEST_F(HandOver, APanelWaitingForAStreamProgramLetsTheHandOverThrough) {
     }
     EXPECT_TRUE(b) << "B did not open its panel";
     EXPECT_TRUE(second->Running()) << "B ended with exit code " << second->ExitCode();
+}
+
+// ---- "Yes" writes the file, then tells the other programs ----------------------------------------
+
+// A program that re-reads TARVOLT.INI on PanelSyncMessage reads the saved file. A save that fails
+// first (another program holds the file open) tells it nothing: after the second, successful "Yes"
+// it has read exactly once.
+TEST_F(HandOver, YesTellsTheOtherProgramsOnlyOnceTheFileIsSaved) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    const std::string report = std::string(temp) + "qvbox_e2e_sync.log";
+    ASSERT_TRUE(RemoveFile(report));
+    ASSERT_TRUE(SetEnvironmentVariableA(kSyncReportVariable, report.c_str()));
+    const std::string settings = WindowsFile("TARVOLT.INI");
+    ASSERT_TRUE(WriteWholeFile(settings, CrLfLines(SettingsFileLines())));
+    HWND a = nullptr;
+    ChildProcess* panel = Panel(&a);
+    ASSERT_TRUE(panel && a);
+    // Started after the panel, so that the panel's start-up announcement does not reach it.
+    const std::string program = OwnProgramPath();
+    auto reader = StartProcess(program, "\"" + program + "\" " + kSyncReaderArgument, nullptr);
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE(WaitForWindow(kSyncReaderTitle, reader->Pid()));
+
+    HANDLE held = CreateFileA(settings.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(PostCommand(a, kSoundRockerId));
+    ASSERT_TRUE(PostCommand(a, kCloseId));
+    HWND box = WaitForChoiceBoxOf(panel->Pid());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(AnswerChoiceBox(box, 1), kQuestion);   // Yes
+    box = WaitForChoiceBoxOf(panel->Pid());
+    ASSERT_TRUE(box) << "the save did not fail";
+    const std::vector<std::string> failed = AnswerChoiceBox(box, 1);
+    CloseHandle(held);
+    ASSERT_FALSE(failed.empty());
+    EXPECT_EQ(failed.front(), "The settings could not be saved.");
+
+    ASSERT_TRUE(PostCommand(a, kCloseId));
+    box = WaitForChoiceBoxOf(panel->Pid());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(AnswerChoiceBox(box, 1), kQuestion);   // Yes, and now it saves
+    ASSERT_TRUE(panel->WaitForExit(kExitTimeoutMs));
+    EXPECT_NE(ReadWholeFile(settings).value_or("").find("PLAY SOUNDTRACK = NO"), std::string::npos);
+    // One sender's messages to one receiver arrive in order: once the close's has been read, one
+    // sent by the failed save would have been read before it.
+    EXPECT_TRUE(WaitUntil([&] { return ReadWholeFile(report).value_or("").find('\n') != std::string::npos; }));
+    EXPECT_EQ(ReadWholeFile(report), "PLAY SOUNDTRACK = NO\n");
+    reader->End();
+    SetEnvironmentVariableA(kSyncReportVariable, nullptr);
+    RemoveFile(report);
 }
 
 // ---- messages that are not the panel's ----------------------------------------------------------
