@@ -101,6 +101,10 @@ bool HeldOpen(const Text& path) {
     return false;
 }
 
+// Whether the file may not be written, moved or deleted now: a write handle holds it, or another
+// program reads it (sharing reads only).
+bool Locked(const Text& path) { return HeldOpen(path) || g_state.readElsewhere.count(Upper(path)) != 0; }
+
 bool Strikes(FileFault f) {
     if (g_state.fault != f || g_state.faultCount == 0) return false;
     if (g_state.faultCount > 0) --g_state.faultCount;
@@ -604,7 +608,7 @@ std::optional<std::string> ReadWholeFile(const Text& path) {
 
 FileHandle CreateFileForWriting(const Text& path) {
     memplat::Log("CreateFile " + path);
-    if (memplat::Strikes(memplat::FileFault::Create) || memplat::HeldOpen(path)) return {};
+    if (memplat::Strikes(memplat::FileFault::Create) || memplat::Locked(path)) return {};
     FileHandle f{S().nextFile++};
     S().openFiles[f.value] = {memplat::Upper(path), ""};
     S().files[memplat::Upper(path)] = "";
@@ -639,7 +643,7 @@ ReplaceResult ReplaceFileWith(const Text& from, const Text& to) {
     memplat::Log("ReplaceFile " + from + " -> " + to);
     auto it = S().files.find(memplat::Upper(from));
     if (it == S().files.end() || memplat::Strikes(memplat::FileFault::Replace)) return ReplaceResult::Failed;
-    if (memplat::Strikes(memplat::FileFault::Busy) || memplat::HeldOpen(from) || memplat::HeldOpen(to))
+    if (memplat::Strikes(memplat::FileFault::Busy) || memplat::Locked(from) || memplat::Locked(to))
         return ReplaceResult::Busy;
     std::string bytes = it->second;
     S().files.erase(it);
@@ -654,7 +658,7 @@ void SleepMs(int ms) {
 
 bool DeleteFile(const Text& path) {
     memplat::Log("DeleteFile " + path);
-    if (memplat::HeldOpen(path)) return false;
+    if (memplat::Locked(path)) return false;
     return S().files.erase(memplat::Upper(path)) != 0;
 }
 

@@ -1,5 +1,8 @@
-// What the contract tests need from the backend under test besides platform.h: a clean start per test.
+// What the contract tests need from the backend under test besides platform.h: a clean start per
+// test, and another program's handle on a file.
 #pragma once
+
+#include <string>
 
 namespace contract {
 
@@ -7,5 +10,10 @@ namespace contract {
 void ResetBackend();
 // "memory" or "win32", for the test output.
 const char* BackendName();
+
+// Another program opens the file for reading, sharing reads only, until ReleaseHeldFiles; false
+// when it could not.
+bool HoldForReading(const std::string& path);
+void ReleaseHeldFiles();
 
 }  // namespace contract

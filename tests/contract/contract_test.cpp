@@ -24,6 +24,7 @@ class ContractTest : public ::testing::Test {
 protected:
     void SetUp() override { contract::ResetBackend(); }
     void TearDown() override {
+        contract::ReleaseHeldFiles();
         for (auto it = made_.rbegin(); it != made_.rend(); ++it)
             if (plat::IsWindow(*it)) plat::DestroyWindow(*it);
         Drain();
@@ -195,27 +196,36 @@ TEST_F(ContractTest, BroadcastReachesEachTopLevelWindowOnceAndNoChild) {
 
 // ---- Esc and Enter in a box --------------------------------------------------------------------
 
+// The key goes to a control; the command goes to the box (or panel) that holds the control, also
+// when another box is open above it.
 TEST_F(ContractTest, EscCancelsAndEnterPressesTheDefaultButton) {
     struct Case {
         const char* name;
-        bool withDefault;
+        bool withDefault;   // the box has a default button (102)
+        bool atPanel;       // the key goes to the panel's edit box instead of the box's
         std::uint16_t key;
         std::uint16_t command;
     };
     const Case cases[] = {
-        {"Esc, default button", true, plat::VK_ESCAPE, plat::IDCANCEL},
-        {"Enter, default button", true, kEnter, 102},
-        {"Esc, no default button", false, plat::VK_ESCAPE, plat::IDCANCEL},
-        {"Enter, no default button", false, kEnter, plat::IDOK},
+        {"Esc, default button", true, false, plat::VK_ESCAPE, plat::IDCANCEL},
+        {"Enter, default button", true, false, kEnter, 102},
+        {"Esc, no default button", false, false, plat::VK_ESCAPE, plat::IDCANCEL},
+        {"Enter, no default button", false, false, kEnter, plat::IDOK},
+        {"Esc at the panel below the box", true, true, plat::VK_ESCAPE, plat::IDCANCEL},
+        {"Enter at the panel below the box", true, true, kEnter, 103},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " (" + contract::BackendName() + ")");
+        Window panel = TopLevel(WindowClass::Panel, "QV contract keys panel");
+        Window panelEdit = Control(panel, WindowClass::Edit, 10, "", plat::ES_AUTOHSCROLL);
+        Control(panel, WindowClass::Button, 103, "Panel", plat::BS_DEFPUSHBUTTON);
         Window box = TopLevel(WindowClass::Dialog, "QV contract keys");
-        Window edit = Control(box, WindowClass::Edit, 10, "", plat::ES_AUTOHSCROLL);
+        Window boxEdit = Control(box, WindowClass::Edit, 10, "", plat::ES_AUTOHSCROLL);
         Control(box, WindowClass::Button, 101, "First");
         Control(box, WindowClass::Button, 102, "Second", c.withDefault ? plat::BS_DEFPUSHBUTTON : 0);
         Drain();
 
+        const Window edit = c.atPanel ? panelEdit : boxEdit;
         plat::PostMessage(edit, plat::WM_KEYDOWN, c.key, 0);
         plat::PostMessage(edit, plat::WM_KEYUP, c.key, 0);
         std::vector<plat::EventRecord> commands;
@@ -223,12 +233,14 @@ TEST_F(ContractTest, EscCancelsAndEnterPressesTheDefaultButton) {
             if (r.Message == plat::WM_COMMAND) commands.push_back(r);
         ASSERT_EQ(commands.size(), 1u);
         const plat::EventRecord& r = commands[0];
+        const Window receiver = c.atPanel ? panel : box;
         EXPECT_EQ(r.WParam, c.command);
-        EXPECT_EQ(r.Window, box);
+        EXPECT_EQ(r.Window, receiver);
         EXPECT_EQ(r.Kind, 30);
-        EXPECT_EQ(r.CommandWindow, box);
+        EXPECT_EQ(r.CommandWindow, receiver);
         EXPECT_EQ(r.ControlId, c.command);
         plat::DestroyWindow(box);
+        plat::DestroyWindow(panel);
     }
 }
 
@@ -348,19 +360,36 @@ TEST_F(ContractTest, WrittenProfileValuesReadBack) {
 
 // ---- a file held open --------------------------------------------------------------------------
 
-TEST_F(ContractTest, FileHeldOpenCannotBeReadReplacedOrDeleted) {
-    const Text held = TestFile("QVCONTR.DAT");
-    const Text other = TestFile("QVCONTR.NEW");
-    WriteRaw(other, "new bytes");
+// Held by the program's own write handle (which shares nothing) or by another program that reads it
+// (sharing reads only), a file cannot be opened for writing, replaced, moved away or deleted; only
+// the reader lets it be read. Once let go, all of that works.
+TEST_F(ContractTest, FileHeldOpenCannotBeWrittenReplacedOrDeleted) {
+    struct Case {
+        const char* name;
+        bool ownWriteHandle;   // else another program reads it
+        std::optional<std::string> readWhileHeld;
+    };
+    const Case cases[] = {
+        {"held by a write handle", true, std::nullopt},
+        {"read by another program", false, "held bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " (" + contract::BackendName() + ")");
+        const Text held = TestFile("QVCONTR.DAT");
+        const Text other = TestFile("QVCONTR.NEW");
+        WriteRaw(other, "new bytes");
 
-    plat::FileHandle f = plat::CreateFileForWriting(held);
-    ASSERT_TRUE(f);
-    EXPECT_TRUE(plat::WriteFileBytes(f, "held bytes"));
-    EXPECT_TRUE(plat::FlushFile(f));
-    {
-        SCOPED_TRACE(std::string("while open (") + contract::BackendName() + ")");
+        plat::FileHandle f = plat::CreateFileForWriting(held);
+        ASSERT_TRUE(f);
+        EXPECT_TRUE(plat::WriteFileBytes(f, "held bytes"));
+        EXPECT_TRUE(plat::FlushFile(f));
+        if (!c.ownWriteHandle) {
+            EXPECT_TRUE(plat::CloseFile(f));
+            ASSERT_TRUE(contract::HoldForReading(held));
+        }
+
         EXPECT_TRUE(plat::FileExists(held));
-        EXPECT_EQ(plat::ReadWholeFile(held), std::nullopt);
+        EXPECT_EQ(plat::ReadWholeFile(held), c.readWhileHeld);
         EXPECT_EQ(plat::ReplaceFileWith(other, held), plat::ReplaceResult::Busy);
         EXPECT_EQ(plat::ReadWholeFile(other), "new bytes") << "a refused replace keeps its source";
         EXPECT_EQ(plat::ReplaceFileWith(held, other), plat::ReplaceResult::Busy);
@@ -368,10 +397,11 @@ TEST_F(ContractTest, FileHeldOpenCannotBeReadReplacedOrDeleted) {
         plat::FileHandle again = plat::CreateFileForWriting(held);
         EXPECT_FALSE(again);
         if (again) plat::CloseFile(again);
-    }
-    EXPECT_TRUE(plat::CloseFile(f));
-    {
-        SCOPED_TRACE(std::string("after closing (") + contract::BackendName() + ")");
+
+        if (c.ownWriteHandle)
+            EXPECT_TRUE(plat::CloseFile(f));
+        else
+            contract::ReleaseHeldFiles();
         EXPECT_EQ(plat::ReadWholeFile(held), "held bytes");
         EXPECT_EQ(plat::ReplaceFileWith(other, held), plat::ReplaceResult::Replaced);
         EXPECT_EQ(plat::ReadWholeFile(held), "new bytes");
