@@ -686,6 +686,7 @@ Text GetProfileString(const Text& file, const Text& section, const Text& key, co
         bool in = false;
         for (const Text& line : memplat::Lines(*bytes)) {
             if (memplat::Trim(line).rfind('[', 0) == 0) {
+                if (in) break;   // only the first section of the name is searched
                 in = memplat::IsSection(line, memplat::Trim(section));
                 continue;
             }

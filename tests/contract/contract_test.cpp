@@ -192,6 +192,16 @@ TEST_F(ContractTest, BroadcastReachesEachTopLevelWindowOnceAndNoChild) {
         if (w != panel && w != box) others.push_back(plat::GetWindowText(w));
     }
     EXPECT_EQ(others, (std::vector<Text>{"Default IME"}));
+
+    // The copy for a window destroyed before it was read goes with the window.
+    Drain();
+    plat::BroadcastMessage(kProbe, 7, 8);
+    plat::DestroyWindow(box);
+    std::vector<Window> afterDestroy;
+    for (const plat::EventRecord& r : Drain())
+        if (r.Message == kProbe) afterDestroy.push_back(r.Window);
+    EXPECT_EQ(std::count(afterDestroy.begin(), afterDestroy.end(), panel), 1);
+    EXPECT_EQ(std::count(afterDestroy.begin(), afterDestroy.end(), box), 0);
 }
 
 // ---- Esc and Enter in a box --------------------------------------------------------------------
@@ -263,8 +273,12 @@ TEST_F(ContractTest, ProfileValuesAreTrimmedAndUnquoted) {
              "MixedCase=Found\r\n"
              "TWICE=first\r\n"
              "TWICE=second\r\n"
+             ";COMMENT=not one\r\n"
              "[ Padded ]\r\n"
-             "INPADDED=x\r\n");
+             "INPADDED=x\r\n"
+             "[contract]\r\n"
+             "PLAIN=again\r\n"
+             "LATER=later\r\n");
     struct Case {
         const char* section;
         const char* key;
@@ -285,6 +299,9 @@ TEST_F(ContractTest, ProfileValuesAreTrimmedAndUnquoted) {
         {"Contract", "NOEQUALS", "dflt", 100, "dflt"},
         {"contract", "mixedcase", "dflt", 100, "Found"},
         {"Contract", "TWICE", "dflt", 100, "first"},
+        {"Contract", ";COMMENT", "dflt", 100, "not one"},
+        // Only the first section of a name is searched.
+        {"Contract", "LATER", "dflt", 100, "dflt"},
         {"Contract", "  PLAIN ", "dflt", 100, "value"},
         {"Contract", "MISSING", "dflt", 100, "dflt"},
         {"Contract", "MISSING", "dflt   ", 100, "dflt"},
