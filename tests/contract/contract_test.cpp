@@ -214,7 +214,7 @@ TEST_F(ContractTest, EscCancelsAndEnterPressesTheDefaultButton) {
         bool withDefault;   // the box has a default button (102)
         bool atPanel;       // the key goes to the panel's edit box instead of the box's
         std::uint16_t key;
-        std::uint16_t command;
+        std::uint16_t command;   // 0: none
     };
     const Case cases[] = {
         {"Esc, default button", true, false, plat::VK_ESCAPE, plat::IDCANCEL},
@@ -223,6 +223,7 @@ TEST_F(ContractTest, EscCancelsAndEnterPressesTheDefaultButton) {
         {"Enter, no default button", false, false, kEnter, plat::IDOK},
         {"Esc at the panel below the box", true, true, plat::VK_ESCAPE, plat::IDCANCEL},
         {"Enter at the panel below the box", true, true, kEnter, 103},
+        {"F1, no command", true, false, plat::VK_F1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " (" + contract::BackendName() + ")");
@@ -238,10 +239,21 @@ TEST_F(ContractTest, EscCancelsAndEnterPressesTheDefaultButton) {
         const Window edit = c.atPanel ? panelEdit : boxEdit;
         plat::PostMessage(edit, plat::WM_KEYDOWN, c.key, 0);
         plat::PostMessage(edit, plat::WM_KEYUP, c.key, 0);
-        std::vector<plat::EventRecord> commands;
-        for (const plat::EventRecord& r : Drain())
+        std::vector<plat::EventRecord> commands, keyUps;
+        for (const plat::EventRecord& r : Drain()) {
             if (r.Message == plat::WM_COMMAND) commands.push_back(r);
-        ASSERT_EQ(commands.size(), 1u);
+            if (r.Message == plat::WM_KEYUP) keyUps.push_back(r);
+        }
+        // The release comes through as it is (F1 for help is read from it).
+        ASSERT_EQ(keyUps.size(), 1u);
+        EXPECT_EQ(keyUps[0].WParam, c.key);
+        EXPECT_EQ(keyUps[0].Window, edit);
+        ASSERT_EQ(commands.size(), c.command ? 1u : 0u);
+        if (!c.command) {
+            plat::DestroyWindow(box);
+            plat::DestroyWindow(panel);
+            continue;
+        }
         const plat::EventRecord& r = commands[0];
         const Window receiver = c.atPanel ? panel : box;
         EXPECT_EQ(r.WParam, c.command);
@@ -251,6 +263,26 @@ TEST_F(ContractTest, EscCancelsAndEnterPressesTheDefaultButton) {
         EXPECT_EQ(r.ControlId, c.command);
         plat::DestroyWindow(box);
         plat::DestroyWindow(panel);
+    }
+}
+
+// A close request (the caption's close button, or another program's WM_CLOSE) is reported as
+// SC_CLOSE for the program to decide on; the window stays.
+TEST_F(ContractTest, CloseRequestIsReportedAndLeftToTheProgram) {
+    Window panel = TopLevel(WindowClass::Panel, "QV contract close");
+    Window box = TopLevel(WindowClass::Dialog, "QV contract close box");
+    for (Window w : {panel, box}) {
+        SCOPED_TRACE(std::string(w == panel ? "panel" : "box") + " (" + contract::BackendName() + ")");
+        Drain();
+        plat::PostMessage(w, plat::WM_CLOSE, 0, 0);
+        std::vector<plat::EventRecord> closes;
+        for (const plat::EventRecord& r : Drain())
+            if (r.Message == plat::WM_SYSCOMMAND || r.Message == plat::WM_CLOSE) closes.push_back(r);
+        ASSERT_EQ(closes.size(), 1u);
+        EXPECT_EQ(closes[0].Message, plat::WM_SYSCOMMAND);
+        EXPECT_EQ(closes[0].WParam, plat::SC_CLOSE);
+        EXPECT_EQ(closes[0].Window, w);
+        EXPECT_TRUE(plat::IsWindow(w));
     }
 }
 
