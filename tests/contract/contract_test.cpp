@@ -32,15 +32,15 @@ protected:
     }
 
     Window TopLevel(WindowClass kind, const Text& title, bool show = true) {
-        plat::WindowSpec spec;
-        spec.kind = kind;
-        spec.text = title;
-        spec.style = plat::WS_POPUP | plat::WS_CAPTION | plat::WS_SYSMENU;
-        spec.x = 20 + 10 * static_cast<int>(made_.size());
-        spec.y = 20;
-        spec.width = 240;
-        spec.height = 120;
-        Window w = plat::CreateWindow(spec);
+        plat::WindowSpec params;
+        params.kind = kind;
+        params.text = title;
+        params.style = plat::WS_POPUP | plat::WS_CAPTION | plat::WS_SYSMENU;
+        params.x = 20 + 10 * static_cast<int>(made_.size());
+        params.y = 20;
+        params.width = 240;
+        params.height = 120;
+        Window w = plat::CreateWindow(params);
         EXPECT_TRUE(w) << "creating \"" << title << "\"";
         made_.push_back(w);
         if (show) plat::ShowWindow(w);
@@ -48,17 +48,17 @@ protected:
     }
 
     Window Control(Window parent, WindowClass kind, std::uint16_t id, const Text& text, std::uint32_t style = 0) {
-        plat::WindowSpec spec;
-        spec.kind = kind;
-        spec.text = text;
-        spec.style = plat::WS_CHILD | plat::WS_VISIBLE | style;
-        spec.x = 5 + 70 * (id % 3);
-        spec.y = 5;
-        spec.width = 60;
-        spec.height = 24;
-        spec.parent = parent;
-        spec.id = id;
-        Window w = plat::CreateWindow(spec);
+        plat::WindowSpec params;
+        params.kind = kind;
+        params.text = text;
+        params.style = plat::WS_CHILD | plat::WS_VISIBLE | style;
+        params.x = 5 + 70 * (id % 3);
+        params.y = 5;
+        params.width = 60;
+        params.height = 24;
+        params.parent = parent;
+        params.id = id;
+        Window w = plat::CreateWindow(params);
         EXPECT_TRUE(w) << "creating control " << id;
         return w;
     }
