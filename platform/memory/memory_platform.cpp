@@ -75,6 +75,36 @@ bool IsSection(const Text& line, const Text& section) {
     return t.size() >= 2 && t.front() == '[' && Upper(Trim(t.substr(1, t.find(']') - 1))) == Upper(section);
 }
 
+// WIN.INI's [windows] section lives in the registry under Wine: its values read back exactly as
+// written, without trimming or unquoting.
+bool IsRegistrySection(const Text& file, const Text& section) {
+    return Upper(file) == "WIN.INI" && Upper(Trim(section)) == "WINDOWS";
+}
+
+// A value copied into a buffer of `bufferSize` as the profile functions copy it: one between matching
+// quotes (" or ') loses them, and when it fills the buffer the closing quote's place costs one more
+// character.
+Text CopyProfileValue(const Text& value, int bufferSize, bool unquote) {
+    if (bufferSize <= 0) return "";
+    const bool quoted = unquote && value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                        value.back() == value.front();
+    const Text rest = quoted ? value.substr(1) : value;
+    Text out = rest.substr(0, std::min(rest.size(), static_cast<size_t>(bufferSize - 1)));
+    if (quoted && static_cast<size_t>(bufferSize) >= rest.size() && !out.empty()) out.pop_back();
+    return out;
+}
+
+// Whether one of the program's write handles holds the file (opened without sharing).
+bool HeldOpen(const Text& path) {
+    for (const auto& [h, open] : g_state.openFiles)
+        if (open.first == Upper(path)) return true;
+    return false;
+}
+
+// Whether the file may not be written, moved or deleted now: a write handle holds it, or another
+// program reads it (sharing reads only).
+bool Locked(const Text& path) { return HeldOpen(path) || g_state.readElsewhere.count(Upper(path)) != 0; }
+
 bool Strikes(FileFault f) {
     if (g_state.fault != f || g_state.faultCount == 0) return false;
     if (g_state.faultCount > 0) --g_state.faultCount;
@@ -426,7 +456,16 @@ void SetFocus(Window w) {
 
 void ShowWindow(Window w) {
     memplat::Log("Show " + Name(w));
-    if (FakeWindow* fw = Find(w)) fw->visible = true;
+    FakeWindow* fw = Find(w);
+    if (!fw) return;
+    // Showing a hidden top-level window activates it, which brings it to the top.
+    auto& z = S().zOrder;
+    auto it = std::find(z.begin(), z.end(), w.value);
+    if (!fw->visible && it != z.end()) {
+        z.erase(it);
+        z.insert(z.begin(), w.value);
+    }
+    fw->visible = true;
 }
 
 void BringWindowToTop(Window w) {
@@ -568,6 +607,7 @@ bool FileExists(const Text& path) { return S().files.count(memplat::Upper(path))
 
 std::optional<std::string> ReadWholeFile(const Text& path) {
     memplat::Log("ReadFile " + path);
+    if (memplat::HeldOpen(path)) return std::nullopt;   // the write handle shares nothing
     return memplat::File(path);
 }
 
@@ -583,7 +623,7 @@ FileRead ReadFileChecked(const Text& path) {
 
 FileHandle CreateFileForWriting(const Text& path) {
     memplat::Log("CreateFile " + path);
-    if (memplat::Strikes(memplat::FileFault::Create)) return {};
+    if (memplat::Strikes(memplat::FileFault::Create) || memplat::Locked(path)) return {};
     FileHandle f{S().nextFile++};
     S().openFiles[f.value] = {memplat::Upper(path), ""};
     S().files[memplat::Upper(path)] = "";
@@ -618,7 +658,8 @@ ReplaceResult ReplaceFileWith(const Text& from, const Text& to) {
     memplat::Log("ReplaceFile " + from + " -> " + to);
     auto it = S().files.find(memplat::Upper(from));
     if (it == S().files.end() || memplat::Strikes(memplat::FileFault::Replace)) return ReplaceResult::Failed;
-    if (memplat::Strikes(memplat::FileFault::Busy)) return ReplaceResult::Busy;
+    if (memplat::Strikes(memplat::FileFault::Busy) || memplat::Locked(from) || memplat::Locked(to))
+        return ReplaceResult::Busy;
     std::string bytes = it->second;
     S().files.erase(it);
     S().files[memplat::Upper(to)] = bytes;
@@ -632,6 +673,7 @@ void SleepMs(int ms) {
 
 bool DeleteFile(const Text& path) {
     memplat::Log("DeleteFile " + path);
+    if (memplat::Locked(path)) return false;
     return S().files.erase(memplat::Upper(path)) != 0;
 }
 
@@ -665,27 +707,27 @@ bool SetCurrentDirectory(const Text& path) {
 Text GetProfileString(const Text& file, const Text& section, const Text& key, const Text& defaultValue,
                       int bufferSize) {
     memplat::Log("GetProfile " + file + " [" + section + "] " + key);
-    // As on Windows, trailing blanks of the default are dropped.
-    Text value = defaultValue.substr(0, defaultValue.find_last_not_of(' ') + 1);
+    // As under Wine, trailing blanks of the default are dropped, all but the first character.
+    const size_t last = defaultValue.find_last_not_of(' ');
+    Text value = defaultValue.substr(0, last == Text::npos ? 1 : last + 1);
+    const bool registry = memplat::IsRegistrySection(file, section);
     if (auto bytes = memplat::File(memplat::ProfilePath(file))) {
         bool in = false;
         for (const Text& line : memplat::Lines(*bytes)) {
             if (memplat::Trim(line).rfind('[', 0) == 0) {
-                in = memplat::IsSection(line, section);
+                if (in) break;   // only the first section of the name is searched
+                in = memplat::IsSection(line, memplat::Trim(section));
                 continue;
             }
             size_t eq = line.find('=');
-            if (in && eq != Text::npos && memplat::Upper(memplat::Trim(line.substr(0, eq))) == memplat::Upper(key)) {
-                value = memplat::Trim(line.substr(eq + 1));
-                if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-                    value = value.substr(1, value.size() - 2);
+            if (in && eq != Text::npos &&
+                memplat::Upper(memplat::Trim(line.substr(0, eq))) == memplat::Upper(memplat::Trim(key))) {
+                value = registry ? line.substr(eq + 1) : memplat::Trim(line.substr(eq + 1));
                 break;
             }
         }
     }
-    if (bufferSize <= 0) return "";
-    if (static_cast<int>(value.size()) > bufferSize - 1) value.resize(bufferSize - 1);
-    return value;
+    return memplat::CopyProfileValue(value, bufferSize, !registry);
 }
 
 bool WriteProfileString(const Text& file, const Text& section, const Text& key, const Text& value) {

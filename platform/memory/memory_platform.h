@@ -79,6 +79,7 @@ struct State {
     // files: path (upper case) -> bytes; the profile functions read and edit these too
     std::map<Text, std::string> files;
     std::map<std::uintptr_t, std::pair<Text, std::string>> openFiles;   // handle -> (path, content so far)
+    std::set<Text> readElsewhere;   // upper-case paths that another program holds open for reading only
     std::uintptr_t nextFile = 1;
     FileFault fault = FileFault::None;
     int faultCount = 0;   // how many times the fault still strikes; -1 always

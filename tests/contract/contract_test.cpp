@@ -1,0 +1,466 @@
+// The behaviour that the program's logic relies on from either platform backend, written once against
+// platform.h: built into the unit tests against the in-memory fake and into qvbox_contract.exe against
+// the Win32 backend under Wine, so that the fake cannot drift from what the window system does.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "tests/contract/contract_backend.h"
+
+namespace {
+
+using plat::Text;
+using plat::Window;
+using plat::WindowClass;
+
+constexpr std::uint16_t kProbe = 0x0400 + 0x2C1;   // a private message of no meaning to anyone
+constexpr std::uint16_t kEnter = 0x0D;
+
+class ContractTest : public ::testing::Test {
+protected:
+    void SetUp() override { contract::ResetBackend(); }
+    void TearDown() override {
+        contract::ReleaseHeldFiles();
+        for (auto it = made_.rbegin(); it != made_.rend(); ++it)
+            if (plat::IsWindow(*it)) plat::DestroyWindow(*it);
+        Drain();
+        for (const Text& path : files_) plat::DeleteFile(path);
+    }
+
+    Window TopLevel(WindowClass kind, const Text& title, bool show = true) {
+        plat::WindowSpec params;
+        params.kind = kind;
+        params.text = title;
+        params.style = plat::WS_POPUP | plat::WS_CAPTION | plat::WS_SYSMENU;
+        params.x = 20 + 10 * static_cast<int>(made_.size());
+        params.y = 20;
+        params.width = 240;
+        params.height = 120;
+        Window w = plat::CreateWindow(params);
+        EXPECT_TRUE(w) << "creating \"" << title << "\"";
+        made_.push_back(w);
+        if (show) plat::ShowWindow(w);
+        return w;
+    }
+
+    Window Control(Window parent, WindowClass kind, std::uint16_t id, const Text& text, std::uint32_t style = 0) {
+        plat::WindowSpec params;
+        params.kind = kind;
+        params.text = text;
+        params.style = plat::WS_CHILD | plat::WS_VISIBLE | style;
+        params.x = 5 + 70 * (id % 3);
+        params.y = 5;
+        params.width = 60;
+        params.height = 24;
+        params.parent = parent;
+        params.id = id;
+        Window w = plat::CreateWindow(params);
+        EXPECT_TRUE(w) << "creating control " << id;
+        return w;
+    }
+
+    // A path in the Windows directory, removed after the test.
+    Text TestFile(const Text& name) {
+        Text path = plat::GetWindowsDirectory() + "\\" + name;
+        files_.push_back(path);
+        plat::DeleteFile(path);
+        return path;
+    }
+
+    // Every message waiting now, as the program's loops read them.
+    static std::vector<plat::EventRecord> Drain() {
+        std::vector<plat::EventRecord> records;
+        plat::EventRecord record;
+        for (int i = 0; i < 100000 && plat::PollMessage(record, 0); ++i)
+            if (record.Message != 0) records.push_back(record);
+        return records;
+    }
+
+    // The windows that a broadcast of the probe reached, in the order it reached them.
+    static std::vector<Window> BroadcastRecipients() {
+        Drain();
+        plat::BroadcastMessage(kProbe, 7, 8);
+        std::vector<Window> reached;
+        for (const plat::EventRecord& r : Drain())
+            if (r.Message == kProbe) {
+                EXPECT_EQ(r.WParam, 7u);
+                EXPECT_EQ(r.LParam, 8);
+                reached.push_back(r.Window);
+            }
+        return reached;
+    }
+
+    // The order of `ours` among the top-level windows, top first, as a broadcast walks them.
+    static std::vector<Window> Order(const std::vector<Window>& ours) {
+        std::vector<Window> order;
+        for (Window w : BroadcastRecipients())
+            if (std::find(ours.begin(), ours.end(), w) != ours.end()) order.push_back(w);
+        return order;
+    }
+
+    static void WriteRaw(const Text& path, const std::string& bytes) {
+        plat::FileHandle f = plat::CreateFileForWriting(path);
+        ASSERT_TRUE(f) << path;
+        EXPECT_TRUE(plat::WriteFileBytes(f, bytes));
+        EXPECT_TRUE(plat::CloseFile(f));
+    }
+
+    std::vector<Window> made_;
+    std::vector<Text> files_;
+};
+
+// ---- the order of top-level windows ------------------------------------------------------------
+
+TEST_F(ContractTest, NewestWindowIsOnTopUntilAnotherIsBroughtUp) {
+    const Text title = "QV contract order";
+    Window older = TopLevel(WindowClass::Panel, title);
+    Window newer = TopLevel(WindowClass::Panel, title);
+    EXPECT_EQ(Order({older, newer}), (std::vector<Window>{newer, older})) << contract::BackendName();
+    EXPECT_EQ(plat::FindWindowByTitle(title), newer);
+
+    plat::BringWindowToTop(older);
+    EXPECT_EQ(Order({older, newer}), (std::vector<Window>{older, newer}));
+    EXPECT_EQ(plat::FindWindowByTitle(title), older);
+
+    plat::DestroyWindow(older);
+    EXPECT_EQ(plat::FindWindowByTitle(title), newer);
+    EXPECT_FALSE(plat::FindWindowByTitle("QV contract no such title"));
+}
+
+// Showing a hidden window activates it, which brings it up; showing a visible one changes nothing.
+TEST_F(ContractTest, ShowingAHiddenWindowBringsItUp) {
+    const Text title = "QV contract shown";
+    Window older = TopLevel(WindowClass::Panel, title, false);
+    Window newer = TopLevel(WindowClass::Panel, title, false);
+    EXPECT_EQ(Order({older, newer}), (std::vector<Window>{newer, older})) << contract::BackendName();
+    plat::ShowWindow(newer);
+    plat::ShowWindow(older);
+    EXPECT_EQ(Order({older, newer}), (std::vector<Window>{older, newer}));
+    EXPECT_EQ(plat::FindWindowByTitle(title), older);
+    plat::ShowWindow(newer);
+    EXPECT_EQ(Order({older, newer}), (std::vector<Window>{older, newer}));
+}
+
+// A box has the panel's title: while it is open, the title finds the box. (Bringing the panel
+// up while its box is open is left out: under Wine the box first stays above its owner and a moment
+// later, once the X server's events are handled, falls below it. The program never does that.)
+TEST_F(ContractTest, OpenBoxIsFoundBeforeThePanel) {
+    const Text title = "QV contract box";
+    Window panel = TopLevel(WindowClass::Panel, title);
+    Window box = TopLevel(WindowClass::Dialog, title);
+    plat::BringWindowToTop(box);
+    EXPECT_EQ(Order({panel, box}), (std::vector<Window>{box, panel})) << contract::BackendName();
+    EXPECT_EQ(plat::FindWindowByTitle(title), box);
+
+    plat::DestroyWindow(box);
+    EXPECT_EQ(plat::FindWindowByTitle(title), panel);
+}
+
+TEST_F(ContractTest, ChildrenAreWalkedInCreationOrder) {
+    Window panel = TopLevel(WindowClass::Panel, "QV contract children");
+    std::vector<Window> created;
+    for (std::uint16_t id : {30, 10, 20})
+        created.push_back(Control(panel, WindowClass::Button, id, "b" + std::to_string(id)));
+    std::vector<Window> walked;
+    for (Window c = plat::GetFirstChild(panel); c && walked.size() < 10; c = plat::GetNextSibling(c)) walked.push_back(c);
+    EXPECT_EQ(walked, created) << contract::BackendName();
+    EXPECT_EQ(plat::GetDlgItem(panel, 10), created[1]);
+    EXPECT_FALSE(plat::GetDlgItem(panel, 99));
+}
+
+// ---- the broadcast -----------------------------------------------------------------------------
+
+TEST_F(ContractTest, BroadcastReachesEachTopLevelWindowOnceAndNoChild) {
+    Window panel = TopLevel(WindowClass::Panel, "QV contract broadcast");
+    Window button = Control(panel, WindowClass::Button, 10, "b");
+    Window box = TopLevel(WindowClass::Dialog, "QV contract broadcast box");
+    Window label = Control(box, WindowClass::Static, 11, "l");
+
+    const std::vector<Window> reached = BroadcastRecipients();
+    EXPECT_EQ(std::count(reached.begin(), reached.end(), panel), 1) << contract::BackendName();
+    EXPECT_EQ(std::count(reached.begin(), reached.end(), box), 1);
+    EXPECT_EQ(std::count(reached.begin(), reached.end(), button), 0);
+    EXPECT_EQ(std::count(reached.begin(), reached.end(), label), 0);
+    // Besides the program's own windows, the thread's hidden IME window gets its copy too.
+    std::vector<Text> others;
+    for (Window w : reached) {
+        EXPECT_EQ(plat::GetWindowStyle(w) & plat::WS_CHILD, 0u) << "a child window got the broadcast";
+        if (w != panel && w != box) others.push_back(plat::GetWindowText(w));
+    }
+    EXPECT_EQ(others, (std::vector<Text>{"Default IME"}));
+
+    // The copy for a window destroyed before it was read goes with the window.
+    Drain();
+    plat::BroadcastMessage(kProbe, 7, 8);
+    plat::DestroyWindow(box);
+    std::vector<Window> afterDestroy;
+    for (const plat::EventRecord& r : Drain())
+        if (r.Message == kProbe) afterDestroy.push_back(r.Window);
+    EXPECT_EQ(std::count(afterDestroy.begin(), afterDestroy.end(), panel), 1);
+    EXPECT_EQ(std::count(afterDestroy.begin(), afterDestroy.end(), box), 0);
+}
+
+// ---- Esc and Enter in a box --------------------------------------------------------------------
+
+// The key goes to a control; the command goes to the box (or panel) that holds the control, also
+// when another box is open above it.
+TEST_F(ContractTest, EscCancelsAndEnterPressesTheDefaultButton) {
+    struct Case {
+        const char* name;
+        bool withDefault;   // the box has a default button (102)
+        bool atPanel;       // the key goes to the panel's edit box instead of the box's
+        std::uint16_t key;
+        std::uint16_t command;   // 0: none
+    };
+    const Case cases[] = {
+        {"Esc, default button", true, false, plat::VK_ESCAPE, plat::IDCANCEL},
+        {"Enter, default button", true, false, kEnter, 102},
+        {"Esc, no default button", false, false, plat::VK_ESCAPE, plat::IDCANCEL},
+        {"Enter, no default button", false, false, kEnter, plat::IDOK},
+        {"Esc at the panel below the box", true, true, plat::VK_ESCAPE, plat::IDCANCEL},
+        {"Enter at the panel below the box", true, true, kEnter, 103},
+        {"F1, no command", true, false, plat::VK_F1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " (" + contract::BackendName() + ")");
+        Window panel = TopLevel(WindowClass::Panel, "QV contract keys panel");
+        Window panelEdit = Control(panel, WindowClass::Edit, 10, "", plat::ES_AUTOHSCROLL);
+        Control(panel, WindowClass::Button, 103, "Panel", plat::BS_DEFPUSHBUTTON);
+        Window box = TopLevel(WindowClass::Dialog, "QV contract keys");
+        Window boxEdit = Control(box, WindowClass::Edit, 10, "", plat::ES_AUTOHSCROLL);
+        Control(box, WindowClass::Button, 101, "First");
+        Control(box, WindowClass::Button, 102, "Second", c.withDefault ? plat::BS_DEFPUSHBUTTON : 0);
+        Drain();
+
+        const Window edit = c.atPanel ? panelEdit : boxEdit;
+        plat::PostMessage(edit, plat::WM_KEYDOWN, c.key, 0);
+        plat::PostMessage(edit, plat::WM_KEYUP, c.key, 0);
+        std::vector<plat::EventRecord> commands, keyUps;
+        for (const plat::EventRecord& r : Drain()) {
+            if (r.Message == plat::WM_COMMAND) commands.push_back(r);
+            if (r.Message == plat::WM_KEYUP) keyUps.push_back(r);
+        }
+        // The release comes through as it is (F1 for help is read from it).
+        ASSERT_EQ(keyUps.size(), 1u);
+        EXPECT_EQ(keyUps[0].WParam, c.key);
+        EXPECT_EQ(keyUps[0].Window, edit);
+        ASSERT_EQ(commands.size(), c.command ? 1u : 0u);
+        if (!c.command) {
+            plat::DestroyWindow(box);
+            plat::DestroyWindow(panel);
+            continue;
+        }
+        const plat::EventRecord& r = commands[0];
+        const Window receiver = c.atPanel ? panel : box;
+        EXPECT_EQ(r.WParam, c.command);
+        EXPECT_EQ(r.Window, receiver);
+        EXPECT_EQ(r.Kind, 30);
+        EXPECT_EQ(r.CommandWindow, receiver);
+        EXPECT_EQ(r.ControlId, c.command);
+        plat::DestroyWindow(box);
+        plat::DestroyWindow(panel);
+    }
+}
+
+// A close request (the caption's close button, or another program's WM_CLOSE) is reported as
+// SC_CLOSE for the program to decide on; the window stays.
+TEST_F(ContractTest, CloseRequestIsReportedAndLeftToTheProgram) {
+    Window panel = TopLevel(WindowClass::Panel, "QV contract close");
+    Window box = TopLevel(WindowClass::Dialog, "QV contract close box");
+    for (Window w : {panel, box}) {
+        SCOPED_TRACE(std::string(w == panel ? "panel" : "box") + " (" + contract::BackendName() + ")");
+        Drain();
+        plat::PostMessage(w, plat::WM_CLOSE, 0, 0);
+        std::vector<plat::EventRecord> closes;
+        for (const plat::EventRecord& r : Drain())
+            if (r.Message == plat::WM_SYSCOMMAND || r.Message == plat::WM_CLOSE) closes.push_back(r);
+        ASSERT_EQ(closes.size(), 1u);
+        EXPECT_EQ(closes[0].Message, plat::WM_SYSCOMMAND);
+        EXPECT_EQ(closes[0].WParam, plat::SC_CLOSE);
+        EXPECT_EQ(closes[0].Window, w);
+        EXPECT_TRUE(plat::IsWindow(w));
+    }
+}
+
+// ---- the profile functions ---------------------------------------------------------------------
+
+TEST_F(ContractTest, ProfileValuesAreTrimmedAndUnquoted) {
+    const Text file = TestFile("QVCONTR.INI");
+    WriteRaw(file,
+             "[Contract]\r\n"
+             "PLAIN=value\r\n"
+             "  SPACED   =   both sides   \r\n"
+             "TABBED=\tvalue\t\r\n"
+             "QUOTED=\"quoted value\"\r\n"
+             "QUOTEDBLANKS=  \" inner \"  \r\n"
+             "SINGLE='single'\r\n"
+             "HALF=\"half\r\n"
+             "INNER=a \"b\" c\r\n"
+             "EMPTY=\r\n"
+             "NOEQUALS\r\n"
+             "MixedCase=Found\r\n"
+             "TWICE=first\r\n"
+             "TWICE=second\r\n"
+             ";COMMENT=not one\r\n"
+             "[ Padded ]\r\n"
+             "INPADDED=x\r\n"
+             "[contract]\r\n"
+             "PLAIN=again\r\n"
+             "LATER=later\r\n");
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* defaultValue;
+        int bufferSize;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Contract", "PLAIN", "dflt", 100, "value"},
+        {"Contract", "SPACED", "dflt", 100, "both sides"},
+        {"Contract", "TABBED", "dflt", 100, "value"},
+        {"Contract", "QUOTED", "dflt", 100, "quoted value"},
+        {"Contract", "QUOTEDBLANKS", "dflt", 100, " inner "},
+        {"Contract", "SINGLE", "dflt", 100, "single"},
+        {"Contract", "HALF", "dflt", 100, "\"half"},
+        {"Contract", "INNER", "dflt", 100, "a \"b\" c"},
+        {"Contract", "EMPTY", "dflt", 100, ""},
+        {"Contract", "NOEQUALS", "dflt", 100, "dflt"},
+        {"contract", "mixedcase", "dflt", 100, "Found"},
+        {"Contract", "TWICE", "dflt", 100, "first"},
+        {"Contract", ";COMMENT", "dflt", 100, "not one"},
+        // Only the first section of a name is searched.
+        {"Contract", "LATER", "dflt", 100, "dflt"},
+        {"Contract", "  PLAIN ", "dflt", 100, "value"},
+        {"Contract", "MISSING", "dflt", 100, "dflt"},
+        {"Contract", "MISSING", "dflt   ", 100, "dflt"},
+        {"Contract", "MISSING", "  dflt", 100, "  dflt"},
+        {"Contract", "MISSING", "   ", 100, " "},
+        {"Contract", "MISSING", " ", 100, " "},
+        {"Contract", "MISSING", "", 100, ""},
+        {"Contract", "MISSING", "\"q\"", 100, "q"},
+        {"Missing section", "PLAIN", "dflt", 100, "dflt"},
+        {"Padded", "INPADDED", "dflt", 100, "x"},
+        {" Padded ", "INPADDED", "dflt", 100, "x"},
+        {"Contract", "PLAIN", "dflt", 4, "val"},
+        {"Contract", "PLAIN", "dflt", 6, "value"},
+        {"Contract", "PLAIN", "dflt", 1, ""},
+        {"Contract", "QUOTED", "dflt", 7, "quoted"},
+        {"Contract", "QUOTED", "dflt", 14, "quoted value"},
+        // A quoted value that fills the buffer loses one more character, for the closing quote.
+        {"Contract", "QUOTED", "dflt", 13, "quoted valu"},
+        {"Contract", "QUOTED", "dflt", 12, "quoted valu"},
+        {"Contract", "MISSING", "default", 4, "def"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("[") + c.section + "] " + c.key + " default \"" + c.defaultValue + "\" buffer " +
+                     std::to_string(c.bufferSize) + " (" + contract::BackendName() + ")");
+        EXPECT_EQ(plat::GetProfileString(file, c.section, c.key, c.defaultValue, c.bufferSize), c.expected);
+    }
+    EXPECT_EQ(plat::GetProfileString(TestFile("QVNOFILE.INI"), "Contract", "PLAIN", "dflt", 100), "dflt");
+}
+
+// WIN.INI's [windows] section, where the program keeps "Run": a missing key gives the default with
+// its trailing blanks dropped (but for the first character), as in any other file, but keeps its quotes.
+TEST_F(ContractTest, MissingWinIniValuesGiveTheDefault) {
+    struct Case {
+        const char* defaultValue;
+        const char* expected;
+    };
+    const Case cases[] = {{" ", " "}, {"   ", " "}, {"dflt  ", "dflt"}, {"\"q\"", "\"q\""}, {"", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("default \"") + c.defaultValue + "\" (" + contract::BackendName() + ")");
+        EXPECT_EQ(plat::GetProfileString("WIN.INI", "Windows", "QVContractMissing", c.defaultValue, 100), c.expected);
+    }
+}
+
+// What is written to a file of the program's own reads back trimmed and unquoted. WIN.INI's
+// [windows] section is kept in the registry under Wine: what is written there reads back exactly.
+TEST_F(ContractTest, WrittenProfileValuesReadBack) {
+    struct Case {
+        const char* value;
+        const char* inOwnFile;
+        const char* inWinIni;
+    };
+    const Case cases[] = {
+        {"plain", "plain", "plain"},
+        {"  leading", "leading", "  leading"},
+        {"trailing  ", "trailing", "trailing  "},
+        {"\"quoted\"", "quoted", "\"quoted\""},
+        {"a b", "a b", "a b"},
+        {" ", "", " "},
+        {"", "", ""},
+    };
+    const Text ownFile = TestFile("QVCONTRW.INI");
+    for (const Case& c : cases) {
+        for (const bool winIni : {false, true}) {
+            const Text file = winIni ? Text("WIN.INI") : ownFile;
+            SCOPED_TRACE(file + " \"" + c.value + "\" (" + contract::BackendName() + ")");
+            EXPECT_TRUE(plat::WriteProfileString(file, "Windows", "QVContract", c.value));
+            const Text expected = winIni ? c.inWinIni : c.inOwnFile;
+            EXPECT_EQ(plat::GetProfileString(file, "Windows", "QVContract", "dflt", 100), expected);
+            EXPECT_EQ(plat::GetProfileString(file, "WINDOWS", "qvcontract", "dflt", 100), expected);
+        }
+    }
+}
+
+// ---- a file held open --------------------------------------------------------------------------
+
+// Held by the program's own write handle (which shares nothing) or by another program that reads it
+// (sharing reads only), a file cannot be opened for writing, replaced, moved away or deleted; only
+// the reader lets it be read. Once let go, all of that works.
+TEST_F(ContractTest, FileHeldOpenCannotBeWrittenReplacedOrDeleted) {
+    struct Case {
+        const char* name;
+        bool ownWriteHandle;   // else another program reads it
+        std::optional<std::string> readWhileHeld;
+    };
+    const Case cases[] = {
+        {"held by a write handle", true, std::nullopt},
+        {"read by another program", false, "held bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " (" + contract::BackendName() + ")");
+        const Text held = TestFile("QVCONTR.DAT");
+        const Text other = TestFile("QVCONTR.NEW");
+        WriteRaw(other, "new bytes");
+
+        plat::FileHandle f = plat::CreateFileForWriting(held);
+        ASSERT_TRUE(f);
+        EXPECT_TRUE(plat::WriteFileBytes(f, "held bytes"));
+        EXPECT_TRUE(plat::FlushFile(f));
+        if (!c.ownWriteHandle) {
+            EXPECT_TRUE(plat::CloseFile(f));
+            ASSERT_TRUE(contract::HoldForReading(held));
+        }
+
+        EXPECT_TRUE(plat::FileExists(held));
+        EXPECT_EQ(plat::ReadWholeFile(held), c.readWhileHeld);
+        EXPECT_EQ(plat::ReplaceFileWith(other, held), plat::ReplaceResult::Busy);
+        EXPECT_EQ(plat::ReadWholeFile(other), "new bytes") << "a refused replace keeps its source";
+        EXPECT_EQ(plat::ReplaceFileWith(held, other), plat::ReplaceResult::Busy);
+        EXPECT_FALSE(plat::DeleteFile(held));
+        plat::FileHandle again = plat::CreateFileForWriting(held);
+        EXPECT_FALSE(again);
+        if (again) plat::CloseFile(again);
+
+        if (c.ownWriteHandle)
+            EXPECT_TRUE(plat::CloseFile(f));
+        else
+            contract::ReleaseHeldFiles();
+        EXPECT_EQ(plat::ReadWholeFile(held), "held bytes");
+        EXPECT_EQ(plat::ReplaceFileWith(other, held), plat::ReplaceResult::Replaced);
+        EXPECT_EQ(plat::ReadWholeFile(held), "new bytes");
+        EXPECT_FALSE(plat::FileExists(other));
+        EXPECT_EQ(plat::ReplaceFileWith(other, held), plat::ReplaceResult::Failed) << "the source is gone";
+        EXPECT_TRUE(plat::DeleteFile(held));
+        EXPECT_FALSE(plat::FileExists(held));
+        EXPECT_FALSE(plat::DeleteFile(held));
+        EXPECT_EQ(plat::ReadWholeFile(held), std::nullopt);
+    }
+}
+
+}  // namespace

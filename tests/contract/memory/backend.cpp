@@ -1,0 +1,18 @@
+// The contract tests' hooks for the in-memory backend.
+#include "tests/contract/contract_backend.h"
+
+#include "platform/memory/memory_platform.h"
+
+namespace contract {
+
+void ResetBackend() { memplat::Reset(); }
+const char* BackendName() { return "memory"; }
+
+bool HoldForReading(const std::string& path) {
+    if (!memplat::File(path)) return false;
+    memplat::S().readElsewhere.insert(memplat::Upper(path));
+    return true;
+}
+void ReleaseHeldFiles() { memplat::S().readElsewhere.clear(); }
+
+}  // namespace contract
