@@ -298,14 +298,15 @@ bool HandleDialogKey(const MSG& msg) {
     return false;
 }
 
-// The focus mark of a picture button: a dotted rectangle inside its edge, drawn by inverting, so
-// that drawing it again takes it away.
+// The focus mark of a picture button: a frame two pixels wide inside its edge, drawn inverted so
+// that it shows on every picture and drawing it again takes it away.
 void DrawFocusMark(const DRAWITEMSTRUCT& dis) {
-    RECT r = dis.rcItem;
-    InflateRect(&r, -3, -3);
-    SetTextColor(dis.hDC, RGB(0, 0, 0));
-    SetBkColor(dis.hDC, RGB(255, 255, 255));
-    DrawFocusRect(dis.hDC, &r);
+    const RECT& r = dis.rcItem;
+    const int left = r.left + 3, top = r.top + 3, right = r.right - 3, bottom = r.bottom - 3, w = 2;
+    PatBlt(dis.hDC, left, top, right - left, w, DSTINVERT);
+    PatBlt(dis.hDC, left, bottom - w, right - left, w, DSTINVERT);
+    PatBlt(dis.hDC, left, top + w, w, bottom - top - 2 * w, DSTINVERT);
+    PatBlt(dis.hDC, right - w, top + w, w, bottom - top - 2 * w, DSTINVERT);
 }
 
 void DrawPictureButton(const DRAWITEMSTRUCT& dis) {
