@@ -294,6 +294,12 @@ bool HandleDialogKey(const MSG& msg) {
         MoveFocusInReadingOrder(dialog, GetKeyState(VK_SHIFT) < 0);
         return true;
     }
+    if ((msg.message == WM_CHAR || msg.message == WM_SYSCHAR) && msg.wParam == '+') {
+        // Every picture button's image text ends in "&+", which IsDialogMessage would take for an
+        // access key and press the next picture button with.
+        const LRESULT code = SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+        if (!(code & (DLGC_WANTCHARS | DLGC_WANTMESSAGE | DLGC_WANTALLKEYS))) return true;
+    }
     if (msg.message == WM_SYSCHAR) return PressAccessKey(dialog, msg.wParam);
     return false;
 }

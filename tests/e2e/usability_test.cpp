@@ -291,16 +291,21 @@ TEST_F(Keyboard, AltWithALetterPressesItsButtonOrMovesAmongThoseThatShareIt) {
     ASSERT_TRUE(Foreground(panel));
     // C is Call Player's, Call Saver's and Close's: the focus goes round them.
     EXPECT_EQ(Ids(FocusAfterEach(panel, {VK_MENU, 'C'}, 3)), Ids({kCallPlayer, kCallSaver, kCloseButtonId}));
-    // L and S are Play Location's and System Mon's, which the Master Control layout does not show; O
-    // opens the options, and the box that comes shows that the key before did nothing.
-    for (WORD hidden : {'L', 'S'}) {
+    // L and S are Play Location's and System Mon's, which the Master Control layout does not show,
+    // and + is in no caption (though at the end of every picture button's image text); O opens the
+    // options, and the box that comes shows that the keys before did nothing.
+    const std::vector<std::vector<WORD>> nothing = {{VK_MENU, 'L'}, {VK_MENU, 'S'}, {VK_SHIFT, VK_OEM_PLUS},
+                                                    {VK_MENU, VK_SHIFT, VK_OEM_PLUS}};
+    for (const std::vector<WORD>& keys : nothing) {
+        SCOPED_TRACE(Ids(std::vector<int>(keys.begin(), keys.end())));
         ASSERT_TRUE(Foreground(panel));
-        ASSERT_TRUE(Chord({VK_MENU, hidden}));
+        ASSERT_TRUE(Chord(keys));
         ASSERT_TRUE(Chord({VK_MENU, 'O'}));
         HWND box = WaitForChoiceBoxOf(process_->Pid());
         ASSERT_TRUE(box) << "Alt+O opens nothing";
-        EXPECT_EQ(ChoiceBoxLines(box).front(), "OPTIONS:") << "Alt+" << char(hidden) << " reaches a hidden button";
+        EXPECT_EQ(ChoiceBoxLines(box).front(), "OPTIONS:") << "the keys reach a hidden button";
         AnswerChoiceBox(box, 4);
+        EXPECT_EQ(ClientRect(panel).bottom, kMasterClientHeight) << "the keys press no layout button";
     }
     ASSERT_TRUE(Foreground(panel));
     PostCommand(panel, kCallSaver);
