@@ -91,8 +91,8 @@ HFONT ControlFont() {
 
 // A registered message that the end-to-end tests send to one of our windows to measure a control's
 // text in the control's own font, in this process: wParam is the control; lParam 0 asks for the
-// width and height of its whole text on one line, 1 for the width of the text as a one-line drawing
-// with an end ellipsis leaves it and how many characters it keeps (both as MAKELONG(width, n)).
+// width and height of its whole text on one line, 1 for the width of what a one-line drawing with an
+// end ellipsis leaves of the text and how many of its characters that keeps (MAKELONG(width, n)).
 UINT TextExtentMessage() {
     static const UINT message = RegisterWindowMessageA("NETZEMO.QVBOX.TextExtent");
     return message;
