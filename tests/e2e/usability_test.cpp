@@ -338,6 +338,22 @@ TEST_F(Keyboard, ThePasswordBoxTabsToItsRockerAndSpaceFlipsIt) {
     EXPECT_TRUE(WaitForText(box, 404, "6,5 &+")) << "Space flips the Use Password? rocker off";
     ASSERT_TRUE(Chord({VK_SPACE}));
     EXPECT_TRUE(WaitForText(box, 404, "5,6 &+")) << "and on again";
+    // Esc leaves the box, Enter answers the message, and the keys go on to the panel.
+    ASSERT_TRUE(Chord({VK_ESCAPE}));
+    ASSERT_TRUE(WaitUntil([box] { return !IsWindow(box); })) << "Esc leaves the password box open";
+    HWND message = WaitForChoiceBoxOf(process_->Pid());
+    ASSERT_TRUE(message) << "no message after Esc";
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == message; })) << "the message has not the keyboard";
+    ASSERT_TRUE(Chord({VK_RETURN}));
+    ASSERT_TRUE(WaitUntil([message] { return !IsWindow(message); })) << "Enter leaves the message open";
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == panel; })) << "the panel does not get the keyboard back; "
+                                                                         << Quoted(WindowTitle(GetForegroundWindow()))
+                                                                         << " has it";
+    ASSERT_TRUE(Chord({VK_MENU, 'O'}));
+    HWND options = WaitForChoiceBoxOf(process_->Pid());
+    ASSERT_TRUE(options) << "Alt+O after the password box opens nothing";
+    EXPECT_EQ(ChoiceBoxLines(options).front(), "OPTIONS:");
+    AnswerChoiceBox(options, 4);
 }
 
 TEST_F(Keyboard, TheClosePromptAnswersYNAndEsc) {
