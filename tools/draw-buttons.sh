@@ -49,9 +49,52 @@ bevel() {
         -fill "$panel" -draw "point 0,0" -draw "point $x,0" -draw "point 0,$y" -draw "point $x,$y"
 }
 
+# The ink box of TEXT drawn on a WxH face at gravity GRAVITY: "W H X Y".
+# ink_box W H SIZE GRAVITY TEXT
+ink_box() {
+    convert -size "$1x$2" xc:black -font "$font" -pointsize "$3" -interline-spacing -1 -gravity "$4" \
+        -fill white -annotate +0+0 "$5" -format '%@\n' info: | sed 's/[x+]/ /g'
+}
+
+# Draw arguments that underline a caption's access letter, the one after its "&", where the
+# caption drawn centred on a WxH face puts it: one pixel below the letter's ink, DX pixels right and
+# down, in COLOUR. A letter alone on a caption's last line is found as what it adds to the picture.
+# access_underline W H SIZE CAPTION DX COLOUR
+access_underline() {
+    local w=$1 h=$2 size=$3 caption=$4 dx=$5 colour=$6
+    [[ "$caption" == *"&"* ]] || return 0
+    local before=${caption%%&*} after=${caption#*&}
+    local letter=${after:0:1} x0 x1 y
+    if [[ "$before" == *"|" && "$after" == "$letter" ]]; then
+        local a b bw bh bx by
+        a="$(printf '%s' "${before}${letter}" | tr '|' '\n')"
+        b="$(printf '%s' "${before} " | tr '|' '\n')"
+        read -r bw bh bx by < <(convert \
+            \( -size "${w}x${h}" xc:black -font "$font" -pointsize "$size" -interline-spacing -1 -gravity center \
+               -fill white -annotate +0+0 "$a" \) \
+            \( -size "${w}x${h}" xc:black -font "$font" -pointsize "$size" -interline-spacing -1 -gravity center \
+               -fill white -annotate +0+0 "$b" \) \
+            -compose difference -composite -format '%@\n' info: | sed 's/[x+]/ /g')
+        x0=$bx
+        x1=$((bx + bw - 1))
+        y=$((by + bh + 1))
+    else
+        local text=${before}${after} cw ch cx cy ww wh wx wy pw ph px py lw lh lx ly
+        read -r cw ch cx cy < <(ink_box "$w" "$h" "$size" center "$text")
+        read -r ww wh wx wy < <(ink_box "$w" "$h" "$size" west "$text")
+        read -r pw ph px py < <(ink_box "$w" "$h" "$size" west "${before}${letter}")
+        read -r lw lh lx ly < <(ink_box "$w" "$h" "$size" west "$letter")
+        x1=$((px + pw - 1 + cx - wx))
+        x0=$((x1 - lw + 1))
+        y=$((ly + lh + 1))
+    fi
+    printf '%s\n' -fill "$colour" -draw "line $((x0 + dx)),$((y + dx)) $((x1 + dx)),$((y + dx))"
+}
+
 # button NAME W H BITS "R G B" TEXT-COLOUR "CAPTION" [POINTSIZE]
 # Writes NAME_OUT (raised) and NAME_IN (sunken, caption one pixel right and down).
-# A caption containing "|" is drawn on two lines.
+# A caption containing "|" is drawn on two lines; the letter after an "&" is underlined, as the
+# access key that Alt presses it with.
 button() {
     local name=$1 w=$2 h=$3 bits=$4 face=$5 ink=$6 caption=$7 size=${8:-12}
     local fr fg fb
@@ -64,9 +107,10 @@ button() {
     # off it; dark captions on the bright faces read well enough without one.
     shade="$base"
     [ "$ink" = white ] && shade="$(mix "$fr" "$fg" "$fb" 0 0 0 60)"
-    local text="${caption//|/$'\n'}"
+    local plain="${caption//&/}"
+    local text="${plain//|/$'\n'}"
 
-    local state dx edges
+    local state dx edges underline
     for state in OUT IN; do
         if [ "$state" = OUT ]; then
             dx=0
@@ -75,10 +119,13 @@ button() {
             dx=1
             mapfile -t edges < <(bevel "$w" "$h" "rgb(32,32,32)" "$dark" "$light" white)
         fi
+        mapfile -t underline < <(access_underline "$w" "$h" "$size" "$caption" $((dx + 1)) "$shade";
+                                 access_underline "$w" "$h" "$size" "$caption" "$dx" "$ink")
         convert -size "${w}x${h}" "xc:$base" +antialias -stroke none "${edges[@]}" \
             -antialias -font "$font" -pointsize "$size" -interline-spacing -1 -gravity center \
             -fill "$shade" -annotate "+$((dx + 1))+$((dx + 1))" "$text" \
             -fill "$ink" -annotate "+$dx+$dx" "$text" \
+            +antialias -gravity northwest "${underline[@]}" \
             -alpha off -depth 8 "PPM:$work/${name}_$state.ppm"
         echo "$work/${name}_$state.ppm $out/${name}_$state.bmp $bits" >>"$jobs"
     done
@@ -232,17 +279,17 @@ violet="112 88 168"
 green="40 128 56"
 orange="240 136 32"
 
-button POWR 95 35 8 "$red"    white "Close"
-button PASS 95 35 8 "$amber"  black "Password"
-button SELE 95 35 8 "$blue"   white "Select Video"
-button SYSM 95 35 8 "$teal"   white "System Mon"
-button LOCA 95 35 8 "$blue"   white "Play Location"
-button OPTN 40 35 8 "$violet" white "Opt"
-button TEST 95 35 8 "$teal"   white "Test"
-button HELP 40 35 8 "$violet" white "Help|?"
-button PLAY 95 35 8 "$blue"   white "Play"
-button SAVE 95 35 8 "$green"  white "Call Saver"
-button VIDO 95 35 8 "$green"  white "Call Player"
+button POWR 95 35 8 "$red"    white "&Close"
+button PASS 95 35 8 "$amber"  black "P&assword"
+button SELE 95 35 8 "$blue"   white "Select &Video"
+button SYSM 95 35 8 "$teal"   white "&System Mon"
+button LOCA 95 35 8 "$blue"   white "Play &Location"
+button OPTN 40 35 8 "$violet" white "&Opt"
+button TEST 95 35 8 "$teal"   white "&Test"
+button HELP 40 35 8 "$violet" white "Help|&?"
+button PLAY 95 35 8 "$blue"   white "&Play"
+button SAVE 95 35 8 "$green"  white "&Call Saver"
+button VIDO 95 35 8 "$green"  white "&Call Player"
 button OSTR 95 35 4 "$orange" black "Stream Prefs"
 button TSTR 95 35 4 "$orange" black "Test Stream"
 

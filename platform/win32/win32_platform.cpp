@@ -92,8 +92,8 @@ HFONT ControlFont() {
 
 // A registered message that the end-to-end tests send to one of our windows to measure a control's
 // text in the control's own font, in this process: wParam is the control; lParam 0 asks for the
-// width and height of its whole text on one line, 1 for the width of the text as a one-line drawing
-// with an end ellipsis leaves it and how many characters it keeps (both as MAKELONG(width, n)).
+// width and height of its whole text on one line, 1 for the width of what a one-line drawing with an
+// end ellipsis leaves of the text and how many of its characters that keeps (MAKELONG(width, n)).
 UINT TextExtentMessage() {
     static const UINT message = RegisterWindowMessageA("NETZEMO.QVBOX.TextExtent");
     return message;
@@ -295,18 +295,25 @@ bool HandleDialogKey(const MSG& msg) {
         MoveFocusInReadingOrder(dialog, GetKeyState(VK_SHIFT) < 0);
         return true;
     }
+    if ((msg.message == WM_CHAR || msg.message == WM_SYSCHAR) && msg.wParam == '+') {
+        // Every picture button's image text ends in "&+", which IsDialogMessage would take for an
+        // access key and press the next picture button with.
+        const LRESULT code = SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+        if (!(code & (DLGC_WANTCHARS | DLGC_WANTMESSAGE | DLGC_WANTALLKEYS))) return true;
+    }
     if (msg.message == WM_SYSCHAR) return PressAccessKey(dialog, msg.wParam);
     return false;
 }
 
-// The focus mark of a picture button: a dotted rectangle inside its edge, drawn by inverting, so
-// that drawing it again takes it away.
+// The focus mark of a picture button: a frame two pixels wide inside its edge, drawn inverted so
+// that it shows on every picture and drawing it again takes it away.
 void DrawFocusMark(const DRAWITEMSTRUCT& dis) {
-    RECT r = dis.rcItem;
-    InflateRect(&r, -3, -3);
-    SetTextColor(dis.hDC, RGB(0, 0, 0));
-    SetBkColor(dis.hDC, RGB(255, 255, 255));
-    DrawFocusRect(dis.hDC, &r);
+    const RECT& r = dis.rcItem;
+    const int left = r.left + 3, top = r.top + 3, right = r.right - 3, bottom = r.bottom - 3, w = 2;
+    PatBlt(dis.hDC, left, top, right - left, w, DSTINVERT);
+    PatBlt(dis.hDC, left, bottom - w, right - left, w, DSTINVERT);
+    PatBlt(dis.hDC, left, top + w, w, bottom - top - 2 * w, DSTINVERT);
+    PatBlt(dis.hDC, right - w, top + w, w, bottom - top - 2 * w, DSTINVERT);
 }
 
 void DrawPictureButton(const DRAWITEMSTRUCT& dis) {

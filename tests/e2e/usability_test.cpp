@@ -271,16 +271,21 @@ TEST_F(Keyboard, AltWithALetterPressesItsButtonOrMovesAmongThoseThatShareIt) {
     ASSERT_TRUE(Foreground(panel));
     // C is Call Player's, Call Saver's and Close's: the focus goes round them.
     EXPECT_EQ(Ids(FocusAfterEach(panel, {VK_MENU, 'C'}, 3)), Ids({kCallPlayer, kCallSaver, kCloseButtonId}));
-    // L and S are Play Location's and System Mon's, which the Master Control layout does not show; O
-    // opens the options, and the box that comes shows that the key before did nothing.
-    for (WORD hidden : {'L', 'S'}) {
+    // L and S are Play Location's and System Mon's, which the Master Control layout does not show,
+    // and + is in no caption (though at the end of every picture button's image text); O opens the
+    // options, and the box that comes shows that the keys before did nothing.
+    const std::vector<std::vector<WORD>> nothing = {{VK_MENU, 'L'}, {VK_MENU, 'S'}, {VK_SHIFT, VK_OEM_PLUS},
+                                                    {VK_MENU, VK_SHIFT, VK_OEM_PLUS}};
+    for (const std::vector<WORD>& keys : nothing) {
+        SCOPED_TRACE(Ids(std::vector<int>(keys.begin(), keys.end())));
         ASSERT_TRUE(Foreground(panel));
-        ASSERT_TRUE(Chord({VK_MENU, hidden}));
+        ASSERT_TRUE(Chord(keys));
         ASSERT_TRUE(Chord({VK_MENU, 'O'}));
         HWND box = WaitForChoiceBoxOf(process_->Pid());
         ASSERT_TRUE(box) << "Alt+O opens nothing";
-        EXPECT_EQ(ChoiceBoxLines(box).front(), "OPTIONS:") << "Alt+" << char(hidden) << " reaches a hidden button";
+        EXPECT_EQ(ChoiceBoxLines(box).front(), "OPTIONS:") << "the keys reach a hidden button";
         AnswerChoiceBox(box, 4);
+        EXPECT_EQ(ClientRect(panel).bottom, kMasterClientHeight) << "the keys press no layout button";
     }
     ASSERT_TRUE(Foreground(panel));
     PostCommand(panel, kCallSaver);
@@ -313,6 +318,22 @@ TEST_F(Keyboard, ThePasswordBoxTabsToItsRockerAndSpaceFlipsIt) {
     EXPECT_TRUE(WaitForText(box, 404, "6,5 &+")) << "Space flips the Use Password? rocker off";
     ASSERT_TRUE(Chord({VK_SPACE}));
     EXPECT_TRUE(WaitForText(box, 404, "5,6 &+")) << "and on again";
+    // Esc leaves the box, Enter answers the message, and the keys go on to the panel.
+    ASSERT_TRUE(Chord({VK_ESCAPE}));
+    ASSERT_TRUE(WaitUntil([box] { return !IsWindow(box); })) << "Esc leaves the password box open";
+    HWND message = WaitForChoiceBoxOf(process_->Pid());
+    ASSERT_TRUE(message) << "no message after Esc";
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == message; })) << "the message has not the keyboard";
+    ASSERT_TRUE(Chord({VK_RETURN}));
+    ASSERT_TRUE(WaitUntil([message] { return !IsWindow(message); })) << "Enter leaves the message open";
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == panel; })) << "the panel does not get the keyboard back; "
+                                                                         << Quoted(WindowTitle(GetForegroundWindow()))
+                                                                         << " has it";
+    ASSERT_TRUE(Chord({VK_MENU, 'O'}));
+    HWND options = WaitForChoiceBoxOf(process_->Pid());
+    ASSERT_TRUE(options) << "Alt+O after the password box opens nothing";
+    EXPECT_EQ(ChoiceBoxLines(options).front(), "OPTIONS:");
+    AnswerChoiceBox(options, 4);
 }
 
 TEST_F(Keyboard, TheClosePromptAnswersYNAndEsc) {

@@ -1,6 +1,8 @@
 // The start-up sequence: its order, titles, placement, the takeover and the running screen saver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/state.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
@@ -91,6 +93,23 @@ TEST_F(Startup, ThePanelIsSizedFromItsOwnCaptionAndBorder) {
     EXPECT_SEQUENCE({"Move panel"}, ({"Move panel -600,10 437x215", "Move panel 101,10 437x215",
                                       "Move panel 101,10 437x70", "Move panel 101,10 437x215"}));
     EXPECT_SEQUENCE({"Create Edit ctl102"}, ({"Create Edit ctl102 \"01\" 311,115 17x17 style=0x50010080"}));
+}
+
+TEST_F(Startup, PictureButtonsAreTabStopsWithTheirCaptionsAccessLetters) {
+    std::vector<std::uint16_t> tabStops;
+    RunWith("", {[&] {
+                     for (const auto& [handle, w] : memplat::S().windows)
+                         if (w.parent == qv::Panel.panel && (w.style & plat::WS_TABSTOP)) tabStops.push_back(w.id);
+                 },
+                 ClickPanel(qv::ID_CLOSE)});
+    // The window system sees image texts; the letters after the captions' "&" are handed over.
+    EXPECT_SEQUENCE({"AccessKey"}, ({"AccessKey ctl196 C", "AccessKey ctl195 C", "AccessKey ctl182 O", "AccessKey ctl183 ?",
+                                     "AccessKey ctl181 C", "AccessKey ctl184 T", "AccessKey ctl111 V", "AccessKey ctl104 a",
+                                     "AccessKey ctl115 L", "AccessKey ctl113 S", "AccessKey ctl190 P"}));
+    // The 15 picture buttons and the minutes box; the spinner is reached through the box's Up and Down.
+    std::sort(tabStops.begin(), tabStops.end());
+    EXPECT_EQ(tabStops, (std::vector<std::uint16_t>{102, 104, 111, 113, 114, 115, 121, 123, 181, 182, 183, 184, 186, 190,
+                                                    195, 196}));
 }
 
 TEST_F(Startup, RunningSaversAreClosedAndTheSaverRockerStartsOn) {
