@@ -157,40 +157,6 @@ HWND WaitForTitled(DWORD pid, const std::string& title, DWORD timeoutMs = kWindo
 
 // ---- real input ------------------------------------------------------------------------------
 
-INPUT KeyInput(WORD vk, bool up) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    return in;
-}
-
-::testing::AssertionResult Send(std::vector<INPUT> inputs) {
-    const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    if (sent == inputs.size()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "SendInput sent " << sent << " of " << inputs.size() << " events";
-}
-
-// A key pressed and released, as the keyboard sends it.
-::testing::AssertionResult PressKey(WORD vk) { return Send({KeyInput(vk, false), KeyInput(vk, true)}); }
-
-// Types the characters with the keys that make them, Shift held for capitals.
-::testing::AssertionResult TypeKeys(const std::string& text) {
-    std::vector<INPUT> inputs;
-    for (char c : text) {
-        const SHORT scan = VkKeyScanA(c);
-        if (scan == -1) return ::testing::AssertionFailure() << "no key types " << Quoted(std::string(1, c));
-        const WORD vk = LOBYTE(scan);
-        const bool shift = (HIBYTE(scan) & 1) != 0;
-        if (shift) inputs.push_back(KeyInput(VK_SHIFT, false));
-        inputs.push_back(KeyInput(vk, false));
-        inputs.push_back(KeyInput(vk, true));
-        if (shift) inputs.push_back(KeyInput(VK_SHIFT, true));
-    }
-    return Send(inputs);
-}
-
 int TextLength(HWND w) {
     DWORD_PTR length = 0;
     if (!SendMessageTimeoutA(w, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length)) return -1;

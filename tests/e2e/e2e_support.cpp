@@ -517,6 +517,45 @@ std::string PointerReport(POINT p) {
     return out.str();
 }
 
+INPUT KeyInput(WORD vk, bool up) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return in;
+}
+
+::testing::AssertionResult SendInputs(std::vector<INPUT> inputs) {
+    const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    if (sent == inputs.size()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "SendInput sent " << sent << " of " << inputs.size() << " events";
+}
+
+::testing::AssertionResult PressKey(WORD vk) { return SendInputs({KeyInput(vk, false), KeyInput(vk, true)}); }
+
+::testing::AssertionResult Chord(std::vector<WORD> keys) {
+    std::vector<INPUT> inputs;
+    for (WORD k : keys) inputs.push_back(KeyInput(k, false));
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) inputs.push_back(KeyInput(*it, true));
+    return SendInputs(inputs);
+}
+
+::testing::AssertionResult TypeKeys(const std::string& text) {
+    std::vector<INPUT> inputs;
+    for (char c : text) {
+        const SHORT scan = VkKeyScanA(c);
+        if (scan == -1) return ::testing::AssertionFailure() << "no key types " << Quoted(std::string(1, c));
+        const WORD vk = LOBYTE(scan);
+        const bool shift = (HIBYTE(scan) & 1) != 0;
+        if (shift) inputs.push_back(KeyInput(VK_SHIFT, false));
+        inputs.push_back(KeyInput(vk, false));
+        inputs.push_back(KeyInput(vk, true));
+        if (shift) inputs.push_back(KeyInput(VK_SHIFT, true));
+    }
+    return SendInputs(inputs);
+}
+
 ::testing::AssertionResult ClickAt(POINT p, HWND target) {
     INPUT move = MouseInput(p, 0);
     if (SendInput(1, &move, sizeof move) != 1) return ::testing::AssertionFailure() << "SendInput refused the move";

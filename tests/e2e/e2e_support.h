@@ -214,6 +214,16 @@ bool WaitForExitWatchingWindows(const ChildProcess& process, HWND panel, DWORD t
 // window on top, would take the click.
 // Every event carries p, so a pointer moved meanwhile by something else still clicks at p.
 ::testing::AssertionResult ClickAt(POINT p, HWND target = nullptr);
+// A key's press (up false) or release as the keyboard sends it.
+INPUT KeyInput(WORD vk, bool up);
+// Sends the events with SendInput; fails when it takes fewer than all of them.
+::testing::AssertionResult SendInputs(std::vector<INPUT> inputs);
+// A key pressed and released.
+::testing::AssertionResult PressKey(WORD vk);
+// The keys pressed in order and released in reverse order: {VK_SHIFT, VK_TAB} is Shift+Tab.
+::testing::AssertionResult Chord(std::vector<WORD> keys);
+// Types the characters with the keys that make them, Shift held for capitals.
+::testing::AssertionResult TypeKeys(const std::string& text);
 // A left click at the middle of window `w`, as ClickAt.
 ::testing::AssertionResult ClickOn(HWND w);
 // Where the pointer is, which window lies under `p` and which window is in the foreground: for the

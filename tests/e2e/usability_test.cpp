@@ -19,40 +19,6 @@ std::string Title(const std::string& layout) { return "NET ZEMO " + std::string(
 
 // ---- real input ------------------------------------------------------------------------------
 
-INPUT Key(WORD vk, bool up) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    return in;
-}
-
-::testing::AssertionResult SendAll(std::vector<INPUT> inputs) {
-    const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    if (sent == inputs.size()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "SendInput sent " << sent << " of " << inputs.size() << " events";
-}
-
-// The keys pressed in order and released in reverse order: {VK_SHIFT, VK_TAB} is Shift+Tab.
-::testing::AssertionResult Chord(std::vector<WORD> keys) {
-    std::vector<INPUT> inputs;
-    for (WORD k : keys) inputs.push_back(Key(k, false));
-    for (auto it = keys.rbegin(); it != keys.rend(); ++it) inputs.push_back(Key(*it, true));
-    return SendAll(inputs);
-}
-
-// Types the characters with the keys that make them (digits and lower-case letters).
-::testing::AssertionResult Type(const std::string& text) {
-    std::vector<INPUT> inputs;
-    for (char c : text) {
-        const WORD vk = LOBYTE(VkKeyScanA(c));
-        inputs.push_back(Key(vk, false));
-        inputs.push_back(Key(vk, true));
-    }
-    return SendAll(inputs);
-}
-
 // Makes the window the foreground window, so that keys reach it.
 ::testing::AssertionResult Foreground(HWND w) {
     SetForegroundWindow(w);
@@ -100,10 +66,10 @@ TEST_F(MinutesBox, TwoTypedDigitsAreSavedWithYes) {
     HWND panel = Start({}, "Screen Saver", "SCREEN SAVER");
     ASSERT_TRUE(panel);
     ASSERT_TRUE(ClickAndSelectMinutes(panel));
-    ASSERT_TRUE(Type("45"));
+    ASSERT_TRUE(TypeKeys("45"));
     ASSERT_TRUE(WaitForText(panel, kMinutesBoxId, "45")) << "the box takes both digits";
     // A third digit is refused; selecting back to the start afterwards shows when it has been handled.
-    ASSERT_TRUE(Type("6"));
+    ASSERT_TRUE(TypeKeys("6"));
     ASSERT_TRUE(Chord({VK_SHIFT, VK_HOME}));
     HWND minutes = Control(panel, kMinutesBoxId);
     ASSERT_TRUE(WaitUntil([&] {
@@ -128,7 +94,7 @@ TEST_F(MinutesBox, ATypedDigitIsTakenOverByTheUpArrowOrTheUpKey) {
         HWND panel = Start({}, "Screen Saver", "SCREEN SAVER");
         ASSERT_TRUE(panel);
         ASSERT_TRUE(ClickAndSelectMinutes(panel));
-        ASSERT_TRUE(Type("7"));
+        ASSERT_TRUE(TypeKeys("7"));
         ASSERT_TRUE(WaitForText(panel, kMinutesBoxId, "7"));
         const RECT spin = WindowRect(Control(panel, kMinutesSpinId));
         ASSERT_TRUE(key ? Chord({VK_UP}) : ClickAt({(spin.left + spin.right) / 2, spin.top + 4}, Control(panel, kMinutesSpinId)));
