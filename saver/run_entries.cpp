@@ -92,51 +92,72 @@ Text RunEntryFor(const Text& path) {
     return program;
 }
 
-bool EntryNames(const RunEntry& entry, const std::vector<Text>& paths) {
-    const Text program = UpperCase(entry.program);
-    for (const Text& p : paths) {
-        const Text wanted = UpperCase(WithoutQuotes(p));
-        if (!wanted.empty() && program == wanted) return true;
+namespace {
+
+char UpperChar(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE) ? static_cast<char>(u - 0x20) : c;
+}
+
+// The paths as programs read them, in upper case, once for every entry to be compared.
+std::vector<Text> WantedPrograms(const std::vector<Text>& paths) {
+    std::vector<Text> out;
+    for (const Text& p : paths)
+        if (Text wanted = UpperCase(WithoutQuotes(p)); !wanted.empty()) out.push_back(wanted);
+    return out;
+}
+
+bool NamesOneOf(const Text& program, const std::vector<Text>& wanted) {
+    for (const Text& w : wanted) {
+        if (w.size() != program.size()) continue;
+        size_t i = 0;
+        while (i < w.size() && UpperChar(program[i]) == w[i]) ++i;
+        if (i == w.size()) return true;
     }
     return false;
 }
 
+}  // namespace
+
+bool EntryNames(const RunEntry& entry, const std::vector<Text>& paths) {
+    return NamesOneOf(entry.program, WantedPrograms(paths));
+}
+
 std::optional<Text> RunWithSaverEntry(const Text& run, const Text& entry, const std::vector<Text>& saverPaths) {
     if (entry.empty()) return std::nullopt;
+    const std::vector<Text> wanted = WantedPrograms(saverPaths);
     const std::vector<RunEntry> entries = RunEntries(run);
     for (const RunEntry& e : entries)
-        if (EntryNames(e, saverPaths)) return std::nullopt;
+        if (NamesOneOf(e.program, wanted)) return std::nullopt;
     return entries.empty() ? entry : entry + "," + run;
 }
 
 std::optional<Text> RunWithoutSaverEntries(const Text& run, const std::vector<Text>& saverPaths) {
-    std::vector<Piece> pieces = Pieces(run);
+    const std::vector<Text> wanted = WantedPrograms(saverPaths);
+    const std::vector<Piece> pieces = Pieces(run);
+    // The pieces kept so far; separators and entries alternate in it as in the value.
+    std::vector<size_t> kept;
     bool removed = false;
-    for (size_t i = 0; i < pieces.size();) {
-        if (!pieces[i].entry || !EntryNames(RunEntry{0, 0, pieces[i].program}, saverPaths)) {
-            ++i;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (!pieces[i].entry || !NamesOneOf(pieces[i].program, wanted)) {
+            kept.push_back(i);
             continue;
         }
         removed = true;
-        const bool separatorBefore = i > 0;   // pieces alternate: before an entry stands a separator
-        const bool separatorAfter = i + 1 < pieces.size();
+        const bool separatorBefore = !kept.empty() && !pieces[kept.back()].entry;
+        const bool separatorAfter = i + 1 < pieces.size();   // after an entry stands a separator
         const bool entryAfter = i + 2 < pieces.size();
         // A switch standing next would become the previous entry's if only blanks were left before it.
         const bool switchWouldJoin = entryAfter && separatorBefore && IsSwitch(pieces[i + 2].text[0]) &&
-                                     pieces[i - 1].text.find(',') == Text::npos;
-        if (separatorAfter && (entryAfter || !separatorBefore) && !switchWouldJoin) {
-            pieces.erase(pieces.begin() + static_cast<long>(i), pieces.begin() + static_cast<long>(i) + 2);
-        } else if (separatorBefore) {
-            pieces.erase(pieces.begin() + static_cast<long>(i) - 1, pieces.begin() + static_cast<long>(i) + 1);
-            --i;
-        } else {
-            pieces.erase(pieces.begin() + static_cast<long>(i));
-        }
-        // Separators and entries still alternate; the loop goes on from the piece now at i.
+                                     pieces[kept.back()].text.find(',') == Text::npos;
+        if (separatorAfter && (entryAfter || !separatorBefore) && !switchWouldJoin)
+            ++i;   // the entry goes with the separator after it
+        else if (separatorBefore)
+            kept.pop_back();   // with the one before it
     }
     if (!removed) return std::nullopt;
     Text out;
-    for (const Piece& p : pieces) out += p.text;
+    for (size_t k : kept) out += pieces[k].text;
     return out.empty() ? Text(" ") : out;
 }
 
