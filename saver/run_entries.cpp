@@ -31,10 +31,10 @@ struct Piece {
     Text program;
 };
 
-std::vector<Piece> Pieces(const Text& run) {
+std::vector<Piece> Pieces(const Text& run, const std::vector<RunEntry>& entries) {
     std::vector<Piece> out;
     size_t at = 0;
-    for (const RunEntry& e : RunEntries(run)) {
+    for (const RunEntry& e : entries) {
         if (e.begin > at) out.push_back({run.substr(at, e.begin - at), false, {}});
         out.push_back({run.substr(e.begin, e.end - e.begin), true, e.program});
         at = e.end;
@@ -123,6 +123,38 @@ bool EntryNames(const RunEntry& entry, const std::vector<Text>& paths) {
     return NamesOneOf(entry.program, WantedPrograms(paths));
 }
 
+std::vector<RunEntry> RunEntries(const Text& run, const std::vector<Text>& unquotedPaths) {
+    std::vector<RunEntry> entries = RunEntries(run);
+    std::vector<Text> spelled;   // the paths with blanks, in upper case
+    for (const Text& w : WantedPrograms(unquotedPaths))
+        if (w.find(' ') != Text::npos) spelled.push_back(w);
+    if (spelled.empty()) return entries;
+    std::vector<RunEntry> out;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const size_t b = entries[i].begin;
+        size_t last = i;
+        const Text* found = nullptr;
+        for (const Text& w : spelled) {
+            if (run.size() - b < w.size() || !NamesOneOf(run.substr(b, w.size()), {w})) continue;
+            // The path must end where an entry ends, or where its switches begin.
+            const size_t e = b + w.size();
+            size_t j = i;
+            while (j < entries.size() && entries[j].end < e) ++j;
+            if (j == entries.size() || entries[j].begin >= e || (entries[j].end != e && run[e] != ' ')) continue;
+            found = &w;
+            last = j;
+            break;
+        }
+        if (!found) {
+            out.push_back(entries[i]);
+            continue;
+        }
+        out.push_back({b, entries[last].end, run.substr(b, found->size())});
+        i = last;
+    }
+    return out;
+}
+
 std::optional<Text> RunWithSaverEntry(const Text& run, const Text& entry, const std::vector<Text>& saverPaths) {
     if (entry.empty()) return std::nullopt;
     const std::vector<Text> wanted = WantedPrograms(saverPaths);
@@ -134,7 +166,7 @@ std::optional<Text> RunWithSaverEntry(const Text& run, const Text& entry, const 
 
 std::optional<Text> RunWithoutSaverEntries(const Text& run, const std::vector<Text>& saverPaths) {
     const std::vector<Text> wanted = WantedPrograms(saverPaths);
-    const std::vector<Piece> pieces = Pieces(run);
+    const std::vector<Piece> pieces = Pieces(run, RunEntries(run, saverPaths));
     // The pieces kept so far; separators and entries alternate in it as in the value.
     std::vector<size_t> kept;
     bool removed = false;
