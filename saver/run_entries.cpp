@@ -135,7 +135,10 @@ std::vector<RunEntry> RunEntries(const Text& run, const std::vector<Text>& unquo
         size_t last = i;
         const Text* found = nullptr;
         for (const Text& w : spelled) {
-            if (run.size() - b < w.size() || !NamesOneOf(run.substr(b, w.size()), {w})) continue;
+            if (run.size() - b < w.size()) continue;
+            size_t k = 0;
+            while (k < w.size() && UpperChar(run[b + k]) == w[k]) ++k;
+            if (k < w.size()) continue;
             // The path must end where an entry ends, or where its switches begin.
             const size_t e = b + w.size();
             size_t j = i;
