@@ -24,17 +24,31 @@ using qv::Text;
 // The entries as switching off sees them (a path with blanks written unquoted counts as one).
 std::vector<qv::RunEntry> OffEntries(const Text& run, const Text& path) { return qv::RunEntries(run, {path}); }
 
+// Whether an entry's program is the path: the same letters whatever their case, quotes being no part
+// of either.
+bool Names(const qv::RunEntry& e, const Text& path) {
+    static Text lastPath, wanted;   // the same path for every entry of an input: built once
+    if (path != lastPath || wanted.empty()) {
+        lastPath = path;
+        wanted.clear();
+        for (char c : qv::UpperCase(path))
+            if (c != '"') wanted += c;
+    }
+    if (wanted.empty() || e.program.size() != wanted.size()) return false;
+    return qv::UpperCase(e.program) == wanted;
+}
+
 // The texts of the entries that do not name the saver, counted.
 std::map<Text, int> OtherEntries(const Text& run, const Text& path) {
     std::map<Text, int> counts;
     for (const qv::RunEntry& e : OffEntries(run, path))
-        if (!qv::EntryNames(e, {path})) ++counts[run.substr(e.begin, e.end - e.begin)];
+        if (!Names(e, path)) ++counts[run.substr(e.begin, e.end - e.begin)];
     return counts;
 }
 
 bool AnyNames(const std::vector<qv::RunEntry>& entries, const Text& path) {
     for (const qv::RunEntry& e : entries)
-        if (qv::EntryNames(e, {path})) return true;
+        if (Names(e, path)) return true;
     return false;
 }
 // Whether switching on finds the saver (only an entry that Windows can start counts).
