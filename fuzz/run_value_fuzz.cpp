@@ -21,19 +21,40 @@ namespace {
 
 using qv::Text;
 
+// The entries as switching off sees them (a path with blanks written unquoted counts as one).
+std::vector<qv::RunEntry> OffEntries(const Text& run, const Text& path) { return qv::RunEntries(run, {path}); }
+
+// Whether an entry's program is the path: the same letters whatever their case, quotes being no part
+// of either.
+bool Names(const qv::RunEntry& e, const Text& path) {
+    static Text lastPath, wanted;   // the same path for every entry of an input: built once
+    if (path != lastPath || wanted.empty()) {
+        lastPath = path;
+        wanted.clear();
+        for (char c : qv::UpperCase(path))
+            if (c != '"') wanted += c;
+    }
+    if (wanted.empty() || e.program.size() != wanted.size()) return false;
+    return qv::UpperCase(e.program) == wanted;
+}
+
 // The texts of the entries that do not name the saver, counted.
 std::map<Text, int> OtherEntries(const Text& run, const Text& path) {
     std::map<Text, int> counts;
-    for (const qv::RunEntry& e : qv::RunEntries(run))
-        if (!qv::EntryNames(e, {path})) ++counts[run.substr(e.begin, e.end - e.begin)];
+    for (const qv::RunEntry& e : OffEntries(run, path))
+        if (!Names(e, path)) ++counts[run.substr(e.begin, e.end - e.begin)];
     return counts;
 }
 
-bool NamesSaver(const Text& run, const Text& path) {
-    for (const qv::RunEntry& e : qv::RunEntries(run))
-        if (qv::EntryNames(e, {path})) return true;
+bool AnyNames(const std::vector<qv::RunEntry>& entries, const Text& path) {
+    for (const qv::RunEntry& e : entries)
+        if (Names(e, path)) return true;
     return false;
 }
+// Whether switching on finds the saver (only an entry that Windows can start counts).
+bool NamesSaver(const Text& run, const Text& path) { return AnyNames(qv::RunEntries(run), path); }
+// Whether switching off finds it.
+bool NamesSaverOff(const Text& run, const Text& path) { return AnyNames(OffEntries(run, path), path); }
 
 // The value with its first 16 markers replaced: 0x01 by the path, 0x02 by it in lower case, 0x03 by
 // it quoted, 0x04 by it with a switch (further ones stay as they are, which keeps the value within a
@@ -80,20 +101,23 @@ void CheckEdits(const Text& directory, const Text& run) {
         QV_FUZZ_CHECK(NamesSaver(*on, path));
         QV_FUZZ_CHECK(qv::RunWithSaver(*on, path) == std::nullopt);   // added once only
         // Adding then removing gives back the value (without separators in front of its first entry;
-        // a value without entries comes back as the single blank that stands for nothing).
+        // a value without entries comes back as the single blank that stands for nothing), unless it
+        // held the path unquoted, which goes too.
         const std::optional<Text> back = qv::RunWithoutSaver(*on, path);
         QV_FUZZ_CHECK(back.has_value());
-        QV_FUZZ_CHECK(*back == (anyEntry ? WithoutLeadingSeparators(run) : Text(" ")));
+        if (!NamesSaverOff(run, path)) QV_FUZZ_CHECK(*back == (anyEntry ? WithoutLeadingSeparators(run) : Text(" ")));
+        QV_FUZZ_CHECK(!NamesSaverOff(*back, path));
     }
 
-    // Switched off: written only when an entry names the saver; afterwards none does, and every other
-    // entry is still there byte for byte, as often as it was.
+    // Switched off: written only when an entry names the saver (quoted, or unquoted with its blanks);
+    // afterwards none does, and every other entry is still there byte for byte, as often as it was.
     const std::optional<Text> off = qv::RunWithoutSaver(run, path);
-    QV_FUZZ_CHECK(off.has_value() == present);
+    QV_FUZZ_CHECK(off.has_value() == NamesSaverOff(run, path));
+    QV_FUZZ_CHECK(!present || off.has_value());
     if (!off) return;
     QV_FUZZ_CHECK(!off->empty());
     QV_FUZZ_CHECK(off->size() < run.size() || *off == " ");
-    QV_FUZZ_CHECK(!NamesSaver(*off, path));
+    QV_FUZZ_CHECK(!NamesSaverOff(*off, path));
     QV_FUZZ_CHECK(OtherEntries(*off, path) == OtherEntries(run, path));
     // Switching on again puts the saver back in front.
     QV_FUZZ_CHECK(qv::RunWithSaver(*off, path).has_value());

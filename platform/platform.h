@@ -210,6 +210,9 @@ struct FileHandle {
 };
 // Creates (or empties) a file for writing.
 FileHandle CreateFileForWriting(const Text& path);
+// Creates a file for writing that did not exist before: fails when anything, a link included, has the
+// name (then *nameTaken is set).
+FileHandle CreateNewFileForWriting(const Text& path, bool* nameTaken = nullptr);
 bool WriteFileBytes(FileHandle f, const std::string& bytes);
 bool FlushFile(FileHandle f);
 bool CloseFile(FileHandle f);
@@ -217,6 +220,9 @@ bool CloseFile(FileHandle f);
 enum class ReplaceResult { Replaced, Busy, Failed };   // Busy: another program holds the target open
 ReplaceResult ReplaceFileWith(const Text& from, const Text& to);
 bool DeleteFile(const Text& path);
+// The path of the file that `path` names after following every symbolic link; `path` itself when it
+// is no link or cannot be followed.
+Text ResolveFileLinks(const Text& path);
 // The short (8.3) form of an existing file's path (GetShortPathName); nothing when there is none.
 std::optional<Text> GetShortPathName(const Text& path);
 

@@ -31,10 +31,10 @@ struct Piece {
     Text program;
 };
 
-std::vector<Piece> Pieces(const Text& run) {
+std::vector<Piece> Pieces(const Text& run, const std::vector<RunEntry>& entries) {
     std::vector<Piece> out;
     size_t at = 0;
-    for (const RunEntry& e : RunEntries(run)) {
+    for (const RunEntry& e : entries) {
         if (e.begin > at) out.push_back({run.substr(at, e.begin - at), false, {}});
         out.push_back({run.substr(e.begin, e.end - e.begin), true, e.program});
         at = e.end;
@@ -92,51 +92,107 @@ Text RunEntryFor(const Text& path) {
     return program;
 }
 
-bool EntryNames(const RunEntry& entry, const std::vector<Text>& paths) {
-    const Text program = UpperCase(entry.program);
-    for (const Text& p : paths) {
-        const Text wanted = UpperCase(WithoutQuotes(p));
-        if (!wanted.empty() && program == wanted) return true;
+namespace {
+
+char UpperChar(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE) ? static_cast<char>(u - 0x20) : c;
+}
+
+// The paths as programs read them, in upper case, once for every entry to be compared.
+std::vector<Text> WantedPrograms(const std::vector<Text>& paths) {
+    std::vector<Text> out;
+    for (const Text& p : paths)
+        if (Text wanted = UpperCase(WithoutQuotes(p)); !wanted.empty()) out.push_back(wanted);
+    return out;
+}
+
+bool NamesOneOf(const Text& program, const std::vector<Text>& wanted) {
+    for (const Text& w : wanted) {
+        if (w.size() != program.size()) continue;
+        size_t i = 0;
+        while (i < w.size() && UpperChar(program[i]) == w[i]) ++i;
+        if (i == w.size()) return true;
     }
     return false;
 }
 
+}  // namespace
+
+bool EntryNames(const RunEntry& entry, const std::vector<Text>& paths) {
+    return NamesOneOf(entry.program, WantedPrograms(paths));
+}
+
+std::vector<RunEntry> RunEntries(const Text& run, const std::vector<Text>& unquotedPaths) {
+    std::vector<RunEntry> entries = RunEntries(run);
+    std::vector<Text> spelled;   // the paths with blanks, in upper case
+    for (const Text& w : WantedPrograms(unquotedPaths))
+        if (w.find(' ') != Text::npos) spelled.push_back(w);
+    if (spelled.empty()) return entries;
+    std::vector<RunEntry> out;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const size_t b = entries[i].begin;
+        size_t last = i;
+        const Text* found = nullptr;
+        for (const Text& w : spelled) {
+            if (run.size() - b < w.size()) continue;
+            size_t k = 0;
+            while (k < w.size() && UpperChar(run[b + k]) == w[k]) ++k;
+            if (k < w.size()) continue;
+            // The path must end where an entry ends, or where its switches begin.
+            const size_t e = b + w.size();
+            size_t j = i;
+            while (j < entries.size() && entries[j].end < e) ++j;
+            if (j == entries.size() || entries[j].begin >= e || (entries[j].end != e && run[e] != ' ')) continue;
+            found = &w;
+            last = j;
+            break;
+        }
+        if (!found) {
+            out.push_back(entries[i]);
+            continue;
+        }
+        out.push_back({b, entries[last].end, run.substr(b, found->size())});
+        i = last;
+    }
+    return out;
+}
+
 std::optional<Text> RunWithSaverEntry(const Text& run, const Text& entry, const std::vector<Text>& saverPaths) {
     if (entry.empty()) return std::nullopt;
+    const std::vector<Text> wanted = WantedPrograms(saverPaths);
     const std::vector<RunEntry> entries = RunEntries(run);
     for (const RunEntry& e : entries)
-        if (EntryNames(e, saverPaths)) return std::nullopt;
+        if (NamesOneOf(e.program, wanted)) return std::nullopt;
     return entries.empty() ? entry : entry + "," + run;
 }
 
 std::optional<Text> RunWithoutSaverEntries(const Text& run, const std::vector<Text>& saverPaths) {
-    std::vector<Piece> pieces = Pieces(run);
+    const std::vector<Text> wanted = WantedPrograms(saverPaths);
+    const std::vector<Piece> pieces = Pieces(run, RunEntries(run, saverPaths));
+    // The pieces kept so far; separators and entries alternate in it as in the value.
+    std::vector<size_t> kept;
     bool removed = false;
-    for (size_t i = 0; i < pieces.size();) {
-        if (!pieces[i].entry || !EntryNames(RunEntry{0, 0, pieces[i].program}, saverPaths)) {
-            ++i;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (!pieces[i].entry || !NamesOneOf(pieces[i].program, wanted)) {
+            kept.push_back(i);
             continue;
         }
         removed = true;
-        const bool separatorBefore = i > 0;   // pieces alternate: before an entry stands a separator
-        const bool separatorAfter = i + 1 < pieces.size();
+        const bool separatorBefore = !kept.empty() && !pieces[kept.back()].entry;
+        const bool separatorAfter = i + 1 < pieces.size();   // after an entry stands a separator
         const bool entryAfter = i + 2 < pieces.size();
         // A switch standing next would become the previous entry's if only blanks were left before it.
         const bool switchWouldJoin = entryAfter && separatorBefore && IsSwitch(pieces[i + 2].text[0]) &&
-                                     pieces[i - 1].text.find(',') == Text::npos;
-        if (separatorAfter && (entryAfter || !separatorBefore) && !switchWouldJoin) {
-            pieces.erase(pieces.begin() + static_cast<long>(i), pieces.begin() + static_cast<long>(i) + 2);
-        } else if (separatorBefore) {
-            pieces.erase(pieces.begin() + static_cast<long>(i) - 1, pieces.begin() + static_cast<long>(i) + 1);
-            --i;
-        } else {
-            pieces.erase(pieces.begin() + static_cast<long>(i));
-        }
-        // Separators and entries still alternate; the loop goes on from the piece now at i.
+                                     pieces[kept.back()].text.find(',') == Text::npos;
+        if (separatorAfter && (entryAfter || !separatorBefore) && !switchWouldJoin)
+            ++i;   // the entry goes with the separator after it
+        else if (separatorBefore)
+            kept.pop_back();   // with the one before it
     }
     if (!removed) return std::nullopt;
     Text out;
-    for (const Piece& p : pieces) out += p.text;
+    for (size_t k : kept) out += pieces[k].text;
     return out.empty() ? Text(" ") : out;
 }
 

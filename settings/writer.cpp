@@ -28,6 +28,26 @@ bool ReplaceWhenFree(const Text& from, const Text& to) {
     }
 }
 
+// A new temporary file beside `target`, created only where nothing has the name, so that no write goes
+// through a link: ".NEW", after removing a plain file that an earlier save left there. A link in its
+// place is left alone (under Wine, deleting a link deletes the file it leads to) and the next free name
+// of ".NE1" to ".NE9" is taken instead.
+plat::FileHandle CreateTemporaryBeside(const Text& target, Text& temporary) {
+    for (int n = 0; n <= 9; ++n) {
+        temporary = target + (n == 0 ? ".NEW" : ".NE" + WriteNumber(n));
+        bool taken = false;
+        if (plat::FileHandle f = plat::CreateNewFileForWriting(temporary, &taken)) return f;
+        if (!taken) return {};   // the name is free but the file cannot be created
+        const bool plainFile = plat::FileExists(temporary) &&
+                               UpperCase(plat::ResolveFileLinks(temporary)) == UpperCase(temporary);
+        if (plainFile && plat::DeleteFile(temporary)) {
+            if (plat::FileHandle f = plat::CreateNewFileForWriting(temporary, &taken)) return f;
+            if (!taken) return {};
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string SettingsFileBytes() {
@@ -68,13 +88,15 @@ std::string SettingsFileBytes() {
 }
 
 bool ReplaceFileContent(const Text& path, const std::string& bytes) {
-    const Text temporary = path + ".NEW";
-    plat::FileHandle f = plat::CreateFileForWriting(temporary);
+    // A settings file that is a link stays one: the file it points to is replaced, beside itself.
+    const Text target = plat::ResolveFileLinks(path);
+    Text temporary;
+    plat::FileHandle f = CreateTemporaryBeside(target, temporary);
     if (!f) return false;
     bool ok = plat::WriteFileBytes(f, bytes);
     ok = ok && plat::FlushFile(f);
     ok = plat::CloseFile(f) && ok;
-    if (ok) ok = ReplaceWhenFree(temporary, path);
+    if (ok) ok = ReplaceWhenFree(temporary, target);
     if (!ok) plat::DeleteFile(temporary);
     return ok;
 }

@@ -624,9 +624,23 @@ FileRead ReadFileChecked(const Text& path) {
 FileHandle CreateFileForWriting(const Text& path) {
     memplat::Log("CreateFile " + path);
     if (memplat::Strikes(memplat::FileFault::Create) || memplat::Locked(path)) return {};
+    // As on the real system, an existing link is followed: the file it points to is emptied.
+    const Text upper = memplat::Upper(ResolveFileLinks(path));
     FileHandle f{S().nextFile++};
-    S().openFiles[f.value] = {memplat::Upper(path), ""};
-    S().files[memplat::Upper(path)] = "";
+    S().openFiles[f.value] = {upper, ""};
+    S().files[upper] = "";
+    return f;
+}
+
+FileHandle CreateNewFileForWriting(const Text& path, bool* nameTaken) {
+    memplat::Log("CreateFile " + path);   // as CreateFileForWriting: the log names what is created
+    const Text upper = memplat::Upper(path);
+    const bool taken = S().files.count(upper) || S().links.count(upper);
+    if (nameTaken) *nameTaken = taken;
+    if (taken || memplat::Strikes(memplat::FileFault::Create)) return {};
+    FileHandle f{S().nextFile++};
+    S().openFiles[f.value] = {upper, ""};
+    S().files[upper] = "";
     return f;
 }
 
@@ -656,12 +670,20 @@ bool CloseFile(FileHandle f) {
 
 ReplaceResult ReplaceFileWith(const Text& from, const Text& to) {
     memplat::Log("ReplaceFile " + from + " -> " + to);
+    if (auto link = S().links.find(memplat::Upper(from)); link != S().links.end()) {
+        // The link itself moves over the target.
+        S().files.erase(memplat::Upper(to));
+        S().links[memplat::Upper(to)] = link->second;
+        S().links.erase(link);
+        return ReplaceResult::Replaced;
+    }
     auto it = S().files.find(memplat::Upper(from));
     if (it == S().files.end() || memplat::Strikes(memplat::FileFault::Replace)) return ReplaceResult::Failed;
     if (memplat::Strikes(memplat::FileFault::Busy) || memplat::Locked(from) || memplat::Locked(to))
         return ReplaceResult::Busy;
     std::string bytes = it->second;
     S().files.erase(it);
+    S().links.erase(memplat::Upper(to));   // a link in the target's place is replaced, not followed
     S().files[memplat::Upper(to)] = bytes;
     return ReplaceResult::Replaced;
 }
@@ -674,7 +696,18 @@ void SleepMs(int ms) {
 bool DeleteFile(const Text& path) {
     memplat::Log("DeleteFile " + path);
     if (memplat::Locked(path)) return false;
+    if (S().links.erase(memplat::Upper(path)) != 0) return true;   // the link goes, not what it points to
     return S().files.erase(memplat::Upper(path)) != 0;
+}
+
+Text ResolveFileLinks(const Text& path) {
+    Text at = path;
+    for (int hops = 0; hops < 32; ++hops) {   // a loop of links ends somewhere
+        auto it = S().links.find(memplat::Upper(at));
+        if (it == S().links.end()) return at;
+        at = it->second;
+    }
+    return path;
 }
 
 std::optional<Text> GetShortPathName(const Text& path) {

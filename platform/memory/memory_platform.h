@@ -87,6 +87,7 @@ struct State {
     // upper-case path -> the clock time until which another program holds it open without sharing
     std::map<Text, std::int64_t> heldOpenUntilMs;
     std::set<Text> unwritableProfiles;   // upper-case profile file names whose writes fail (a full disk)
+    std::map<Text, Text> links;   // upper-case path of a symbolic link -> the path it points to
     std::map<Text, Text> shortPaths;   // upper-case long path -> its short (8.3) form
 
     // bitmaps

@@ -895,6 +895,17 @@ FileHandle CreateFileForWriting(const Text& path) {
     return FileHandle{reinterpret_cast<std::uintptr_t>(f)};
 }
 
+FileHandle CreateNewFileForWriting(const Text& path, bool* nameTaken) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (nameTaken) {
+        const DWORD error = f == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+        *nameTaken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+    }
+    if (f == INVALID_HANDLE_VALUE) return {};
+    return FileHandle{reinterpret_cast<std::uintptr_t>(f)};
+}
+
 bool WriteFileBytes(FileHandle f, const std::string& bytes) {
     if (!f) return false;
     size_t done = 0;
@@ -920,6 +931,25 @@ ReplaceResult ReplaceFileWith(const Text& from, const Text& to) {
 void SleepMs(int ms) { Sleep(static_cast<DWORD>(ms)); }
 
 bool DeleteFile(const Text& path) { return DeleteFileA(path.c_str()) != FALSE; }
+
+Text ResolveFileLinks(const Text& path) {
+    HANDLE f = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return path;
+    std::vector<char> buffer(MAX_PATH + 1);
+    DWORD n = GetFinalPathNameByHandleA(f, buffer.data(), static_cast<DWORD>(buffer.size()), VOLUME_NAME_DOS);
+    if (n >= buffer.size()) {
+        buffer.resize(n + 1);
+        n = GetFinalPathNameByHandleA(f, buffer.data(), static_cast<DWORD>(buffer.size()), VOLUME_NAME_DOS);
+    }
+    CloseHandle(f);
+    if (n == 0 || n >= buffer.size()) return path;
+    Text final(buffer.data(), n);
+    // "\\?\C:\..." for a drive, "\\?\UNC\server\..." for a share; anything else is kept as it was.
+    if (final.rfind("\\\\?\\UNC\\", 0) == 0) return "\\\\" + final.substr(8);
+    if (final.rfind("\\\\?\\", 0) == 0 && final.size() > 6 && final[5] == ':') return final.substr(4);
+    return path;
+}
 
 std::optional<Text> GetShortPathName(const Text& path) {
     const DWORD needed = GetShortPathNameA(path.c_str(), nullptr, 0);

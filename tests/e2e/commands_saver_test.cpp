@@ -566,14 +566,20 @@ TEST_F(ProgramDirectoryWithBlank, RunGetsTheShortFormAndLosesEitherForm) {
     EXPECT_EQ(WinIniValue("Run"), shortForm + "," + kOtherProgram);
     EndPanelsAndTheirPrograms();   // the saver it started
 
-    // Switched off (no saver runs, so the rocker starts off): both forms go, quoted or not.
-    SetWinIniValue("Run", "\"" + saver + "\" " + kOtherProgram + "," + shortForm);
-    panel = Start(settings, "", Title("MASTER CONTROL"));
-    ASSERT_TRUE(panel);
-    ASSERT_EQ(ControlText(panel, kSaverRockerId), kSaverOff);
-    ASSERT_TRUE(PostCommand(panel, kCloseId));
-    ASSERT_TRUE(panel_->WaitForExit(kExitTimeoutMs)) << "the panel still runs";
-    EXPECT_EQ(WinIniValue("Run"), kOtherProgram);
+    // Switched off (no saver runs, so the rocker starts off): every form goes, the long one quoted or
+    // not (as earlier versions wrote it), and the short one.
+    for (const std::string& run : {"\"" + saver + "\" " + kOtherProgram + "," + shortForm,
+                                   saver + "," + kOtherProgram + " " + Lower(shortForm)}) {
+        SCOPED_TRACE(run);
+        SetWinIniValue("Run", run);
+        panel = Start(settings, "", Title("MASTER CONTROL"));
+        ASSERT_TRUE(panel);
+        ASSERT_EQ(ControlText(panel, kSaverRockerId), kSaverOff);
+        ASSERT_TRUE(PostCommand(panel, kCloseId));
+        ASSERT_TRUE(panel_->WaitForExit(kExitTimeoutMs)) << "the panel still runs";
+        EXPECT_EQ(WinIniValue("Run"), kOtherProgram);
+        EndPanelsAndTheirPrograms();
+    }
 }
 
 }  // namespace

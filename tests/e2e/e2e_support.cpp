@@ -622,6 +622,46 @@ bool RemoveFile(const std::string& path) {
     return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
+std::string UnixPath(const std::string& path) {
+    using UnixFileName = char*(CDECL*)(const WCHAR*);
+    static const auto unixFileName = reinterpret_cast<UnixFileName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixFileName) return {};
+    std::wstring wide(path.size() + 1, L'\0');
+    const int n = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+    if (n <= 0) return {};
+    char* unix = unixFileName(wide.c_str());
+    if (!unix) return {};
+    std::string out(unix);
+    HeapFree(GetProcessHeap(), 0, unix);
+    return out;
+}
+
+bool MakeSymbolicLink(const std::string& target, const std::string& link) {
+    const std::string from = UnixPath(target), to = UnixPath(link);
+    if (from.empty() || to.empty() || from.find(' ') != std::string::npos || to.find(' ') != std::string::npos)
+        return false;
+    // Wine runs a Unix program without a process of its own to wait for: wait for the link instead.
+    PROCESS_INFORMATION pi{};
+    if (!CreateChildProcess("Z:\\bin\\ln", "ln -sfn " + from + " " + to, nullptr, 0, &pi)) return false;
+    if (pi.hThread) CloseHandle(pi.hThread);
+    if (pi.hProcess) CloseHandle(pi.hProcess);
+    return WaitUntil([&] {
+        const std::optional<std::string> through = ReadWholeFile(link);
+        return through && through == ReadWholeFile(target);
+    }, kExitTimeoutMs);
+}
+
+bool RemoveSymbolicLink(const std::string& link) {
+    const std::string unix = UnixPath(link);
+    if (unix.empty() || unix.find(' ') != std::string::npos) return false;
+    PROCESS_INFORMATION pi{};
+    if (!CreateChildProcess("Z:\\bin\\rm", "rm -f " + unix, nullptr, 0, &pi)) return false;
+    if (pi.hThread) CloseHandle(pi.hThread);
+    if (pi.hProcess) CloseHandle(pi.hProcess);
+    return true;
+}
+
 std::string CrLfLines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";

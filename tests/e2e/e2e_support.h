@@ -239,6 +239,15 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes);
 std::optional<std::string> ReadWholeFile(const std::string& path);
 // Deletes the file; true when it is gone afterwards (also when it never existed).
 bool RemoveFile(const std::string& path);
+// The file's path in the Unix file system under Wine; empty when Wine gives none.
+std::string UnixPath(const std::string& path);
+// Makes `link` a symbolic link to `target` (both Windows paths) in the Unix file system under Wine, by
+// running the system's ln; returns whether it ran and the link leads to the target's content.
+bool MakeSymbolicLink(const std::string& target, const std::string& link);
+// Removes the symbolic link itself (Windows' DeleteFile under Wine deletes the file it leads to);
+// returns whether it ran.
+bool RemoveSymbolicLink(const std::string& link);
+
 // Lines joined with CR LF, each line ended.
 std::string CrLfLines(const std::vector<std::string>& lines);
 

@@ -92,6 +92,68 @@ TEST_F(SettingsFileGuard, AFileChangedWhileThePanelIsOpenIsReplacedOnlyWhenTheUs
     }
 }
 
+using SettingsFileLinks = SettingsFileGuard;
+
+// A temporary file left from an earlier save that is a link to another file: the save neither writes
+// through it nor moves or deletes it (under Wine either would reach the other file), and the other file
+// keeps its content.
+TEST_F(SettingsFileLinks, ALeftoverTemporaryFileThatIsALinkIsNeverFollowed) {
+    const std::string path = WindowsFile("TARVOLT.INI"), temporary = path + ".NEW";
+    const std::string other = WindowsFile("QV_OTHER.INI"), otherBytes = "[windows]\r\nRun=C:\\OTHER.EXE\r\n";
+    ASSERT_TRUE(WriteWholeFile(other, otherBytes));
+    ASSERT_TRUE(WriteWholeFile(path, CrLfLines(SettingsFileLines())));
+    ASSERT_TRUE(MakeSymbolicLink(other, temporary));
+    process_ = StartPanel();
+    ASSERT_TRUE(process_);
+    HWND panel = nullptr;
+    ASSERT_TRUE(WaitForPanel("NET ZEMO 2.0 - MASTER CONTROL", &panel, process_->Pid()));
+    ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
+    ASSERT_TRUE(PostCommand(panel, kCloseId));
+    EXPECT_EQ(Answer(1), (std::vector<std::string>{"You have made changes.", "Do you wish to save them?"}));
+    ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs)) << "the panel still runs";
+    EXPECT_EQ(ReadWholeFile(other), otherBytes) << "the file the link led to is untouched";
+    EXPECT_EQ(ReadWholeFile(path), CrLfLines(SettingsFileLines({.soundtrack = "NO"})));
+    EXPECT_EQ(ReadWholeFile(temporary), otherBytes) << "the link is left as it was";
+    EXPECT_FALSE(ReadWholeFile(path + ".NE1")) << "no temporary file of the save is left";
+    // The saved file is a file of its own, not a way into the other one.
+    ASSERT_TRUE(WriteWholeFile(path, "probe"));
+    EXPECT_EQ(ReadWholeFile(other), otherBytes);
+    EXPECT_TRUE(RemoveSymbolicLink(temporary));
+    EXPECT_TRUE(WaitUntil([&] { return !ReadWholeFile(temporary); }));
+    EXPECT_EQ(ReadWholeFile(other), otherBytes);
+    RemoveFile(other);
+}
+
+// A settings file that is a link to the real one: the save replaces the real file, beside itself, and
+// the link stays a link.
+TEST_F(SettingsFileLinks, ASettingsFileThatIsALinkStaysOne) {
+    const std::string path = WindowsFile("TARVOLT.INI");
+    const std::string directory = std::string(kPanelDirectory) + "\\SETTINGS", real = directory + "\\REAL.INI";
+    CreateDirectoryA(directory.c_str(), nullptr);
+    ASSERT_TRUE(WriteWholeFile(real, CrLfLines(SettingsFileLines())));
+    ASSERT_TRUE(MakeSymbolicLink(real, path));
+    process_ = StartPanel();
+    ASSERT_TRUE(process_);
+    HWND panel = nullptr;
+    ASSERT_TRUE(WaitForPanel("NET ZEMO 2.0 - MASTER CONTROL", &panel, process_->Pid()));
+    ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
+    ASSERT_TRUE(PostCommand(panel, kCloseId));
+    EXPECT_EQ(Answer(1), (std::vector<std::string>{"You have made changes.", "Do you wish to save them?"}));
+    ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs)) << "the panel still runs";
+    const std::string saved = CrLfLines(SettingsFileLines({.soundtrack = "NO"}));
+    EXPECT_EQ(ReadWholeFile(real), saved) << "the real file holds the save";
+    EXPECT_EQ(ReadWholeFile(path), saved);
+    EXPECT_FALSE(ReadWholeFile(real + ".NEW")) << "no temporary file is left";
+    EXPECT_FALSE(ReadWholeFile(path + ".NEW"));
+    // Still one file under two names: what is written to the real one shows through the link.
+    ASSERT_TRUE(WriteWholeFile(real, "probe"));
+    EXPECT_EQ(ReadWholeFile(path), "probe") << "the settings file is no longer a link";
+    EXPECT_TRUE(RemoveSymbolicLink(path));
+    EXPECT_TRUE(WaitUntil([&] { return !ReadWholeFile(path); }));
+    RemoveFile(real);
+    RemoveDirectoryA(directory.c_str());
+}
+
 using SettingsFileEncoding = SettingsFileGuard;
 
 // A file saved by an editor as Unicode is read as the same settings, and saved in ANSI.

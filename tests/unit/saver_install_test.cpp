@@ -194,8 +194,12 @@ TEST_F(SaverSwitch, ADirectoryWithABlankIsWrittenInItsShortFormAndRemovedInEithe
         {"short form in small letters", true, qv::LowerCase(shortPath), std::nullopt, " "},
         {"quoted long form there", true, quoted + ",C:\\A.EXE", std::nullopt, "C:\\A.EXE"},
         {"both forms", true, quoted + " C:\\A.EXE " + shortPath, std::nullopt, "C:\\A.EXE"},
-        // Unquoted, the long form is two entries to Windows, neither of them the saver.
-        {"unquoted long form", true, longPath, shortPath + "," + longPath, std::nullopt},
+        // Unquoted, as earlier versions wrote it, the long form is two entries to Windows that start
+        // nothing: switching on puts the short form in front, switching off takes both words out.
+        {"unquoted long form", true, longPath, shortPath + "," + longPath, " "},
+        {"unquoted long form with a switch, between others", false, "C:\\A.EXE," + longPath + " /S,C:\\B.EXE",
+         quoted + ",C:\\A.EXE," + longPath + " /S,C:\\B.EXE", "C:\\A.EXE,C:\\B.EXE"},
+        {"only its first word", true, "C:\\NET C:\\A.EXE", shortPath + ",C:\\NET C:\\A.EXE", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

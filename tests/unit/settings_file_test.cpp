@@ -308,6 +308,42 @@ TEST_F(SettingsFile, TestSaveWritesTheTestFileOnlyAndKeepsTheChangedFlag) {
     EXPECT_FALSE(qv::Program.SettingsChanged);
 }
 
+// Links as another program or a user may leave them: a temporary file that is a link to another file,
+// a plain leftover temporary file, and a settings file that is a link to the real one.
+TEST_F(SettingsFile, ASaveNeverWritesThroughALeftoverTemporaryFileAndKeepsASettingsFileLink) {
+    const char* const kWinIni = "C:\\WINDOWS\\WIN.INI";
+    const char* const kReal = "C:\\DATA\\REAL.INI";
+    const std::string winIni = "[windows]\r\nRun=\r\n";
+    struct Case { const char* name; bool temporaryLinksToWinIni, leftoverTemporary, settingsLink; };
+    const Case cases[] = {
+        {"temporary file is a link to WIN.INI", true, false, false},
+        {"plain leftover temporary file", false, true, false},
+        {"settings file is a link", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        memplat::PutFile(kWinIni, winIni);
+        memplat::PutFile(c.settingsLink ? kReal : kIni, "old settings");
+        if (c.settingsLink) memplat::S().links[memplat::Upper(kIni)] = kReal;
+        if (c.temporaryLinksToWinIni) memplat::S().links[memplat::Upper(std::string(kIni) + ".NEW")] = kWinIni;
+        if (c.leftoverTemporary) memplat::PutFile(std::string(kIni) + ".NEW", "half a save");
+        ASSERT_TRUE(qv::WriteSettingsFile(0));
+        EXPECT_EQ(memplat::File(kWinIni), winIni) << "WIN.INI is untouched";
+        const char* const saved = c.settingsLink ? kReal : kIni;
+        EXPECT_EQ(memplat::File(saved), kDefaultsFile);
+        EXPECT_FALSE(memplat::File(std::string(saved) + ".NEW")) << "no temporary file is left";
+        EXPECT_FALSE(memplat::File(std::string(saved) + ".NE1"));
+        if (c.temporaryLinksToWinIni) {
+            EXPECT_EQ(plat::ResolveFileLinks(std::string(kIni) + ".NEW"), kWinIni) << "the link is left alone";
+        }
+        if (c.settingsLink) {
+            EXPECT_EQ(plat::ResolveFileLinks(kIni), kReal) << "the settings file is still a link";
+            EXPECT_FALSE(memplat::File(kIni)) << "and no plain file beside it";
+        }
+    }
+}
+
 TEST_F(SettingsFile, ASaveThatFailsAtAnyStepLeavesTheOldFileAndNoTemporaryFile) {
     using F = memplat::FileFault;
     for (F fault : {F::Create, F::Write, F::Flush, F::Close, F::Replace}) {
