@@ -191,6 +191,21 @@ std::string OwnProgramName() {
     return name;
 }
 
+namespace {
+
+// Wine's own service processes. The wine server ends them once no program runs in the prefix, and
+// the next program that needs one starts it again, as its own child: a panel would then seem to
+// have started services.exe.
+bool IsWineServiceProcess(const std::string& exe) {
+    static const char* const names[] = {"services.exe", "winedevice.exe", "plugplay.exe", "explorer.exe",
+                                        "rpcss.exe",    "svchost.exe",    "conhost.exe",  "winemenubuilder.exe"};
+    for (const char* name : names)
+        if (exe == name) return true;
+    return false;
+}
+
+}  // namespace
+
 std::vector<ProcessEntry> RunningProcesses() {
     std::vector<ProcessEntry> list;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -198,7 +213,8 @@ std::vector<ProcessEntry> RunningProcesses() {
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-        list.push_back({entry.th32ProcessID, entry.th32ParentProcessID, Lower(entry.szExeFile)});
+        if (const std::string exe = Lower(entry.szExeFile); !IsWineServiceProcess(exe))
+            list.push_back({entry.th32ProcessID, entry.th32ParentProcessID, exe});
     CloseHandle(snapshot);
     for (ProcessEntry& p : list) {
         HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, p.pid);

@@ -129,6 +129,8 @@ struct ProcessEntry {
     std::string exe;         // file name, lower case
     ULONGLONG created = 0;   // creation time as a FILETIME number; 0 when it cannot be asked
 };
+// The running processes, without Wine's own services (services.exe, explorer.exe, …), which Wine
+// starts on demand as children of whichever program needs them first.
 std::vector<ProcessEntry> RunningProcesses();
 // The current time as a FILETIME number, to compare with ProcessEntry::created.
 ULONGLONG TimeNow();
