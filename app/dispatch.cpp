@@ -1,8 +1,8 @@
 // Command dispatch: each panel command's action, and whether it counts as a change of the settings.
 #include "app/dispatch.h"
 
-#include "app/event_loop.h"
-#include "app/state.h"
+#include "pump/message_pump.h"
+#include "base/state.h"
 #include "dialogs/help.h"
 #include "dialogs/password.h"
 #include "dialogs/play_choices.h"
@@ -11,7 +11,7 @@
 #include "panel/modes.h"
 #include "saver/launchers.h"
 #include "settings/settings.h"
-#include "settings/video.h"
+#include "dialogs/video.h"
 
 namespace qv {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "app/event_loop.h"
-#include "app/state.h"
+#include "pump/message_pump.h"
+#include "base/state.h"
 #include "panel/controls.h"
 #include "platform/platform.h"
 

@@ -4,7 +4,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "panel/buttons.h"
-#include "settings/text.h"
+#include "base/text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <tuple>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "fuzz/fuzz_support.h"
 #include "panel/controls.h"
 #include "settings/encoding.h"

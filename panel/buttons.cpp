@@ -2,7 +2,7 @@
 #include "panel/buttons.h"
 
 #include "panel/controls.h"
-#include "settings/text.h"
+#include "base/text.h"
 
 namespace qv {
 

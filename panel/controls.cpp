@@ -1,7 +1,7 @@
 // Builds the panel window and its controls in one pass.
 #include "panel/controls.h"
 
-#include "app/event_loop.h"
+#include "pump/message_pump.h"
 #include "panel/buttons.h"
 #include "panel/geometry.h"
 #include "settings/settings.h"
@@ -9,6 +9,7 @@
 namespace qv {
 
 PanelHandles Panel;
+PanelMetrics Metrics;
 
 namespace {
 

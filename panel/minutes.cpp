@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/event_loop.h"
+#include "pump/message_pump.h"
 #include "panel/controls.h"
 #include "settings/settings.h"
 

@@ -2,8 +2,8 @@
 // closing the product's saver when the panel closes.
 #include "saver/install.h"
 
-#include "app/event_loop.h"
-#include "app/state.h"
+#include "pump/message_pump.h"
+#include "base/state.h"
 #include "dialogs/choice.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
@@ -11,7 +11,7 @@
 #include "protocol/command_lines.h"
 #include "protocol/messages.h"
 #include "saver/run_entries.h"
-#include "saver/start_program.h"
+#include "protocol/start_program.h"
 #include "settings/settings.h"
 
 namespace qv {

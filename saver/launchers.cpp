@@ -2,13 +2,13 @@
 // the panel steps out of the way of while they run.
 #include "saver/launchers.h"
 
-#include "app/event_loop.h"
+#include "pump/message_pump.h"
 #include "dialogs/choice.h"
 #include "panel/controls.h"
 #include "panel/modes.h"
 #include "protocol/command_lines.h"
 #include "protocol/messages.h"
-#include "saver/start_program.h"
+#include "protocol/start_program.h"
 #include "settings/settings.h"
 #include "settings/writer.h"
 

@@ -1,7 +1,7 @@
 // Guarding the settings file against a save over another program's changes.
 #include "settings/file_guard.h"
 
-#include "app/state.h"
+#include "base/state.h"
 #include "dialogs/choice.h"
 #include "settings/settings.h"
 #include "settings/writer.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "settings/text.h"
+#include "base/text.h"
 
 namespace qv {
 

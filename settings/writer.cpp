@@ -1,7 +1,7 @@
 // The settings file writer.
 #include "settings/writer.h"
 
-#include "app/state.h"
+#include "base/state.h"
 #include "panel/controls.h"
 #include "platform/platform.h"
 #include "settings/settings.h"

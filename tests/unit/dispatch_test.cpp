@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/dispatch.h"
-#include "app/event_loop.h"
-#include "app/state.h"
+#include "pump/message_pump.h"
+#include "base/state.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
 #include "panel/modes.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
 #include "protocol/messages.h"

@@ -7,7 +7,7 @@
 
 #include "protocol/messages.h"
 #include "saver/install.h"
-#include "settings/text.h"
+#include "base/text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The settings file: reading line by line, the writer's exact bytes, and saving without losing the old file.
 #include <gtest/gtest.h>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "panel/controls.h"
 #include "panel/modes.h"
 #include "settings/reader.h"

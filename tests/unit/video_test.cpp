@@ -5,7 +5,7 @@
 #include "panel/controls.h"
 #include "panel/modes.h"
 #include "settings/settings.h"
-#include "settings/video.h"
+#include "dialogs/video.h"
 #include "tests/unit/fixture.h"
 
 using namespace qvtest;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "settings/text.h"
+#include "base/text.h"
 
 namespace qv {
 
