@@ -2,6 +2,7 @@
 #include "app/event_loop.h"
 
 #include "app/dispatch.h"
+#include "app/settings_file.h"
 #include "base/state.h"
 #include "dialogs/choice.h"
 #include "dialogs/help.h"
@@ -13,9 +14,7 @@
 #include "pump/message_pump.h"
 #include "saver/install.h"
 #include "saver/launchers.h"
-#include "settings/file_guard.h"
 #include "settings/settings.h"
-#include "settings/writer.h"
 
 namespace qv {
 

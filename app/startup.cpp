@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/event_loop.h"
+#include "app/settings_file.h"
 #include "base/state.h"
 #include "media/filter_list.h"
 #include "panel/buttons.h"
@@ -15,7 +16,6 @@
 #include "pump/message_pump.h"
 #include "saver/install.h"
 #include "settings/file_guard.h"
-#include "settings/reader.h"
 #include "settings/settings.h"
 
 namespace qv {

@@ -16,7 +16,7 @@
 #include "app/startup.h"
 #include "media/filter_list.h"
 #include "platform/memory/memory_platform.h"
-#include "settings/reader.h"
+#include "app/settings_file.h"
 #include "settings/settings.h"
 
 namespace {

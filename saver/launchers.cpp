@@ -5,6 +5,7 @@
 #include "pump/message_pump.h"
 #include "dialogs/choice.h"
 #include "panel/controls.h"
+#include "panel/minutes.h"
 #include "panel/modes.h"
 #include "protocol/command_lines.h"
 #include "protocol/messages.h"
@@ -47,7 +48,7 @@ bool ProgramGoneQuietly(plat::Process program) {
 }  // namespace
 
 void TestSaver() {
-    if (!WriteSettingsFile(1)) {
+    if (!WriteSettingsFile(1, MinutesBoxText())) {
         AskChoice(3, "The settings could not be saved.|" + LiteralChoiceText(Settings.TestSettingsFilePath), 1, "_OK");
         return;
     }

@@ -18,9 +18,7 @@ void ForgetSettingsFileRead();
 // could not be read then or now never counts as unchanged.
 bool SettingsFileUnchanged(const Text& path);
 
-enum class SaveOutcome { Saved, Kept, Failed };
-// The save at "Yes": when the settings file is not what the panel read, asks first whether to
-// overwrite it or keep the other version (Kept: nothing is written).
-SaveOutcome SaveSettingsAtClose();
+// Whether start-up found the file held by another program or could not read it.
+bool SettingsFileReadFailed();
 
 }  // namespace qv
