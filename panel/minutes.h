@@ -5,7 +5,6 @@
 
 #include "platform/platform.h"
 #include "base/text.h"
-#include "settings/settings.h"
 
 namespace qv {
 
