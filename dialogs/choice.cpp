@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "pump/message_pump.h"
 #include "base/state.h"
 #include "panel/controls.h"
 #include "platform/platform.h"
+#include "pump/message_pump.h"
 
 namespace qv {
 

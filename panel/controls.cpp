@@ -1,9 +1,9 @@
 // Builds the panel window and its controls in one pass.
 #include "panel/controls.h"
 
-#include "pump/message_pump.h"
 #include "panel/buttons.h"
 #include "panel/geometry.h"
+#include "pump/message_pump.h"
 #include "settings/settings.h"
 
 namespace qv {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "pump/message_pump.h"
 #include "panel/controls.h"
+#include "pump/message_pump.h"
 #include "settings/settings.h"
 
 namespace qv {

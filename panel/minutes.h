@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
 #include "base/text.h"
+#include "platform/platform.h"
 
 namespace qv {
 

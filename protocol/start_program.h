@@ -1,8 +1,8 @@
 // Starting one of the product's programs with its argument.
 #pragma once
 
-#include "platform/platform.h"
 #include "base/text.h"
+#include "platform/platform.h"
 
 namespace qv {
 

@@ -2,7 +2,6 @@
 // closing the product's saver when the panel closes.
 #include "saver/install.h"
 
-#include "pump/message_pump.h"
 #include "base/state.h"
 #include "dialogs/choice.h"
 #include "panel/buttons.h"
@@ -10,8 +9,9 @@
 #include "platform/platform.h"
 #include "protocol/command_lines.h"
 #include "protocol/messages.h"
-#include "saver/run_entries.h"
 #include "protocol/start_program.h"
+#include "pump/message_pump.h"
+#include "saver/run_entries.h"
 #include "settings/settings.h"
 
 namespace qv {

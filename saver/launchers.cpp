@@ -2,7 +2,6 @@
 // the panel steps out of the way of while they run.
 #include "saver/launchers.h"
 
-#include "pump/message_pump.h"
 #include "dialogs/choice.h"
 #include "panel/controls.h"
 #include "panel/minutes.h"
@@ -10,6 +9,7 @@
 #include "protocol/command_lines.h"
 #include "protocol/messages.h"
 #include "protocol/start_program.h"
+#include "pump/message_pump.h"
 #include "settings/settings.h"
 #include "settings/writer.h"
 

@@ -2,8 +2,8 @@
 // program's version of it (or a file that could not be read) with the panel's settings.
 #pragma once
 
-#include "platform/platform.h"
 #include "base/text.h"
+#include "platform/platform.h"
 
 namespace qv {
 

@@ -5,12 +5,12 @@
 #include <optional>
 
 #include "base/state.h"
+#include "base/text.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
 #include "panel/modes.h"
 #include "saver/install.h"
 #include "settings/settings.h"
-#include "base/text.h"
 #include "tests/unit/fixture.h"
 
 using namespace qvtest;
