@@ -1,9 +1,10 @@
 # Fails when a file of the program includes a header of a folder above its own. Run with
 # cmake -DQV_SOURCE_DIR=<tree> -P check_includes.cmake; prints every such include with its file and line.
 #
-# Each chain lists folders from the bottom up, separated by commas; a folder may include the headers of its own folder and
-# of the folders before it in a chain that holds both. Sub-folders (platform/win32) belong to their
-# top folder.
+# Each chain lists folders from the bottom up, separated by commas; a folder may include the headers
+# of its own folder and of the folders before it in a chain that holds both. Sub-folders
+# (platform/win32) belong to their top folder. An include of a folder in no chain fails too: a new
+# folder gets its place here.
 set(QV_LAYER_CHAINS
     # the panel program
     "resources,base,platform,protocol,pump,settings,media,panel,dialogs,saver,app,main"
