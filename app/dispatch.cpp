@@ -1,17 +1,17 @@
 // Command dispatch: each panel command's action, and whether it counts as a change of the settings.
 #include "app/dispatch.h"
 
-#include "app/event_loop.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "dialogs/help.h"
 #include "dialogs/password.h"
 #include "dialogs/play_choices.h"
+#include "dialogs/video.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
 #include "panel/modes.h"
+#include "pump/message_pump.h"
 #include "saver/launchers.h"
 #include "settings/settings.h"
-#include "settings/video.h"
 
 namespace qv {
 

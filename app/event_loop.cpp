@@ -2,7 +2,8 @@
 #include "app/event_loop.h"
 
 #include "app/dispatch.h"
-#include "app/state.h"
+#include "app/settings_file.h"
+#include "base/state.h"
 #include "dialogs/choice.h"
 #include "dialogs/help.h"
 #include "panel/buttons.h"
@@ -10,17 +11,14 @@
 #include "panel/minutes.h"
 #include "protocol/command_lines.h"
 #include "protocol/messages.h"
+#include "pump/message_pump.h"
 #include "saver/install.h"
 #include "saver/launchers.h"
-#include "settings/file_guard.h"
 #include "settings/settings.h"
-#include "settings/writer.h"
 
 namespace qv {
 
 namespace {
-
-plat::EventRecord g_event;
 
 // A command that the panel received from one of its controls (or from the dialog handling of its
 // keys). Commands to the thread's other windows (its IME window, say) are none of the panel's.
@@ -82,25 +80,6 @@ bool ConfirmClose(bool takenOver) {
 
 }  // namespace
 
-plat::EventRecord& CurrentEvent() { return g_event; }
-
-void PollEvent(int waitMs) { plat::PollMessage(g_event, waitMs); }
-
-void PollEventOrWait(bool& lastWasEmpty) {
-    lastWasEmpty = !plat::PollMessage(g_event, lastWasEmpty ? plat::kWaitForMessage : 0);
-}
-
-void DrainMessages() {
-    plat::EventRecord scratch;
-    while (plat::PollMessage(scratch, 0)) {
-    }
-}
-
-void LetWaitingMessagesThrough(int atMost) {
-    for (int i = 0; i < atMost && plat::LetOneMessageThrough(); ++i) {
-    }
-}
-
 void RunEventLoop() {
     for (;;) {
         plat::Window closeTarget{};
@@ -108,8 +87,8 @@ void RunEventLoop() {
         bool lastWasEmpty = false;
         for (;;) {
             PollEventOrWait(lastWasEmpty);
-            TreatMinutesKeyAsArrow(g_event);
-            const plat::EventRecord& e = g_event;
+            TreatMinutesKeyAsArrow(CurrentEvent());
+            const plat::EventRecord& e = CurrentEvent();
             if (Contains(UpperCase(Program.StartCommand), "STREAM")) {
                 plat::BroadcastMessage(StreamPrefsMessage, 0, 0);
                 Program.StartCommand.clear();

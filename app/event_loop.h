@@ -1,40 +1,8 @@
 // The event loop: polls one message at a time, tests it in a fixed order, and runs the close prompt.
 #pragma once
 
-#include "platform/platform.h"
-
 namespace qv {
 
-// How long a poll of a loop with a deadline waits at most for a message when none is waiting.
-inline constexpr int kIdleWaitMs = 100;
-
-// The last polled message; every poll empties it first.
-plat::EventRecord& CurrentEvent();
-// Polls once into CurrentEvent(), waiting at most waitMs when nothing is waiting.
-void PollEvent(int waitMs = kIdleWaitMs);
-// Polls once for a loop that nothing but messages can move on. The first poll after a message never
-// waits, so the loop sees one empty event after every run of messages; the poll after an empty event
-// waits for the next message without a time limit. `lastWasEmpty` belongs to the calling loop.
-void PollEventOrWait(bool& lastWasEmpty);
-// Lets every waiting message through without waiting; the current event is left alone.
-void DrainMessages();
-// The same, but the user's input, commands and private messages stay queued for the loops that act on them.
-void LetWaitingMessagesThrough(int atMost = 100000);
-// Polls and discards for up to `ms`, returning early when `done` says so (checked after each poll).
-template <typename Done>
-void PumpUntil(int ms, Done done);
-
 void RunEventLoop();
-
-template <typename Done>
-void PumpUntil(int ms, Done done) {
-    const auto deadline = plat::NowMs() + ms;
-    plat::EventRecord scratch;
-    while (!done()) {
-        auto left = deadline - plat::NowMs();
-        if (left <= 0) break;
-        plat::PollMessage(scratch, static_cast<int>(left < 20 ? left : 20));
-    }
-}
 
 }  // namespace qv

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "app/event_loop.h"
-#include "app/state.h"
+#include "app/settings_file.h"
+#include "base/state.h"
 #include "media/filter_list.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
@@ -12,15 +13,12 @@
 #include "panel/modes.h"
 #include "platform/platform.h"
 #include "protocol/messages.h"
+#include "pump/message_pump.h"
 #include "saver/install.h"
 #include "settings/file_guard.h"
-#include "settings/reader.h"
 #include "settings/settings.h"
 
 namespace qv {
-
-StartupState Program;
-PanelMetrics Metrics;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // show the panel, run the event loop and release what was acquired.
 #pragma once
 
-#include "settings/text.h"
+#include "base/text.h"
 
 namespace qv {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "app/settings_file.h"
 #include "app/startup.h"
 #include "media/filter_list.h"
 #include "platform/memory/memory_platform.h"
-#include "settings/reader.h"
 #include "settings/settings.h"
 
 namespace {

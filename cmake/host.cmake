@@ -32,6 +32,7 @@ file(GLOB QV_UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/
 add_executable(qvbox_unit_tests ${QV_UNIT_TEST_SOURCES})
 target_link_libraries(qvbox_unit_tests PRIVATE qvbox_logic GTest::gtest GTest::gmock GTest::gtest_main)
 gtest_discover_tests(qvbox_unit_tests DISCOVERY_TIMEOUT 60)
+include(${CMAKE_SOURCE_DIR}/tests/layers/layers_tests.cmake)
 if(EXISTS ${CMAKE_SOURCE_DIR}/bench/CMakeLists.txt)
     add_subdirectory(bench)
 endif()

@@ -12,7 +12,7 @@ target_link_libraries(qvbox_win32 PUBLIC user32 gdi32 kernel32)
 # The logic needs a platform backend; this build gives it the Win32 one.
 target_link_libraries(qvbox_logic PUBLIC qvbox_win32)
 
-add_executable(QVBOX WIN32 platform/win32/win32_main.cpp resources/qvbox.rc)
+add_executable(QVBOX WIN32 main/win32_main.cpp resources/qvbox.rc)
 # windres reads the pictures and the icon: redrawing them builds the resources again.
 file(GLOB QV_RESOURCE_PICTURES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.bmp ${CMAKE_SOURCE_DIR}/resources/*.ico)
 set_source_files_properties(resources/qvbox.rc PROPERTIES OBJECT_DEPENDS "${QV_RESOURCE_PICTURES}")

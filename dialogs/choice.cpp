@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "app/event_loop.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "panel/controls.h"
 #include "platform/platform.h"
+#include "pump/message_pump.h"
 
 namespace qv {
 

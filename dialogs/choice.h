@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "settings/text.h"
+#include "base/text.h"
 
 namespace qv {
 

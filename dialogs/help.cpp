@@ -1,14 +1,14 @@
 // The product help, the options box, the maker's information and the partner's program.
 #include "dialogs/help.h"
 
-#include "app/state.h"
+#include "base/state.h"
 #include "dialogs/choice.h"
 #include "dialogs/maker_info.h"
 #include "panel/controls.h"
 #include "platform/platform.h"
 #include "protocol/command_lines.h"
 #include "protocol/messages.h"
-#include "saver/start_program.h"
+#include "protocol/start_program.h"
 #include "settings/settings.h"
 
 namespace qv {

@@ -1,7 +1,7 @@
 // The product help, the options box, the maker's information and the partner's program.
 #pragma once
 
-#include "settings/text.h"
+#include "base/text.h"
 
 namespace qv {
 

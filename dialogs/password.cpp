@@ -2,12 +2,12 @@
 // fields only; they are never written to any window text or passed to any other call.
 #include "dialogs/password.h"
 
-#include "app/event_loop.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "dialogs/choice.h"
 #include "panel/buttons.h"
 #include "panel/modes.h"
 #include "platform/platform.h"
+#include "pump/message_pump.h"
 #include "settings/settings.h"
 
 namespace qv {

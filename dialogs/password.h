@@ -1,7 +1,7 @@
 // The password box: sets, changes or removes the screen saver's password and switches its use.
 #pragma once
 
-#include "settings/text.h"
+#include "base/text.h"
 
 namespace qv {
 

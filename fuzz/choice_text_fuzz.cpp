@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "dialogs/choice.h"
 #include "fuzz/fuzz_support.h"
 

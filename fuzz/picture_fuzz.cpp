@@ -2,9 +2,9 @@
 // against a plain restatement of its rule.
 #include <cstdlib>
 
+#include "base/text.h"
 #include "fuzz/fuzz_support.h"
 #include "panel/buttons.h"
-#include "settings/text.h"
 
 namespace {
 

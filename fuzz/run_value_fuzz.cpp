@@ -9,7 +9,7 @@
 #include <map>
 #include <optional>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "fuzz/fuzz_support.h"
 #include "panel/buttons.h"
 #include "protocol/messages.h"

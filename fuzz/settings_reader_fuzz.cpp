@@ -4,11 +4,12 @@
 #include <cstdlib>
 #include <tuple>
 
-#include "app/state.h"
+#include "app/settings_file.h"
+#include "base/state.h"
 #include "fuzz/fuzz_support.h"
 #include "panel/controls.h"
+#include "panel/minutes.h"
 #include "settings/encoding.h"
-#include "settings/reader.h"
 #include "settings/settings.h"
 #include "settings/writer.h"
 
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QV_FUZZ_CHECK(qv::Settings.soundRockerState <= 1);
 
     // The saved file has the writer's 29 lines, each ended by CR LF.
-    const std::string first = qv::SettingsFileBytes();
+    const std::string first = qv::SettingsFileBytes(qv::MinutesBoxText());
     size_t lineFeeds = 0;
     for (size_t i = 0; i < first.size(); ++i)
         if (first[i] == '\n') {
@@ -93,6 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     StartProgram();
     qv::ReadSettingsBytes(first);
     QV_FUZZ_CHECK(SavedSettings() == read);
-    QV_FUZZ_CHECK(qv::SettingsFileBytes() == first);
+    QV_FUZZ_CHECK(qv::SettingsFileBytes(qv::MinutesBoxText()) == first);
     return 0;
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/text.h"
+#include "base/text.h"
 
 namespace qv {
 

@@ -1,8 +1,8 @@
 // Picture buttons: loading and releasing the images, image texts, drawing rule, rockers.
 #include "panel/buttons.h"
 
+#include "base/text.h"
 #include "panel/controls.h"
-#include "settings/text.h"
 
 namespace qv {
 

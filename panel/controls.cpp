@@ -1,14 +1,15 @@
 // Builds the panel window and its controls in one pass.
 #include "panel/controls.h"
 
-#include "app/event_loop.h"
 #include "panel/buttons.h"
 #include "panel/geometry.h"
+#include "pump/message_pump.h"
 #include "settings/settings.h"
 
 namespace qv {
 
 PanelHandles Panel;
+PanelMetrics Metrics;
 
 namespace {
 

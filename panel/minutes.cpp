@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "app/event_loop.h"
 #include "panel/controls.h"
+#include "pump/message_pump.h"
 #include "settings/settings.h"
 
 namespace qv {
@@ -13,7 +13,11 @@ namespace {
 constexpr std::int16_t kLineUp = 7, kLineDown = 8;   // event kinds of the vertical arrows
 }
 
-Text MinutesDisplay(int value) { return (value < 10 ? "0" : "") + WriteNumber(value); }
+Text MinutesBoxText() {
+    plat::Window box = PanelControl(ID_MINUTES_BOX);
+    if (box) return plat::GetWindowText(box);
+    return (Settings.minutesToWait < 10 ? "0" : "") + WriteNumber(Settings.minutesToWait);
+}
 
 void ShowMinutes(plat::Window box, int value) { plat::SetWindowText(box, MinutesDisplay(value)); }
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "base/text.h"
 #include "platform/platform.h"
-#include "settings/text.h"
 
 namespace qv {
 
@@ -16,7 +16,8 @@ void ShowMinutes(plat::Window box, int value);
 void ReadMinutesBox(plat::Window box);
 // The box's number when it is from 1 to 99, otherwise 999.
 int ParseMinutes(plat::Window box);
-Text MinutesDisplay(int value);
+// The minutes for the settings file: the box's text, or the stored minutes when there is no box.
+Text MinutesBoxText();
 // The Up and Down keys in the minutes box stand for the spinner's arrows (the spinner is no tab stop:
 // a click on a scroll bar with a tab stop takes the focus from the box before the arrow counts): the
 // event becomes the arrow's notification, kind 7 or 8 from the spinner.

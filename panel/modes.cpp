@@ -1,7 +1,7 @@
 // Panel layouts and placement: which controls each layout shows, the window height and title.
 #include "panel/modes.h"
 
-#include "app/state.h"
+#include "base/state.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
 #include "panel/geometry.h"

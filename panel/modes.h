@@ -1,7 +1,7 @@
 // The panel's four layouts, and stepping out of sight and back.
 #pragma once
 
-#include "settings/text.h"
+#include "base/text.h"
 
 namespace qv {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "settings/text.h"
+#include "base/text.h"
 
 namespace qv {
 

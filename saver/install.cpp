@@ -2,16 +2,16 @@
 // closing the product's saver when the panel closes.
 #include "saver/install.h"
 
-#include "app/event_loop.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "dialogs/choice.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
 #include "platform/platform.h"
 #include "protocol/command_lines.h"
 #include "protocol/messages.h"
+#include "protocol/start_program.h"
+#include "pump/message_pump.h"
 #include "saver/run_entries.h"
-#include "saver/start_program.h"
 #include "settings/settings.h"
 
 namespace qv {

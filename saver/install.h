@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "settings/text.h"
+#include "base/text.h"
 
 namespace qv {
 

@@ -2,13 +2,14 @@
 // the panel steps out of the way of while they run.
 #include "saver/launchers.h"
 
-#include "app/event_loop.h"
 #include "dialogs/choice.h"
 #include "panel/controls.h"
+#include "panel/minutes.h"
 #include "panel/modes.h"
 #include "protocol/command_lines.h"
 #include "protocol/messages.h"
-#include "saver/start_program.h"
+#include "protocol/start_program.h"
+#include "pump/message_pump.h"
 #include "settings/settings.h"
 #include "settings/writer.h"
 
@@ -47,7 +48,7 @@ bool ProgramGoneQuietly(plat::Process program) {
 }  // namespace
 
 void TestSaver() {
-    if (!WriteSettingsFile(1)) {
+    if (!WriteSettingsFile(1, MinutesBoxText())) {
         AskChoice(3, "The settings could not be saved.|" + LiteralChoiceText(Settings.TestSettingsFilePath), 1, "_OK");
         return;
     }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "settings/text.h"
+#include "base/text.h"
 
 namespace qv {
 

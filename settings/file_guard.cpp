@@ -1,11 +1,6 @@
 // Guarding the settings file against a save over another program's changes.
 #include "settings/file_guard.h"
 
-#include "app/state.h"
-#include "dialogs/choice.h"
-#include "settings/settings.h"
-#include "settings/writer.h"
-
 namespace qv {
 
 namespace {
@@ -45,19 +40,6 @@ bool SettingsFileUnchanged(const Text& path) {
     return now.status == plat::ReadStatus::Missing || now.bytes == g_read.read.bytes;
 }
 
-SaveOutcome SaveSettingsAtClose() {
-    const Text& path = Settings.SettingsFilePath;
-    if (!SettingsFileUnchanged(path)) {
-        const Text why = Unreadable(g_read.read.status) ? "The settings file could not be read when the panel started."
-                                                         : "Another program has changed the settings file.";
-        const int answer = AskChoice(1, why + "|" + LiteralChoiceText(path) + "|Overwrite it with the panel's settings?",
-                                     2, "_Overwrite it|_Keep the other version");
-        if (answer != 1) {
-            Program.SettingsChanged = false;
-            return SaveOutcome::Kept;
-        }
-    }
-    return WriteSettingsFile(0) ? SaveOutcome::Saved : SaveOutcome::Failed;
-}
+bool SettingsFileReadFailed() { return Unreadable(g_read.read.status); }
 
 }  // namespace qv

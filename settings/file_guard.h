@@ -2,8 +2,8 @@
 // program's version of it (or a file that could not be read) with the panel's settings.
 #pragma once
 
+#include "base/text.h"
 #include "platform/platform.h"
-#include "settings/text.h"
 
 namespace qv {
 
@@ -18,9 +18,7 @@ void ForgetSettingsFileRead();
 // could not be read then or now never counts as unchanged.
 bool SettingsFileUnchanged(const Text& path);
 
-enum class SaveOutcome { Saved, Kept, Failed };
-// The save at "Yes": when the settings file is not what the panel read, asks first whether to
-// overwrite it or keep the other version (Kept: nothing is written).
-SaveOutcome SaveSettingsAtClose();
+// Whether start-up found the file held by another program or could not read it.
+bool SettingsFileReadFailed();
 
 }  // namespace qv

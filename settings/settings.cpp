@@ -20,4 +20,6 @@ void InitSettings() {
 
 Text SoundYesNo() { return Settings.soundRockerState == 0 ? "YES" : "NO"; }
 
+Text MinutesDisplay(int value) { return (value < 10 ? "0" : "") + WriteNumber(value); }
+
 }  // namespace qv

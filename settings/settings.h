@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "settings/text.h"
+#include "base/text.h"
 
 namespace qv {
 
@@ -48,5 +48,7 @@ inline constexpr const char* ValuePrnCom = "PRN/COM";
 void InitSettings();
 // "YES" when the soundtrack is on (state 0), otherwise "NO".
 Text SoundYesNo();
+// Minutes as the minutes box shows them: two digits.
+Text MinutesDisplay(int value);
 
 }  // namespace qv

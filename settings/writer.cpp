@@ -1,20 +1,13 @@
 // The settings file writer.
 #include "settings/writer.h"
 
-#include "app/state.h"
-#include "panel/controls.h"
+#include "base/state.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 
 namespace qv {
 
 namespace {
-
-Text MinutesBoxText() {
-    plat::Window box = PanelControl(ID_MINUTES_BOX);
-    if (box) return plat::GetWindowText(box);
-    return (Settings.minutesToWait < 10 ? "0" : "") + WriteNumber(Settings.minutesToWait);
-}
 
 // Another program reading the target (the screen saver, a virus scanner) can hold it for a moment:
 // try again for a short while before giving up.
@@ -50,7 +43,7 @@ plat::FileHandle CreateTemporaryBeside(const Text& target, Text& temporary) {
 
 }  // namespace
 
-std::string SettingsFileBytes() {
+std::string SettingsFileBytes(const Text& minutesText) {
     const Text lines[] = {
         "// ****  Screen Saver TARVOLT.INI file  **** //",
         " ",
@@ -64,7 +57,7 @@ std::string SettingsFileBytes() {
         "",
         "[** System Info **]",
         "VERSION=" + Program.VersionText,
-        "MINUTES TO WAIT = " + MinutesBoxText(),
+        "MINUTES TO WAIT = " + minutesText,
         "BLACK OUT SCREEN BEFORE PLAY = Yes",
         "USE PASSWORD = " + Settings.UsePassword,
         "PASSWORD = " + Settings.Password,
@@ -101,9 +94,9 @@ bool ReplaceFileContent(const Text& path, const std::string& bytes) {
     return ok;
 }
 
-bool WriteSettingsFile(int target) {
+bool WriteSettingsFile(int target, const Text& minutesText) {
     const Text& path = target == 1 ? Settings.TestSettingsFilePath : Settings.SettingsFilePath;
-    if (!ReplaceFileContent(path, SettingsFileBytes())) return false;
+    if (!ReplaceFileContent(path, SettingsFileBytes(minutesText))) return false;
     if (target != 1) Program.SettingsChanged = false;
     return true;
 }

@@ -3,15 +3,15 @@
 
 #include <string>
 
-#include "settings/text.h"
+#include "base/text.h"
 
 namespace qv {
 
-// The file's bytes for the settings as they are now.
-std::string SettingsFileBytes();
+// The file's bytes for the settings as they are now, with `minutesText` as the minutes.
+std::string SettingsFileBytes(const Text& minutesText);
 // Target 1 writes the test settings file; any other the settings file, then clears SettingsChanged.
 // Returns whether the file was saved; on failure the old file is left as it was.
-bool WriteSettingsFile(int target);
+bool WriteSettingsFile(int target, const Text& minutesText);
 // Writes `bytes` to a new file beside `path` and moves it over `path`; the old file stays on failure.
 bool ReplaceFileContent(const Text& path, const std::string& bytes);
 

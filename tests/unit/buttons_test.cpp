@@ -1,7 +1,7 @@
 // Picture buttons: image texts, the drawing rule, rockers and releasing the images.
 #include <gtest/gtest.h>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
 #include "panel/modes.h"

@@ -1,7 +1,7 @@
 // The choice box: its text and button parsing, and answers without a button.
 #include <gtest/gtest.h>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "dialogs/choice.h"
 #include "tests/unit/fixture.h"
 

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "app/dispatch.h"
-#include "app/event_loop.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
 #include "panel/modes.h"
+#include "pump/message_pump.h"
 #include "settings/settings.h"
 #include "tests/unit/fixture.h"
 

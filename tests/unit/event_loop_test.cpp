@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
+#include "panel/minutes.h"
 #include "protocol/messages.h"
 #include "settings/settings.h"
 #include "settings/writer.h"
@@ -396,7 +397,7 @@ TEST_F(EventLoop, EveryKindOfSaveFaultIsReportedAndKeepsThePanelOpenWithItsChang
         const std::optional<std::string> saved = memplat::File(kIni);
         ASSERT_TRUE(saved);
         EXPECT_NE(saved->find("\r\nPLAY SOUNDTRACK = NO\r\n"), std::string::npos) << "the change was saved in the end";
-        EXPECT_EQ(*saved, qv::SettingsFileBytes()) << "the whole file, as the writer lays it out";
+        EXPECT_EQ(*saved, qv::SettingsFileBytes(qv::MinutesBoxText())) << "the whole file, as the writer lays it out";
         EXPECT_FALSE(memplat::File("C:\\WINDOWS\\TARVOLT.INI.NEW").has_value());
     }
 }

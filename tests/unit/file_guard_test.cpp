@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "panel/controls.h"
 #include "settings/settings.h"
 #include "tests/unit/fixture.h"

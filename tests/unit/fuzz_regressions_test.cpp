@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "base/text.h"
 #include "protocol/messages.h"
 #include "saver/install.h"
-#include "settings/text.h"
 
 namespace {
 

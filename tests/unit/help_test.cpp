@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "dialogs/help.h"
 #include "dialogs/maker_info.h"
 #include "panel/controls.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "dialogs/help.h"
 #include "panel/controls.h"
 #include "panel/modes.h"

@@ -1,7 +1,7 @@
 // The minutes spinner and box, driven through the event loop as a person would.
 #include <gtest/gtest.h>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "panel/controls.h"
 #include "panel/minutes.h"
 #include "settings/settings.h"

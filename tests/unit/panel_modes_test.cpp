@@ -1,7 +1,7 @@
 // The panel's layouts as sequences of moves and texts, and stepping out of sight and back.
 #include <gtest/gtest.h>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "panel/controls.h"
 #include "panel/geometry.h"
 #include "panel/modes.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "dialogs/password.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"

@@ -1,7 +1,7 @@
 // The play-location and system-monitor boxes: their texts, the preselected button and the stored value.
 #include <gtest/gtest.h>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "dialogs/play_choices.h"
 #include "settings/settings.h"
 #include "tests/unit/fixture.h"

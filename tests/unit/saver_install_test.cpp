@@ -4,13 +4,13 @@
 
 #include <optional>
 
-#include "app/state.h"
+#include "base/state.h"
+#include "base/text.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
 #include "panel/modes.h"
 #include "saver/install.h"
 #include "settings/settings.h"
-#include "settings/text.h"
 #include "tests/unit/fixture.h"
 
 using namespace qvtest;

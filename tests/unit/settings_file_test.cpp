@@ -1,10 +1,11 @@
 // The settings file: reading line by line, the writer's exact bytes, and saving without losing the old file.
 #include <gtest/gtest.h>
 
-#include "app/state.h"
+#include "app/settings_file.h"
+#include "base/state.h"
 #include "panel/controls.h"
+#include "panel/minutes.h"
 #include "panel/modes.h"
-#include "settings/reader.h"
 #include "settings/settings.h"
 #include "settings/writer.h"
 #include "tests/unit/fixture.h"
@@ -138,7 +139,7 @@ TEST_F(SettingsFile, SettingsReadBeforeThePanelExistsAreShownOnIt) {
                          box = Control(qv::ID_MINUTES_BOX);
                          rocker = Control(qv::ID_SOUND_ROCKER);
                          label = Control(qv::ID_MEDIA_FILE);
-                         saved = qv::SettingsFileBytes();
+                         saved = qv::SettingsFileBytes(qv::MinutesBoxText());
                      },
                      ClickPanel(qv::ID_CLOSE)});
         EXPECT_EQ(qv::Settings.minutesToWait, 7);
@@ -185,7 +186,7 @@ TEST_F(SettingsFile, UnicodeFilesWithAByteOrderMarkAreReadInTheAnsiCodePage) {
         EXPECT_EQ(qv::Settings.AnimationFile, "C:\\VID\xC9OS\\F\xCATE.AVI");
         EXPECT_EQ(qv::Settings.minutesToWait, 5);
         EXPECT_EQ(qv::Settings.Password, "\xE9t\xE9");
-        const std::string saved = qv::SettingsFileBytes();
+        const std::string saved = qv::SettingsFileBytes(qv::MinutesBoxText());
         EXPECT_EQ(saved.rfind("// ****", 0), 0u) << "the writer writes ANSI, without a mark";
         EXPECT_NE(saved.find("\r\nANIMATION FILE = C:\\VID\xC9OS\\F\xCATE.AVI\r\n"), std::string::npos);
     }
@@ -242,7 +243,7 @@ const char* const kDefaultsFile =
 
 TEST_F(SettingsFile, WriterLaysOutTheDefaultsByteForByte) {
     qv::ShowPanel("");
-    EXPECT_EQ(qv::SettingsFileBytes(), kDefaultsFile);
+    EXPECT_EQ(qv::SettingsFileBytes(qv::MinutesBoxText()), kDefaultsFile);
 }
 
 const char* const kFullFile =
@@ -279,31 +280,31 @@ const char* const kFullFile =
 TEST_F(SettingsFile, ReadingAWrittenFileAndSavingAgainGivesTheSameBytes) {
     qv::Program.VersionText = "2.0";
     qv::ReadSettingsBytes(kFullFile);
-    EXPECT_EQ(qv::SettingsFileBytes(), kFullFile);
+    EXPECT_EQ(qv::SettingsFileBytes(qv::MinutesBoxText()), kFullFile);
 }
 
 TEST_F(SettingsFile, TypedMinutesAreSavedAsTyped) {
     qv::ShowPanel("");
     for (const char* typed : {"7", "abc"}) {
         memplat::Type(qv::Panel.minutesBox, typed);
-        EXPECT_NE(qv::SettingsFileBytes().find(std::string("MINUTES TO WAIT = ") + typed + "\r\n"), std::string::npos);
+        EXPECT_NE(qv::SettingsFileBytes(qv::MinutesBoxText()).find(std::string("MINUTES TO WAIT = ") + typed + "\r\n"), std::string::npos);
     }
 }
 
 TEST_F(SettingsFile, KeysWithoutAFieldAreDroppedByTheNextSave) {
     qv::ReadSettingsBytes(std::string(kDefaultsFile) + "SCP START POSX = 5\r\nVIDEO SOUND TYPE = 2\r\n");
-    EXPECT_EQ(qv::SettingsFileBytes(), kDefaultsFile);
+    EXPECT_EQ(qv::SettingsFileBytes(qv::MinutesBoxText()), kDefaultsFile);
 }
 
 TEST_F(SettingsFile, TestSaveWritesTheTestFileOnlyAndKeepsTheChangedFlag) {
     qv::ShowPanel("");
     memplat::PutFile(kIni, "old");
     qv::Program.SettingsChanged = true;
-    ASSERT_TRUE(qv::WriteSettingsFile(1));
+    ASSERT_TRUE(qv::WriteSettingsFile(1, qv::MinutesBoxText()));
     EXPECT_EQ(*memplat::File("C:\\WINDOWS\\QV_TEST.INI"), kDefaultsFile);
     EXPECT_EQ(*memplat::File(kIni), "old");
     EXPECT_TRUE(qv::Program.SettingsChanged);
-    ASSERT_TRUE(qv::WriteSettingsFile(0));
+    ASSERT_TRUE(qv::WriteSettingsFile(0, qv::MinutesBoxText()));
     EXPECT_EQ(*memplat::File(kIni), kDefaultsFile);
     EXPECT_FALSE(qv::Program.SettingsChanged);
 }
@@ -328,7 +329,7 @@ TEST_F(SettingsFile, ASaveNeverWritesThroughALeftoverTemporaryFileAndKeepsASetti
         if (c.settingsLink) memplat::S().links[memplat::Upper(kIni)] = kReal;
         if (c.temporaryLinksToWinIni) memplat::S().links[memplat::Upper(std::string(kIni) + ".NEW")] = kWinIni;
         if (c.leftoverTemporary) memplat::PutFile(std::string(kIni) + ".NEW", "half a save");
-        ASSERT_TRUE(qv::WriteSettingsFile(0));
+        ASSERT_TRUE(qv::WriteSettingsFile(0, qv::MinutesBoxText()));
         EXPECT_EQ(memplat::File(kWinIni), winIni) << "WIN.INI is untouched";
         const char* const saved = c.settingsLink ? kReal : kIni;
         EXPECT_EQ(memplat::File(saved), kDefaultsFile);
@@ -353,11 +354,11 @@ TEST_F(SettingsFile, ASaveThatFailsAtAnyStepLeavesTheOldFileAndNoTemporaryFile) 
         qv::Program.SettingsChanged = true;
         memplat::S().fault = fault;
         memplat::S().faultCount = 1;
-        EXPECT_FALSE(qv::WriteSettingsFile(0)) << static_cast<int>(fault);
+        EXPECT_FALSE(qv::WriteSettingsFile(0, qv::MinutesBoxText())) << static_cast<int>(fault);
         EXPECT_EQ(*memplat::File(kIni), "old bytes");
         EXPECT_FALSE(memplat::File("C:\\WINDOWS\\TARVOLT.INI.NEW").has_value());
         EXPECT_TRUE(qv::Program.SettingsChanged);
-        EXPECT_TRUE(qv::WriteSettingsFile(0)) << "the next save succeeds";
+        EXPECT_TRUE(qv::WriteSettingsFile(0, qv::MinutesBoxText())) << "the next save succeeds";
         EXPECT_EQ(*memplat::File(kIni), kDefaultsFile);
         EXPECT_FALSE(memplat::File("C:\\WINDOWS\\TARVOLT.INI.NEW").has_value());
     }
@@ -372,7 +373,7 @@ TEST_F(SettingsFile, ATargetHeldOpenBrieflyIsWaitedForAndOneHeldOpenLongerFailsT
         memplat::S().fault = memplat::FileFault::Busy;
         memplat::S().faultCount = c.busyTimes;
         const auto before = memplat::S().clockMs;
-        EXPECT_EQ(qv::WriteSettingsFile(0), c.saved) << c.busyTimes;
+        EXPECT_EQ(qv::WriteSettingsFile(0, qv::MinutesBoxText()), c.saved) << c.busyTimes;
         EXPECT_EQ(*memplat::File(kIni), c.saved ? std::string(kDefaultsFile) : "old bytes");
         EXPECT_FALSE(memplat::File("C:\\WINDOWS\\TARVOLT.INI.NEW").has_value());
         EXPECT_LE(memplat::S().clockMs - before, 400) << "the retry is bounded";

@@ -1,7 +1,7 @@
 // The shared text and path helpers.
 #include <gtest/gtest.h>
 
-#include "settings/text.h"
+#include "base/text.h"
 
 using namespace qv;
 

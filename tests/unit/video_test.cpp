@@ -1,11 +1,11 @@
 // Choosing the screen saver's video: the folder the dialog opens in, its request, and what is kept.
 #include <gtest/gtest.h>
 
+#include "dialogs/video.h"
 #include "media/filter_list.h"
 #include "panel/controls.h"
 #include "panel/modes.h"
 #include "settings/settings.h"
-#include "settings/video.h"
 #include "tests/unit/fixture.h"
 
 using namespace qvtest;

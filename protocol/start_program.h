@@ -1,8 +1,8 @@
 // Starting one of the product's programs with its argument.
 #pragma once
 
+#include "base/text.h"
 #include "platform/platform.h"
-#include "settings/text.h"
 
 namespace qv {
 

@@ -1,5 +1,5 @@
 // Text and path helpers.
-#include "settings/text.h"
+#include "base/text.h"
 
 namespace qv {
 

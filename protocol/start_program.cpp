@@ -1,5 +1,5 @@
 // Starting the product's programs.
-#include "saver/start_program.h"
+#include "protocol/start_program.h"
 
 namespace qv {
 

@@ -1,5 +1,5 @@
 // Screen-saver video selection: the open-file dialog in the current video's folder.
-#include "settings/video.h"
+#include "dialogs/video.h"
 
 #include "media/filter_list.h"
 #include "panel/controls.h"
