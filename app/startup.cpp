@@ -140,7 +140,7 @@ int RunProgram(const Text& commandLine) {
         return 1;
     }
 
-    Rockers.saverRockerState = SetRocker(ID_SAVER_ROCKER, Program.SaverWasRunning ? 1 : 0);
+    Rockers.saverRockerState = SetRocker(ID_SAVER_ROCKER, Program.SaverWasRunning ? RockerState::Off : RockerState::On);
     SetPanelMetrics(false);
     // The layout named on the command line keeps its height; Master Control is PanelBaseHeight high.
     const int height = Layout.saverLayoutActive || Layout.playerLayoutActive

@@ -27,14 +27,14 @@ void ShowHelp(const Text&) {
     // Without the file the help program shows an error box of its own and holds the panel inside
     // WinHelp until it is answered; the panel says it itself and goes on.
     if (!plat::FileExists(helpFile)) {
-        AskChoice(1, "The help file " + LiteralChoiceText(helpFile) + " could not be found.", 1, "_OK");
+        AskChoice(ChoiceIcon::Exclamation, "The help file " + LiteralChoiceText(helpFile) + " could not be found.", 1, "_OK");
         return;
     }
     plat::WinHelp(Panel.panel, helpFile, plat::HELP_CONTENTS);
 }
 
 void ShowOptions() {
-    switch (AskChoice(5, kOptionsText, 1, kOptionsButtons)) {
+    switch (AskChoice(ChoiceIcon::Program, kOptionsText, 1, kOptionsButtons)) {
     case 1: ShowHelp("DATABASE"); break;
     case 2: ShowMakerInfo(); break;
     case 3: StartPartnerInfo(); break;

@@ -8,6 +8,7 @@
 #include "panel/buttons.h"
 #include "panel/modes.h"
 #include "platform/platform.h"
+#include "resources/resources.h"
 #include "settings/settings.h"
 
 namespace qv {
@@ -16,21 +17,8 @@ namespace {
 
 using plat::WindowClass;
 
-enum PasswordControlId : std::uint16_t {
-    ID_PASSWORD_HEADING = 400,
-    ID_CURRENT_PASSWORD = 401,
-    ID_NEW_PASSWORD = 402,
-    ID_RETYPE_PASSWORD = 403,
-    ID_USE_PASSWORD_ROCKER = 404,
-    ID_CURRENT_LABEL = 410,
-    ID_NEW_LABEL = 411,
-    ID_RETYPE_LABEL = 412,
-    ID_USE_PASSWORD_LABEL = 413,
-};
-
 // Without a current password the current-password row is left out and everything below moves up.
 constexpr int kLiftWithoutPassword = 40;
-constexpr std::uint16_t kCtl3dAll = 0xFFFF;
 
 enum class Placement {
     Fixed,         // same place in both forms of the box
@@ -76,7 +64,7 @@ Text WithoutValueFill(const Text& password) {
     return password.substr(start);
 }
 
-void ShowMessage(const char* message) { AskChoice(1, message, 1, "_OK"); }
+void ShowMessage(const char* message) { AskChoice(ChoiceIcon::Exclamation, message, 1, "_OK"); }
 
 // A complaint while the box stays open: a beep and the message, then the focus goes back where it was,
 // which also makes the box the active window again.
@@ -144,7 +132,7 @@ Text ChangePassword(const Text& currentPassword) {
     ShowRockerOff(rocker);
     // The look is given before the box is shown, and the panel steps aside after it, so that the box
     // appears at once and is drawn once.
-    plat::Ctl3dSubclassDlg(box, kCtl3dAll);
+    plat::Ctl3dSubclassDlg(box, plat::CTL3D_ALL);
     plat::SetBackgroundColor(box, plat::PanelGrey);
     plat::ShowWindow(box);
     HidePanel();

@@ -32,7 +32,7 @@ void ChoosePlayLocation() {
     else if (Contains(stored, "FULL"))
         preselected = 4;
 
-    switch (AskChoice(2, kPlayLocationText, preselected, kPlayLocationButtons)) {
+    switch (AskChoice(ChoiceIcon::Question, kPlayLocationText, preselected, kPlayLocationButtons)) {
     case 1: Settings.MoveVideoWindow = ValueOff; break;   // "Center" is stored as Off
     case 3: Settings.MoveVideoWindow = "Tiled"; break;
     case 4: Settings.MoveVideoWindow = "Full"; break;
@@ -50,7 +50,7 @@ void ChooseSystemMonitor() {
     else if (Contains(stored, "PRN"))
         preselected = 1;
 
-    switch (AskChoice(2, kSystemMonitorText, preselected, kSystemMonitorButtons)) {
+    switch (AskChoice(ChoiceIcon::Question, kSystemMonitorText, preselected, kSystemMonitorButtons)) {
     case 1: Settings.CheckIoPorts = ValuePrn; break;
     case 2: Settings.CheckIoPorts = ValueCom; break;
     case 4: Settings.CheckIoPorts = ValueOff; break;

@@ -9,10 +9,6 @@
 
 namespace qv {
 
-namespace {
-constexpr std::int16_t kLineUp = 7, kLineDown = 8;   // event kinds of the vertical arrows
-}
-
 Text MinutesDisplay(int value) { return (value < 10 ? "0" : "") + WriteNumber(value); }
 
 void ShowMinutes(plat::Window box, int value) { plat::SetWindowText(box, MinutesDisplay(value)); }
@@ -21,9 +17,9 @@ void StepMinutes(plat::Window scrollBar, std::int16_t kind) {
     if (!scrollBar || scrollBar != Panel.minutesSpin) return;
     // Steps start within 1..minutesMax whatever the value holds.
     int value = std::clamp<int>(Settings.minutesToWait, 1, std::max<int>(1, Settings.minutesMax));
-    if (kind == kLineUp) {
+    if (kind == plat::EventKind::LineUp) {
         if (++value > Settings.minutesMax) value = Settings.minutesMax;
-    } else if (kind == kLineDown) {
+    } else if (kind == plat::EventKind::LineDown) {
         if (--value <= 0) value = 1;
     }
     ShowMinutes(Panel.minutesBox, value);
@@ -37,7 +33,7 @@ int ParseMinutes(plat::Window box) {
 
 void ReadMinutesBox(plat::Window box) {
     const std::int16_t kind = CurrentEvent().Kind;
-    if (kind != kLineUp && kind != kLineDown && plat::GetFocus() == box) return;
+    if (kind != plat::EventKind::LineUp && kind != plat::EventKind::LineDown && plat::GetFocus() == box) return;
     const int n = ParseMinutes(box);
     if (n >= 100) {
         plat::SetFocus(box);
@@ -55,7 +51,7 @@ void TreatMinutesKeyAsArrow(plat::EventRecord& event) {
     event.Message = plat::WM_VSCROLL;
     event.WParam = code;
     event.Window = Panel.minutesSpin;
-    event.Kind = code == plat::SB_LINEUP ? 7 : 8;
+    event.Kind = plat::ScrollEventKind(true, code);
 }
 
 }  // namespace qv

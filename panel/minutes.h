@@ -19,7 +19,7 @@ int ParseMinutes(plat::Window box);
 Text MinutesDisplay(int value);
 // The Up and Down keys in the minutes box stand for the spinner's arrows (the spinner is no tab stop:
 // a click on a scroll bar with a tab stop takes the focus from the box before the arrow counts): the
-// event becomes the arrow's notification, kind 7 or 8 from the spinner.
+// event becomes the arrow's notification, of kind LineUp or LineDown from the spinner.
 void TreatMinutesKeyAsArrow(plat::EventRecord& event);
 
 }  // namespace qv

@@ -47,8 +47,8 @@ bool ProgramGoneQuietly(plat::Process program) {
 }  // namespace
 
 void TestSaver() {
-    if (!WriteSettingsFile(1)) {
-        AskChoice(3, "The settings could not be saved.|" + LiteralChoiceText(Settings.TestSettingsFilePath), 1, "_OK");
+    if (!WriteSettingsFile(WriteTarget::TestSettingsFile)) {
+        AskChoice(ChoiceIcon::Stop, "The settings could not be saved.|" + LiteralChoiceText(Settings.TestSettingsFilePath), 1, "_OK");
         return;
     }
     plat::CloseProcess(Start(SaverTestStart(Settings.SaverPath)));

@@ -50,14 +50,14 @@ SaveOutcome SaveSettingsAtClose() {
     if (!SettingsFileUnchanged(path)) {
         const Text why = Unreadable(g_read.read.status) ? "The settings file could not be read when the panel started."
                                                          : "Another program has changed the settings file.";
-        const int answer = AskChoice(1, why + "|" + LiteralChoiceText(path) + "|Overwrite it with the panel's settings?",
+        const int answer = AskChoice(ChoiceIcon::Exclamation, why + "|" + LiteralChoiceText(path) + "|Overwrite it with the panel's settings?",
                                      2, "_Overwrite it|_Keep the other version");
         if (answer != 1) {
             Program.SettingsChanged = false;
             return SaveOutcome::Kept;
         }
     }
-    return WriteSettingsFile(0) ? SaveOutcome::Saved : SaveOutcome::Failed;
+    return WriteSettingsFile(WriteTarget::SettingsFile) ? SaveOutcome::Saved : SaveOutcome::Failed;
 }
 
 }  // namespace qv

@@ -110,7 +110,7 @@ void ApplySetting(const Text& key, const Text& rawValue) {
     if (is("VIDEO PLAY MODE")) Settings.VideoPlayMode = text;
     if (is("PLAY SOUNDTRACK")) {
         if (!Panel.panel) g_beforePanel.sound = true;
-        Settings.soundRockerState = SetRocker(ID_SOUND_ROCKER, NoTest(value) ? 0 : 1);
+        Settings.soundRockerState = SetRocker(ID_SOUND_ROCKER, NoTest(value) ? RockerState::On : RockerState::Off);
     }
     if (is("CHECK I/O PORTS")) Settings.CheckIoPorts = text;
     if (is("GOVERNOR")) Settings.Governor = text;
@@ -119,7 +119,7 @@ void ApplySetting(const Text& key, const Text& rawValue) {
 void ShowSettingsReadBeforePanel() {
     if (!Panel.panel) return;
     if (g_beforePanel.minutesText) SetControlText(ID_MINUTES_BOX, *g_beforePanel.minutesText);
-    if (g_beforePanel.sound) SetRocker(ID_SOUND_ROCKER, Settings.soundRockerState == 0 ? 1 : 0);
+    if (g_beforePanel.sound) SetRocker(ID_SOUND_ROCKER, Settings.soundRockerState == RockerState::On ? RockerState::Off : RockerState::On);
     g_beforePanel = ReadBeforePanel{};
 }
 
@@ -145,7 +145,7 @@ void ReadSettingsFile(const Text& path) {
     if (read.status != plat::ReadStatus::Busy && read.status != plat::ReadStatus::Failed) return;
     // The file is there but another program keeps it: the panel shows the defaults, and the save
     // will ask before it replaces the file.
-    AskChoice(1, "The settings file could not be read.|" + LiteralChoiceText(path) +
+    AskChoice(ChoiceIcon::Exclamation, "The settings file could not be read.|" + LiteralChoiceText(path) +
                      "|The panel shows the default settings.", 1, "_OK");
 }
 

@@ -18,6 +18,6 @@ void InitSettings() {
     Settings.minutesMax = 99;
 }
 
-Text SoundYesNo() { return Settings.soundRockerState == 0 ? "YES" : "NO"; }
+Text SoundYesNo() { return Settings.soundRockerState == RockerState::On ? "YES" : "NO"; }
 
 }  // namespace qv

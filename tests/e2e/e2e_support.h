@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+// The panel's control ids and rocker texts (qv::ID_CLOSE, qv::RockerOnImageText, ...), as the program has them.
+#include "resources/resources.h"
+
 namespace e2e {
 
 // Where the test prefix has the panel installed.
@@ -46,10 +49,6 @@ inline constexpr int kMasterClientHeight = 45, kSaverClientHeight = 45 + 145, kE
                      kVideoClientHeight = 45 + 55;
 // The window height that gives the panel (a caption and a thin border) a client area that high here.
 int PanelWindowHeight(int clientHeight);
-
-// Control ids of the panel that the tests use.
-inline constexpr int kCloseId = 181;
-inline constexpr int kSaverRockerId = 186;
 
 // Bounds for waiting on windows and processes.
 inline constexpr DWORD kWindowTimeoutMs = 10000;
@@ -192,7 +191,7 @@ bool PostCommand(HWND panel, int id);
 HWND WaitForChoiceBoxOf(DWORD pid, DWORD timeoutMs = kWindowTimeoutMs);
 // The text lines of a choice box.
 std::vector<std::string> ChoiceBoxLines(HWND box);
-// Answers the choice box with button n (its buttons are controls 101, 102, ...), as a click on it
+// Answers the choice box with button n (its buttons are controls qv::ID_CHOICE_FIRST_BUTTON, and on), as a click on it
 // would, and waits for the box to go (a failure of the test when it stays); returns the box's text
 // lines, read before the answer.
 std::vector<std::string> AnswerChoiceBox(HWND box, int n);

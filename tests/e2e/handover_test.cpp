@@ -45,11 +45,8 @@ int RunSyncReader() {
 
 namespace {
 
-constexpr int kSoundRockerId = 114;
 constexpr const char* kSaverProgram = "C:\\NETZEMO\\QVSAVER.EXE";
 // The Saver rocker's faces: released and pressed image references.
-constexpr const char* kSaverOn = "5,6 &+";
-constexpr const char* kSaverOff = "6,5 &+";
 // Rounds of each hand-over order; `make stress` sets more.
 constexpr int kDefaultHandOverRounds = 2;
 const std::vector<std::string> kQuestion = {"You have made changes.", "Do you wish to save them?"};
@@ -167,11 +164,11 @@ TEST_F(HandOver, TheNewPanelShowsTheRunningSaverAndClosingItUnchangedKeepsIt) {
             HWND a = nullptr;
             ChildProcess* first = Panel(&a);
             ASSERT_TRUE(first && a);
-            ASSERT_EQ(ControlText(a, kSaverRockerId), kSaverOn) << "A found the running saver";
+            ASSERT_EQ(ControlText(a, qv::ID_SAVER_ROCKER), qv::RockerOnImageText) << "A found the running saver";
             HWND question = nullptr;
             if (yes) {
-                ASSERT_TRUE(PostCommand(a, kSoundRockerId));
-                ASSERT_TRUE(PostCommand(a, kCloseId));
+                ASSERT_TRUE(PostCommand(a, qv::ID_SOUND_ROCKER));
+                ASSERT_TRUE(PostCommand(a, qv::ID_CLOSE));
                 question = WaitForChoiceBoxOf(first->Pid());
                 ASSERT_TRUE(question) << "A asked nothing";
             }
@@ -203,10 +200,10 @@ TEST_F(HandOver, TheNewPanelShowsTheRunningSaverAndClosingItUnchangedKeepsIt) {
             if (!first->Running()) {
                 EXPECT_EQ(first->ExitCode(), 0u);
             }
-            const bool shownOn = ControlText(b, kSaverRockerId) == std::optional<std::string>(kSaverOn);
+            const bool shownOn = ControlText(b, qv::ID_SAVER_ROCKER) == std::optional<std::string>(qv::RockerOnImageText);
             EXPECT_TRUE(shownOn) << "B's Saver rocker shows the saver off";
 
-            ASSERT_TRUE(PostCommand(b, kCloseId));
+            ASSERT_TRUE(PostCommand(b, qv::ID_CLOSE));
             EXPECT_TRUE(second->WaitForExit(kExitTimeoutMs)) << "B still runs after Close";
             const bool kept = RunHasSaver() && WaitForWindow(kSaverTitle);
             EXPECT_TRUE(RunHasSaver()) << "Run is now " << Quoted(WinIniValue("Run"));
@@ -238,9 +235,9 @@ TEST_F(HandOver, AnUnsavedSaverRockerFlipIsDiscarded) {
     HWND a = nullptr;
     ChildProcess* first = Panel(&a);
     ASSERT_TRUE(first && a);
-    ASSERT_EQ(ControlText(a, kSaverRockerId), kSaverOff);
-    ASSERT_TRUE(PostCommand(a, kSaverRockerId));
-    ASSERT_TRUE(WaitUntil([&] { return ControlText(a, kSaverRockerId) == std::optional<std::string>(kSaverOn); }));
+    ASSERT_EQ(ControlText(a, qv::ID_SAVER_ROCKER), qv::RockerOffImageText);
+    ASSERT_TRUE(PostCommand(a, qv::ID_SAVER_ROCKER));
+    ASSERT_TRUE(WaitUntil([&] { return ControlText(a, qv::ID_SAVER_ROCKER) == std::optional<std::string>(qv::RockerOnImageText); }));
     HWND b = nullptr;
     ChildProcess* second = Panel(&b);
     ASSERT_TRUE(second && b);
@@ -248,7 +245,7 @@ TEST_F(HandOver, AnUnsavedSaverRockerFlipIsDiscarded) {
     EXPECT_EQ(first->ExitCode(), 0u);
     EXPECT_EQ(WinIniValue("Run"), "C:\\OTHER\\PROG.EXE");
     EXPECT_TRUE(TopLevelWindows(kSaverTitle).empty()) << "a saver was started";
-    EXPECT_EQ(ControlText(b, kSaverRockerId), kSaverOff);
+    EXPECT_EQ(ControlText(b, qv::ID_SAVER_ROCKER), qv::RockerOffImageText);
     EXPECT_EQ(ReadWholeFile(WindowsFile("TARVOLT.INI")), CrLfLines(SettingsFileLines())) << "nothing was saved";
 }
 
@@ -302,8 +299,8 @@ TEST_F(HandOver, YesTellsTheOtherProgramsOnlyOnceTheFileIsSaved) {
     HANDLE held = CreateFileA(settings.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    ASSERT_TRUE(PostCommand(a, kSoundRockerId));
-    ASSERT_TRUE(PostCommand(a, kCloseId));
+    ASSERT_TRUE(PostCommand(a, qv::ID_SOUND_ROCKER));
+    ASSERT_TRUE(PostCommand(a, qv::ID_CLOSE));
     HWND box = WaitForChoiceBoxOf(panel->Pid());
     ASSERT_TRUE(box);
     EXPECT_EQ(AnswerChoiceBox(box, 1), kQuestion);   // Yes
@@ -314,7 +311,7 @@ TEST_F(HandOver, YesTellsTheOtherProgramsOnlyOnceTheFileIsSaved) {
     ASSERT_FALSE(failed.empty());
     EXPECT_EQ(failed.front(), "The settings could not be saved.");
 
-    ASSERT_TRUE(PostCommand(a, kCloseId));
+    ASSERT_TRUE(PostCommand(a, qv::ID_CLOSE));
     box = WaitForChoiceBoxOf(panel->Pid());
     ASSERT_TRUE(box);
     EXPECT_EQ(AnswerChoiceBox(box, 1), kQuestion);   // Yes, and now it saves
@@ -357,9 +354,9 @@ TEST_F(ForeignMessages, NumbersAbove0xFFFFAndCommandsToOtherWindowsLeaveThePanel
     };
     // An unsaved change first, the close request last: the same thread's queue keeps the order, so
     // when the question shows, every message before it has been handled.
-    ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
     for (const Post& m : posts) ASSERT_TRUE(PostMessageA(m.toIme ? ime : panel, m.message, m.wParam, 0)) << m.name;
-    ASSERT_TRUE(PostCommand(panel, kCloseId));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
     HWND box = WaitForChoiceBoxOf(p->Pid());
     ASSERT_TRUE(box) << "no question: one of the messages closed the panel (running: " << p->Running() << ")";
     EXPECT_TRUE(ChildrenOf(p->Pid()).empty()) << "started: " << QuotedList(ChildrenOf(p->Pid()));

@@ -93,8 +93,8 @@ TEST_F(PanelStartup, VersionOfUpTo24CharactersKeepsTheTitleSuffix) {
 using PanelClose = PanelTest;
 
 ::testing::AssertionResult ClickClose(HWND panel) {
-    if (PostCommand(panel, kCloseId)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "could not post WM_COMMAND " << kCloseId;
+    if (PostCommand(panel, qv::ID_CLOSE)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "could not post WM_COMMAND " << qv::ID_CLOSE;
 }
 
 TEST_F(PanelClose, WithoutChangesEndsAtOnceWithoutAQuestion) {
@@ -132,7 +132,7 @@ TEST_F(SaverAtStartup, RunningSaverIsClosedAndTheSaverRockerShowsIt) {
         bool saverRunning;
         const char* rockerText;   // picture references: released and pressed image
     };
-    const Case cases[] = {{true, "5,6 &+"}, {false, "6,5 &+"}};
+    const Case cases[] = {{true, qv::RockerOnImageText}, {false, qv::RockerOffImageText}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saverRunning ? "with a saver running" : "without a saver");
         ChildProcess* saver = nullptr;
@@ -154,7 +154,7 @@ TEST_F(SaverAtStartup, RunningSaverIsClosedAndTheSaverRockerShowsIt) {
                 ADD_FAILURE() << "the screen saver still runs";
             }
         }
-        EXPECT_EQ(ControlText(panel, kSaverRockerId), std::optional<std::string>(c.rockerText));
+        EXPECT_EQ(ControlText(panel, qv::ID_SAVER_ROCKER), std::optional<std::string>(c.rockerText));
         EndStartedProcesses();
     }
 }
