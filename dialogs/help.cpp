@@ -7,7 +7,6 @@
 #include "panel/controls.h"
 #include "platform/platform.h"
 #include "protocol/command_lines.h"
-#include "protocol/messages.h"
 #include "saver/start_program.h"
 #include "settings/settings.h"
 
@@ -53,8 +52,8 @@ void ShowMakerInfo() {
 
 void StartPartnerInfo() {
     // A missing partner program fails silently; the panel does not follow the program.
-    const Text program = ProgramFilePath(Settings.SaverPath, PartnerProgram);
-    plat::CloseProcess(StartSiblingProgram(program, Settings.AnimationFile));
+    const SiblingStart partner = PartnerInfoStart(Settings.SaverPath, Settings.AnimationFile);
+    plat::CloseProcess(StartSiblingProgram(partner.program, partner.argument));
 }
 
 }  // namespace qv
