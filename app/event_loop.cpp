@@ -54,8 +54,9 @@ bool ConfirmClose(bool takenOver) {
         return true;
     }
     // Y and N answer it, as in the system's own Yes/No/Cancel box.
-    switch (AskChoice(ChoiceIcon::Question, "You have made changes.|Do you wish to save them?", 1, "_Yes|_No|Cancel")) {
-    case 1:
+    constexpr int kYes = 1, kNo = 2;
+    switch (AskChoice(ChoiceIcon::Question, "You have made changes.|Do you wish to save them?", kYes, "_Yes|_No|Cancel")) {
+    case kYes:
         switch (SaveSettingsAtClose()) {
         case SaveOutcome::Failed:
             AskChoice(ChoiceIcon::Stop, "The settings could not be saved.|" + LiteralChoiceText(Settings.SettingsFilePath), 1, "_OK");
@@ -72,7 +73,7 @@ bool ConfirmClose(bool takenOver) {
         plat::BroadcastMessage(PanelSyncMessage, 0, 0);
         ApplySaverSwitch(CloseSave::Saved);
         return true;
-    case 2:
+    case kNo:
         DiscardAndClose();
         return true;
     default:

@@ -38,10 +38,10 @@ constexpr int kPanelEndWaitMs = kSaverStartWaitMs + 1000;
 // panel wider than the screen starts at x = 10. The stream row is known from the start, so that a
 // panel opened in the Extended Player layout by its command line has room for it.
 void SetPanelMetrics(bool beforeBuild) {
-    const int left = (Program.ScreenWidth - 437) / 2;
+    const int left = (Program.ScreenWidth - kPanelWidth) / 2;
     Settings.PanelLeft = static_cast<std::int16_t>(beforeBuild ? left : CentredPanelLeft(Program.ScreenWidth));
     Settings.PanelTop = 10;
-    Metrics.PanelWidth = 437;
+    Metrics.PanelWidth = kPanelWidth;
     // From the panel's own caption and border, so that every layout's client area has its exact
     // height; FrameExcess, measured on a sizable window, misses the panel's thinner frame.
     Metrics.PanelBaseHeight = static_cast<std::int16_t>(Metrics.PanelClientHeight + Metrics.PanelNonClientHeight);
@@ -85,7 +85,7 @@ void BuildTitles(const Text& versionText) {
 }
 
 int CentredPanelLeft(int screenWidth) {
-    int left = (screenWidth - 437) / 2;   // C++ division truncates toward zero, as the layout expects
+    int left = (screenWidth - kPanelWidth) / 2;   // C++ division truncates toward zero, as the layout expects
     return left < 0 ? 10 : left;
 }
 

@@ -33,10 +33,11 @@ void ShowHelp(const Text&) {
 }
 
 void ShowOptions() {
-    switch (AskChoice(ChoiceIcon::Program, kOptionsText, 1, kOptionsButtons)) {
-    case 1: ShowHelp("DATABASE"); break;
-    case 2: ShowMakerInfo(); break;
-    case 3: StartPartnerInfo(); break;
+    constexpr int kProductHelp = 1, kMakerInfo = 2, kPartnerInfo = 3;
+    switch (AskChoice(ChoiceIcon::Program, kOptionsText, kProductHelp, kOptionsButtons)) {
+    case kProductHelp: ShowHelp("DATABASE"); break;
+    case kMakerInfo: ShowMakerInfo(); break;
+    case kPartnerInfo: StartPartnerInfo(); break;
     default: break;   // "_Cancel"
     }
 }

@@ -139,8 +139,8 @@ Text ChangePassword(const Text& currentPassword) {
     FocusFirstTabStop(box);
     plat::SetFocus(plat::GetDlgItem(box, hasCurrentField ? ID_CURRENT_PASSWORD : ID_NEW_PASSWORD));
 
-    // -1: a new password was confirmed; 2: "&OK" with nothing to change.
-    int outcome = 0;
+    enum class Outcome { Open, NewPassword, NothingToChange };   // NothingToChange: "&OK" on empty fields
+    Outcome outcome = Outcome::Open;
     bool lastWasEmpty = false;
     if (Contains(UpperCase(Settings.UsePassword), "YES")) ShowRockerOn(rocker);
 
@@ -165,12 +165,12 @@ Text ChangePassword(const Text& currentPassword) {
                     Complain("A password cannot begin with a blank, a tab or \"=\".");
                 } else if (typed == retyped) {
                     newPassword = typed;
-                    outcome = -1;
+                    outcome = Outcome::NewPassword;
                 } else {
                     Complain("New passwords do not match.");
                 }
             } else if (current.empty()) {
-                outcome = 2;
+                outcome = Outcome::NothingToChange;
             } else {
                 Complain("Incorrect current password.");
             }
@@ -186,12 +186,12 @@ Text ChangePassword(const Text& currentPassword) {
             Program.SettingsChanged = true;
         }
         // Closing the box from its frame counts as "&Cancel".
-        if (outcome != 0 || command == plat::IDCANCEL || closed) break;
+        if (outcome != Outcome::Open || command == plat::IDCANCEL || closed) break;
     }
 
     if (plat::IsWindow(box)) plat::DestroyWindow(box);
 
-    if (outcome == -1) {
+    if (outcome == Outcome::NewPassword) {
         Program.SettingsChanged = true;
         RestorePanel();
         return newPassword;

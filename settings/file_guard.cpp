@@ -50,9 +50,10 @@ SaveOutcome SaveSettingsAtClose() {
     if (!SettingsFileUnchanged(path)) {
         const Text why = Unreadable(g_read.read.status) ? "The settings file could not be read when the panel started."
                                                          : "Another program has changed the settings file.";
+        constexpr int kOverwrite = 1, kKeep = 2;
         const int answer = AskChoice(ChoiceIcon::Exclamation, why + "|" + LiteralChoiceText(path) + "|Overwrite it with the panel's settings?",
-                                     2, "_Overwrite it|_Keep the other version");
-        if (answer != 1) {
+                                     kKeep, "_Overwrite it|_Keep the other version");
+        if (answer != kOverwrite) {
             Program.SettingsChanged = false;
             return SaveOutcome::Kept;
         }
