@@ -61,6 +61,10 @@ enum PasswordControlId : std::uint16_t {
     ID_USE_PASSWORD_LABEL = 413,
 };
 
+// The window classes of the panel and of the program's boxes (the choice box, the password box).
+inline constexpr const char* PanelWindowClass = "QVBOXPANEL";
+inline constexpr const char* DialogWindowClass = "QVBOXDIALOG";
+
 // The choice box's buttons are numbered from this id, left to right.
 inline constexpr std::uint16_t ID_CHOICE_FIRST_BUTTON = 101;
 

@@ -38,8 +38,8 @@
 
 namespace {
 
-constexpr const char* kPanelClassName = "QVBOXPANEL";
-constexpr const char* kDialogClassName = "QVBOXDIALOG";
+constexpr const char* kPanelClassName = qv::PanelWindowClass;
+constexpr const char* kDialogClassName = qv::DialogWindowClass;
 constexpr const char* kStartupLockName = "Local\\NETZEMO.QVBOX.Startup";
 constexpr COLORREF kGrey = RGB(192, 192, 192);
 

@@ -19,12 +19,6 @@ namespace {
 
 const int kBaseHeight = PanelWindowHeight(kMasterClientHeight), kSaverHeight = PanelWindowHeight(kSaverClientHeight),
           kVideoHeight = PanelWindowHeight(kVideoClientHeight);
-constexpr int kFileTypeListId = 0x470;
-constexpr const char* kFileDialogTitle = "Select a Multimedia file";
-constexpr const char* kPlayerTitle = "NET ZEMO Player";
-constexpr const char* kSiblingLogVariable = "QV_SIBLING_LOG";
-constexpr const char* kPanelAppDefaultsKey = "Software\\Wine\\AppDefaults\\QVBOX.EXE";
-constexpr const char* kAppDefaultsKey = "Software\\Wine\\AppDefaults";
 constexpr const char* kQuestion = "You have made changes.";
 constexpr const char* kSaveFailed = "The settings could not be saved.";
 // A start that first waits out a screen saver that does not close (5 s in the panel).
@@ -348,7 +342,6 @@ const std::string kSavedWithNul =
     Settings({.password = std::string("SE\0CRET", 7), .soundtrack = "NO", .governor = std::string("O\0n", 3)});
 const std::string kProgramDirectory = "C:\\NET ZEMO d'\xE9t\xE9 \xDC";
 const std::string kAwkwardMedia = "C:\\Vid\xE9os \"\xE9t\xE9\"\\CLIP \xC9T\xC9.AVI";
-const std::string kSaverPath = "C:\\NETZEMO\\QVSAVER.EXE";
 const std::string kRunBefore = ProgramList("L", 1988) + "," + kSaverPath + "," + ProgramList("R", 1988);
 const std::string kRunAfter = ProgramList("L", 1988) + "," + ProgramList("R", 1988);
 const std::string kStreamDirectory = "C:\\QVE2E-STREAM";

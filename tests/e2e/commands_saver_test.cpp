@@ -17,11 +17,8 @@ namespace e2e {
 namespace {
 
 const int kBaseHeight = PanelWindowHeight(kMasterClientHeight);
-constexpr const char* kSiblingLogVariable = "QV_SIBLING_LOG";
-constexpr const char* kSaverPath = "C:\\NETZEMO\\QVSAVER.EXE";
 constexpr const char* kMedia = "C:\\VIDEOS\\INTRO.AVI";
 constexpr const char* kTestSaverTitle = "SCREEN SAVER - TEST";
-constexpr const char* kPlayerTitle = "NET ZEMO Player";
 constexpr const char* kStreamPrefsTitle = "NET ZEMO Streaming Preferences";
 constexpr const char* kOtherProgram = "C:\\OTHER\\PROG.EXE";
 // Stands for "no such key" in the profile values that tests save and restore.

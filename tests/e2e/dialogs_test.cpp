@@ -16,13 +16,10 @@
 namespace e2e {
 namespace {
 
-constexpr int kFileNameBoxId = 0x47C, kFileTypeListId = 0x470;
-constexpr const char* kDialogClass = "QVBOXDIALOG";
+constexpr int kFileNameBoxId = 0x47C;   // the open-file dialog's file name box
 constexpr const char* kPasswordBoxTitle = "Change Password";
-constexpr const char* kFileDialogTitle = "Select a Multimedia file";
 constexpr const char* kMakerBoxTitle = "NET ZEMO - Multimedia Viewer";
 constexpr const char* kHelpErrorTitle = "ERROR";
-constexpr const char* kVersion = "2.0";
 
 std::string Title(const std::string& layout) { return "NET ZEMO " + std::string(kVersion) + " - " + layout; }
 
@@ -121,7 +118,7 @@ HWND WaitForTopLevel(const std::function<bool(HWND)>& accept, DWORD timeoutMs = 
 HWND WaitForChoiceBox(DWORD pid, DWORD timeoutMs = kWindowTimeoutMs) {
     return WaitForTopLevel(
         [pid](HWND w) {
-            return IsWindowVisible(w) && WindowProcess(w) == pid && ClassOf(w) == kDialogClass &&
+            return IsWindowVisible(w) && WindowProcess(w) == pid && ClassOf(w) == qv::DialogWindowClass &&
                    WindowTitle(w) != kPasswordBoxTitle;
         },
         timeoutMs);
@@ -129,7 +126,7 @@ HWND WaitForChoiceBox(DWORD pid, DWORD timeoutMs = kWindowTimeoutMs) {
 
 HWND WaitForPasswordBox(DWORD pid) {
     return WaitForTopLevel([pid](HWND w) {
-        return IsWindowVisible(w) && WindowProcess(w) == pid && ClassOf(w) == kDialogClass &&
+        return IsWindowVisible(w) && WindowProcess(w) == pid && ClassOf(w) == qv::DialogWindowClass &&
                WindowTitle(w) == kPasswordBoxTitle;
     });
 }
@@ -285,8 +282,6 @@ private:
     std::map<std::string, std::pair<DWORD, std::string>> values_;
 };
 
-constexpr const char* kAppDefaultsKey = "Software\\Wine\\AppDefaults";
-constexpr const char* kPanelAppDefaultsKey = "Software\\Wine\\AppDefaults\\QVBOX.EXE";
 // Where the open-file dialog remembers the last folder of each program.
 constexpr const char* kComDlgKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ComDlg32";
 constexpr const char* kLastVisitedKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ComDlg32\\LastVisitedMRU";

@@ -417,7 +417,7 @@ HWND WaitForChoiceBoxOf(DWORD pid, DWORD timeoutMs) {
         for (HWND w : FindTopLevel(nullptr, pid, true)) {
             char cls[32] = {};
             GetClassNameA(w, cls, sizeof cls);
-            if (std::strcmp(cls, "QVBOXDIALOG") == 0) return w;
+            if (std::strcmp(cls, qv::DialogWindowClass) == 0) return w;
         }
         if (GetTickCount64() >= deadline) return nullptr;
         Sleep(kPollMs);
@@ -447,7 +447,6 @@ std::vector<std::string> AnswerChoiceBox(HWND box, int n) {
 }
 
 std::vector<std::string> FileTypes(HWND dialog) {
-    constexpr int kFileTypeListId = 0x470;
     std::vector<std::string> entries;
     HWND list = GetDlgItem(dialog, kFileTypeListId);
     if (!list) return entries;

@@ -25,6 +25,18 @@ namespace e2e {
 inline constexpr const char* kPanelProgram = "C:\\NETZEMO\\QVBOX.EXE";
 inline constexpr const char* kPanelDirectory = "C:\\NETZEMO";
 inline constexpr const char* kSaverTitle = "SCREEN SAVER";
+inline constexpr const char* kSaverPath = "C:\\NETZEMO\\QVSAVER.EXE";
+// The version in the settings files that the tests write, and the title of the product's player.
+inline constexpr const char* kVersion = "2.0";
+inline constexpr const char* kPlayerTitle = "NET ZEMO Player";
+// The video selection's open-file dialog: its title and its file-type list (cmb1 of the common dialogs).
+inline constexpr const char* kFileDialogTitle = "Select a Multimedia file";
+inline constexpr int kFileTypeListId = 0x470;
+// The stand-ins of the product's other programs log what they were started with to the file named here.
+inline constexpr const char* kSiblingLogVariable = "QV_SIBLING_LOG";
+// Where Wine keeps settings per program, and the panel's.
+inline constexpr const char* kAppDefaultsKey = "Software\\Wine\\AppDefaults";
+inline constexpr const char* kPanelAppDefaultsKey = "Software\\Wine\\AppDefaults\\QVBOX.EXE";
 // Argument that makes qvbox_e2e.exe a stand-in for the resident screen saver (see RunFakeSaver).
 inline constexpr const char* kFakeSaverArgument = "--fake-saver";
 // The same, but its window ignores WM_CLOSE: a saver that never closes.

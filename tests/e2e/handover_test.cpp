@@ -45,7 +45,6 @@ int RunSyncReader() {
 
 namespace {
 
-constexpr const char* kSaverProgram = "C:\\NETZEMO\\QVSAVER.EXE";
 // The Saver rocker's faces: released and pressed image references.
 // Rounds of each hand-over order; `make stress` sets more.
 constexpr int kDefaultHandOverRounds = 2;
@@ -89,7 +88,7 @@ void SetWinIniValue(const char* key, const std::string& value) {
     WriteProfileStringA(nullptr, nullptr, nullptr);   // flushes the cached file to disk
 }
 
-bool RunHasSaver() { return Lower(WinIniValue("Run")).find(Lower(kSaverProgram)) != std::string::npos; }
+bool RunHasSaver() { return Lower(WinIniValue("Run")).find(Lower(kSaverPath)) != std::string::npos; }
 
 // Starts a panel with the settings file in place; puts back the saver's WIN.INI and SYSTEM.INI
 // values and ends every saver and everything the panels started.
@@ -156,8 +155,8 @@ TEST_F(HandOver, TheNewPanelShowsTheRunningSaverAndClosingItUnchangedKeepsIt) {
             const int failuresBefore =
                 ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
             ASSERT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(SettingsFileLines())));
-            SetWinIniValue("Run", kSaverProgram);
-            auto resident = StartProcess(kSaverProgram, kSaverProgram, kPanelDirectory);
+            SetWinIniValue("Run", kSaverPath);
+            auto resident = StartProcess(kSaverPath, kSaverPath, kPanelDirectory);
             ASSERT_TRUE(resident);
             ASSERT_TRUE(WaitForWindow(kSaverTitle, resident->Pid()));
 

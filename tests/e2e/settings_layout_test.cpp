@@ -160,7 +160,7 @@ TEST_F(SettingsAndLayouts, ASaveThatCannotReplaceTheFileSaysSoAndKeepsThePanelOp
     ASSERT_TRUE(Answer(1));   // Yes: the save fails
     HWND box = nullptr;
     for (DWORD waited = 0; waited < kWindowTimeoutMs && !box; waited += kPollMs) {
-        HWND b = FindWindowA("QVBOXDIALOG", nullptr);
+        HWND b = FindWindowA(qv::DialogWindowClass, nullptr);
         if (b && IsWindowVisible(b) && GetDlgItem(b, 102) == nullptr) box = b;   // the one-button message
         else Sleep(kPollMs);
     }

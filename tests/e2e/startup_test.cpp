@@ -8,9 +8,7 @@
 namespace e2e {
 namespace {
 
-constexpr int kPanelWidth = 437;
 const int kPanelHeight = PanelWindowHeight(kMasterClientHeight);   // a client area as high as the top row
-constexpr int kPanelTop = 10;
 // Copies started together pass one at a time through a lock held for up to 10 s each.
 constexpr DWORD kCopiesSettleMs = 30000;
 

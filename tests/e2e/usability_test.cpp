@@ -12,7 +12,6 @@
 namespace e2e {
 namespace {
 
-constexpr const char* kVersion = "2.0";
 
 std::string Title(const std::string& layout) { return "NET ZEMO " + std::string(kVersion) + " - " + layout; }
 
