@@ -33,6 +33,11 @@ constexpr int kSaverCloseWaitMs = 5000;
 // running savers.
 constexpr int kSaverStartWaitMs = 3000;
 constexpr int kPanelEndWaitMs = kSaverStartWaitMs + 1000;
+// The client height of the captioned test window on a standard display: FrameExcess is what a display
+// takes beyond it.
+constexpr int kStandardCaptionedClientHeight = 73;
+// A version text this long leaves no room for the titles' suffixes.
+constexpr size_t kVersionWithoutSuffixes = 25;
 
 // The panel metrics. Before the panel is built the left edge has no lower limit; once it is, a
 // panel wider than the screen starts at x = 10. The stream row is known from the start, so that a
@@ -78,7 +83,7 @@ void FocusFirstTabStop() {
 
 void BuildTitles(const Text& versionText) {
     const Text base = Text(ProductName) + " " + versionText;
-    const bool plain = versionText.size() >= 25;
+    const bool plain = versionText.size() >= kVersionWithoutSuffixes;
     Program.MasterControlTitle = plain ? base : base + MasterControlSuffix;
     Program.ScreenSaverTitle = plain ? base : base + ScreenSaverSuffix;
     Program.MediaPlayerTitle = plain ? base : base + MediaPlayerSuffix;
@@ -110,7 +115,7 @@ int RunProgram(const Text& commandLine) {
     BuildTitles(Program.VersionText);
     Program.ScreenWidth = static_cast<std::int16_t>(plat::ScreenWidth());
 
-    Metrics.FrameExcess = static_cast<std::int16_t>(73 - plat::MeasureCaptionedClientHeight());
+    Metrics.FrameExcess = static_cast<std::int16_t>(kStandardCaptionedClientHeight - plat::MeasureCaptionedClientHeight());
     Metrics.PanelNonClientHeight = static_cast<std::int16_t>(plat::MeasurePanelNonClientHeight());
     SetPanelMetrics(true);
 

@@ -24,6 +24,7 @@ struct PanelMetrics {
 extern PanelMetrics Metrics;
 
 // Large caption metrics select the wider minutes box and the left-aligned media label.
-inline bool LargeMetrics() { return Metrics.FrameExcess >= 5; }
+inline constexpr int kLargeFrameExcess = 5;
+inline bool LargeMetrics() { return Metrics.FrameExcess >= kLargeFrameExcess; }
 
 }  // namespace qv

@@ -28,14 +28,14 @@ void StepMinutes(plat::Window scrollBar, std::int16_t kind) {
 
 int ParseMinutes(plat::Window box) {
     int n = ReadNumber(plat::GetWindowText(box));
-    return n >= 1 && n <= 99 ? n : 999;
+    return n >= 1 && n <= 99 ? n : kNotMinutes;
 }
 
 void ReadMinutesBox(plat::Window box) {
     const std::int16_t kind = CurrentEvent().Kind;
     if (kind != plat::EventKind::LineUp && kind != plat::EventKind::LineDown && plat::GetFocus() == box) return;
     const int n = ParseMinutes(box);
-    if (n >= 100) {
+    if (n == kNotMinutes) {
         plat::SetFocus(box);
         return;
     }

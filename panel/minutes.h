@@ -14,7 +14,8 @@ void StepMinutes(plat::Window scrollBar, std::int16_t kind);
 void ShowMinutes(plat::Window box, int value);
 // Takes over what the user typed in the box when an arrow is clicked or the box loses the focus.
 void ReadMinutesBox(plat::Window box);
-// The box's number when it is from 1 to 99, otherwise 999.
+// The box's number when it is from 1 to 99, otherwise kNotMinutes.
+inline constexpr int kNotMinutes = 999;
 int ParseMinutes(plat::Window box);
 Text MinutesDisplay(int value);
 // The Up and Down keys in the minutes box stand for the spinner's arrows (the spinner is no tab stop:
