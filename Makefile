@@ -15,12 +15,12 @@ deps:
 
 # The Windows build: QVBOX.EXE, the product's other programs and the end-to-end test program.
 win: deps
-	cmake -S . -B $(WIN_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake
+	bash tools/configure.sh win $(WIN_BUILD)
 	cmake --build $(WIN_BUILD) -j$(NPROC)
 
 # The host build: the logic with the in-memory platform, the unit tests and the end-to-end test entries.
 host: win
-	cmake -S . -B $(HOST_BUILD) -DQV_WIN_BUILD_DIR=$(WIN_BUILD)
+	bash tools/configure.sh host $(HOST_BUILD) -DQV_WIN_BUILD_DIR=$(WIN_BUILD)
 	cmake --build $(HOST_BUILD) -j$(NPROC)
 
 test: host

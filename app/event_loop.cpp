@@ -34,8 +34,8 @@ bool IsCloseCommand(const plat::EventRecord& e) {
 // it stood.
 void DiscardAndClose() {
     plat::BroadcastMessage(PanelSyncMessage, 0, 0);
-    Rockers.saverRockerState = SaverStateForLaterClose() ? 0 : 1;
-    ApplySaverSwitch(0);
+    Rockers.saverRockerState = SaverStateForLaterClose() ? RockerState::On : RockerState::Off;
+    ApplySaverSwitch(CloseSave::NotSaved);
 }
 
 // Asks about unsaved changes, saves or discards, and applies the saver switch. Returns false when
@@ -48,29 +48,30 @@ bool ConfirmClose(bool takenOver) {
     }
     if (!Program.SettingsChanged) {
         plat::BroadcastMessage(PanelSyncMessage, 0, 0);
-        ApplySaverSwitch(0);
+        ApplySaverSwitch(CloseSave::NotSaved);
         return true;
     }
     // Y and N answer it, as in the system's own Yes/No/Cancel box.
-    switch (AskChoice(2, "You have made changes.|Do you wish to save them?", 1, "_Yes|_No|Cancel")) {
-    case 1:
+    constexpr int kYes = 1, kNo = 2;
+    switch (AskChoice(ChoiceIcon::Question, "You have made changes.|Do you wish to save them?", kYes, "_Yes|_No|Cancel")) {
+    case kYes:
         switch (SaveSettingsAtClose()) {
         case SaveOutcome::Failed:
-            AskChoice(3, "The settings could not be saved.|" + LiteralChoiceText(Settings.SettingsFilePath), 1, "_OK");
+            AskChoice(ChoiceIcon::Stop, "The settings could not be saved.|" + LiteralChoiceText(Settings.SettingsFilePath), 1, "_OK");
             return false;
         case SaveOutcome::Kept:
             // The other program's file stays; the panel closes as after "No", announcing it.
             plat::BroadcastMessage(PanelSyncMessage, 0, 0);
-            ApplySaverSwitch(0);
+            ApplySaverSwitch(CloseSave::NotSaved);
             return true;
         case SaveOutcome::Saved:
             break;
         }
         // Receivers re-read the file on this message, so it goes out once the file is complete.
         plat::BroadcastMessage(PanelSyncMessage, 0, 0);
-        ApplySaverSwitch(1);
+        ApplySaverSwitch(CloseSave::Saved);
         return true;
-    case 2:
+    case kNo:
         DiscardAndClose();
         return true;
     default:
@@ -99,7 +100,7 @@ void RunEventLoop() {
                 Program.SettingsChanged = true;
             }
             if (e.Message == plat::WM_KEYUP && e.WParam == plat::VK_F1) ShowHelp("MAIN");
-            if (e.Kind >= 7 && e.Kind <= 16) {
+            if (plat::IsScrollKind(e.Kind)) {
                 StepMinutes(e.Window, e.Kind);
                 Program.SettingsChanged = true;
             }

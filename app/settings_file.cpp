@@ -58,7 +58,7 @@ void ApplyReaderEffect(const ReaderEffect& effect) {
         break;
     case ReaderEffect::Kind::SoundRocker:
         if (!Panel.panel) g_beforePanel.sound = true;
-        SetRocker(ID_SOUND_ROCKER, Settings.soundRockerState == 0 ? 1 : 0);
+        SetRocker(ID_SOUND_ROCKER, Settings.soundRockerState == RockerState::On ? RockerState::Off : RockerState::On);
         break;
     }
 }
@@ -68,7 +68,7 @@ void ApplyReaderEffect(const ReaderEffect& effect) {
 void ShowSettingsReadBeforePanel() {
     if (!Panel.panel) return;
     if (g_beforePanel.minutesText) SetControlText(ID_MINUTES_BOX, *g_beforePanel.minutesText);
-    if (g_beforePanel.sound) SetRocker(ID_SOUND_ROCKER, Settings.soundRockerState == 0 ? 1 : 0);
+    if (g_beforePanel.sound) SetRocker(ID_SOUND_ROCKER, Settings.soundRockerState == RockerState::On ? RockerState::Off : RockerState::On);
     g_beforePanel = ReadBeforePanel{};
 }
 
@@ -85,7 +85,7 @@ void ReadSettingsFile(const Text& path) {
     if (read.status != plat::ReadStatus::Busy && read.status != plat::ReadStatus::Failed) return;
     // The file is there but another program keeps it: the panel shows the defaults, and the save
     // will ask before it replaces the file.
-    AskChoice(1, "The settings file could not be read.|" + LiteralChoiceText(path) +
+    AskChoice(ChoiceIcon::Exclamation, "The settings file could not be read.|" + LiteralChoiceText(path) +
                      "|The panel shows the default settings.", 1, "_OK");
 }
 
@@ -94,14 +94,16 @@ SaveOutcome SaveSettingsAtClose() {
     if (!SettingsFileUnchanged(path)) {
         const Text why = SettingsFileReadFailed() ? "The settings file could not be read when the panel started."
                                                          : "Another program has changed the settings file.";
-        const int answer = AskChoice(1, why + "|" + LiteralChoiceText(path) + "|Overwrite it with the panel's settings?",
-                                     2, "_Overwrite it|_Keep the other version");
-        if (answer != 1) {
+        constexpr int kOverwrite = 1, kKeep = 2;
+        const int answer = AskChoice(ChoiceIcon::Exclamation,
+                                     why + "|" + LiteralChoiceText(path) + "|Overwrite it with the panel's settings?",
+                                     kKeep, "_Overwrite it|_Keep the other version");
+        if (answer != kOverwrite) {
             Program.SettingsChanged = false;
             return SaveOutcome::Kept;
         }
     }
-    return WriteSettingsFile(0, MinutesBoxText()) ? SaveOutcome::Saved : SaveOutcome::Failed;
+    return WriteSettingsFile(WriteTarget::SettingsFile, MinutesBoxText()) ? SaveOutcome::Saved : SaveOutcome::Failed;
 }
 
 }  // namespace qv

@@ -31,15 +31,20 @@ constexpr int kSaverCloseWaitMs = 5000;
 // running savers.
 constexpr int kSaverStartWaitMs = 3000;
 constexpr int kPanelEndWaitMs = kSaverStartWaitMs + 1000;
+// The client height of the captioned test window on a standard display: FrameExcess is what a display
+// takes beyond it.
+constexpr int kStandardCaptionedClientHeight = 73;
+// A version text this long leaves no room for the titles' suffixes.
+constexpr size_t kVersionWithoutSuffixes = 25;
 
 // The panel metrics. Before the panel is built the left edge has no lower limit; once it is, a
 // panel wider than the screen starts at x = 10. The stream row is known from the start, so that a
 // panel opened in the Extended Player layout by its command line has room for it.
 void SetPanelMetrics(bool beforeBuild) {
-    const int left = (Program.ScreenWidth - 437) / 2;
+    const int left = (Program.ScreenWidth - kPanelWidth) / 2;
     Settings.PanelLeft = static_cast<std::int16_t>(beforeBuild ? left : CentredPanelLeft(Program.ScreenWidth));
     Settings.PanelTop = 10;
-    Metrics.PanelWidth = 437;
+    Metrics.PanelWidth = kPanelWidth;
     // From the panel's own caption and border, so that every layout's client area has its exact
     // height; FrameExcess, measured on a sizable window, misses the panel's thinner frame.
     Metrics.PanelBaseHeight = static_cast<std::int16_t>(Metrics.PanelClientHeight + Metrics.PanelNonClientHeight);
@@ -76,14 +81,14 @@ void FocusFirstTabStop() {
 
 void BuildTitles(const Text& versionText) {
     const Text base = Text(ProductName) + " " + versionText;
-    const bool plain = versionText.size() >= 25;
+    const bool plain = versionText.size() >= kVersionWithoutSuffixes;
     Program.MasterControlTitle = plain ? base : base + MasterControlSuffix;
     Program.ScreenSaverTitle = plain ? base : base + ScreenSaverSuffix;
     Program.MediaPlayerTitle = plain ? base : base + MediaPlayerSuffix;
 }
 
 int CentredPanelLeft(int screenWidth) {
-    int left = (screenWidth - 437) / 2;   // C++ division truncates toward zero, as the layout expects
+    int left = (screenWidth - kPanelWidth) / 2;   // C++ division truncates toward zero, as the layout expects
     return left < 0 ? 10 : left;
 }
 
@@ -108,7 +113,7 @@ int RunProgram(const Text& commandLine) {
     BuildTitles(Program.VersionText);
     Program.ScreenWidth = static_cast<std::int16_t>(plat::ScreenWidth());
 
-    Metrics.FrameExcess = static_cast<std::int16_t>(73 - plat::MeasureCaptionedClientHeight());
+    Metrics.FrameExcess = static_cast<std::int16_t>(kStandardCaptionedClientHeight - plat::MeasureCaptionedClientHeight());
     Metrics.PanelNonClientHeight = static_cast<std::int16_t>(plat::MeasurePanelNonClientHeight());
     SetPanelMetrics(true);
 
@@ -138,7 +143,7 @@ int RunProgram(const Text& commandLine) {
         return 1;
     }
 
-    Rockers.saverRockerState = SetRocker(ID_SAVER_ROCKER, Program.SaverWasRunning ? 1 : 0);
+    Rockers.saverRockerState = SetRocker(ID_SAVER_ROCKER, Program.SaverWasRunning ? RockerState::Off : RockerState::On);
     SetPanelMetrics(false);
     // The layout named on the command line keeps its height; Master Control is PanelBaseHeight high.
     const int height = Layout.saverLayoutActive || Layout.playerLayoutActive

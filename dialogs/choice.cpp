@@ -7,21 +7,21 @@
 #include "panel/controls.h"
 #include "platform/platform.h"
 #include "pump/message_pump.h"
+#include "resources/resources.h"
 
 namespace qv {
 
 namespace {
 
-constexpr std::uint16_t kFirstButtonId = 101;
 constexpr int kMargin = 16, kButtonHeight = 26, kButtonGap = 8, kIconSize = 32, kLineGap = 2;
 
 plat::Icon IconFor(int icon) {
     switch (icon) {
-    case 1: return plat::Icon::Exclamation;
-    case 2: return plat::Icon::Question;
-    case 3: return plat::Icon::Stop;
-    case 4: return plat::Icon::Information;
-    case 5: return plat::Icon::Program;
+    case ChoiceIcon::Exclamation: return plat::Icon::Exclamation;
+    case ChoiceIcon::Question: return plat::Icon::Question;
+    case ChoiceIcon::Stop: return plat::Icon::Stop;
+    case ChoiceIcon::Information: return plat::Icon::Information;
+    case ChoiceIcon::Program: return plat::Icon::Program;
     default: return plat::Icon::None;
     }
 }
@@ -145,12 +145,12 @@ int AskChoice(int icon, const Text& text, int defaultButton, const Text& buttons
         button.width = buttonWidth;
         button.height = kButtonHeight;
         button.parent = dialog;
-        button.id = static_cast<std::uint16_t>(kFirstButtonId + i);
+        button.id = static_cast<std::uint16_t>(ID_CHOICE_FIRST_BUTTON + i);
         plat::Window w = plat::CreateWindow(button);
         if (i + 1 == defaultButton) defaultWindow = w;
     }
     plat::SetBackgroundColor(dialog, plat::PanelGrey);
-    plat::Ctl3dSubclassDlg(dialog, 0xFFFF);
+    plat::Ctl3dSubclassDlg(dialog, plat::CTL3D_ALL);
     plat::ShowWindow(dialog);
     plat::BringWindowToTop(dialog);
     plat::SetFocus(defaultWindow);
@@ -161,8 +161,8 @@ int AskChoice(int icon, const Text& text, int defaultButton, const Text& buttons
         PollEventOrWait(lastWasEmpty);
         const plat::EventRecord& e = CurrentEvent();
         if (e.Message == plat::WM_COMMAND && e.CommandWindow == dialog) {
-            if (e.ControlId >= kFirstButtonId && e.ControlId < kFirstButtonId + count)
-                answer = e.ControlId - kFirstButtonId + 1;
+            if (e.ControlId >= ID_CHOICE_FIRST_BUTTON && e.ControlId < ID_CHOICE_FIRST_BUTTON + count)
+                answer = e.ControlId - ID_CHOICE_FIRST_BUTTON + 1;
             else if (e.ControlId == plat::IDOK)
                 answer = defaultButton;
             else if (e.ControlId == plat::IDCANCEL)

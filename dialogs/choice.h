@@ -7,7 +7,11 @@
 
 namespace qv {
 
-// Icons: 1 exclamation, 2 question, 3 stop, 4 information, 5 the program's own; others none.
+// The icons of AskChoice; any other number shows none.
+namespace ChoiceIcon {
+inline constexpr int Exclamation = 1, Question = 2, Stop = 3, Information = 4, Program = 5;
+}
+
 // `text` is split into lines at "|" (a backslash makes the next character literal; at most 1000
 // characters are used); `buttons` is split at "|" (at most 8), "_" marking a caption's access key.
 // Returns the chosen button's number from 1. Closing the box without a button answers "Cancel"

@@ -27,17 +27,18 @@ void ShowHelp(const Text&) {
     // Without the file the help program shows an error box of its own and holds the panel inside
     // WinHelp until it is answered; the panel says it itself and goes on.
     if (!plat::FileExists(helpFile)) {
-        AskChoice(1, "The help file " + LiteralChoiceText(helpFile) + " could not be found.", 1, "_OK");
+        AskChoice(ChoiceIcon::Exclamation, "The help file " + LiteralChoiceText(helpFile) + " could not be found.", 1, "_OK");
         return;
     }
     plat::WinHelp(Panel.panel, helpFile, plat::HELP_CONTENTS);
 }
 
 void ShowOptions() {
-    switch (AskChoice(5, kOptionsText, 1, kOptionsButtons)) {
-    case 1: ShowHelp("DATABASE"); break;
-    case 2: ShowMakerInfo(); break;
-    case 3: StartPartnerInfo(); break;
+    constexpr int kProductHelp = 1, kMakerInfo = 2, kPartnerInfo = 3;
+    switch (AskChoice(ChoiceIcon::Program, kOptionsText, kProductHelp, kOptionsButtons)) {
+    case kProductHelp: ShowHelp("DATABASE"); break;
+    case kMakerInfo: ShowMakerInfo(); break;
+    case kPartnerInfo: StartPartnerInfo(); break;
     default: break;   // "_Cancel"
     }
 }
@@ -53,8 +54,8 @@ void ShowMakerInfo() {
 
 void StartPartnerInfo() {
     // A missing partner program fails silently; the panel does not follow the program.
-    const Text program = ProgramFilePath(Settings.SaverPath, PartnerProgram);
-    plat::CloseProcess(StartSiblingProgram(program, Settings.AnimationFile));
+    const SiblingStart partner = PartnerInfoStart(Settings.SaverPath, Settings.AnimationFile);
+    plat::CloseProcess(StartSiblingProgram(partner.program, partner.argument));
 }
 
 }  // namespace qv

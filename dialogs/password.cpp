@@ -8,6 +8,7 @@
 #include "panel/modes.h"
 #include "platform/platform.h"
 #include "pump/message_pump.h"
+#include "resources/resources.h"
 #include "settings/settings.h"
 
 namespace qv {
@@ -16,21 +17,8 @@ namespace {
 
 using plat::WindowClass;
 
-enum PasswordControlId : std::uint16_t {
-    ID_PASSWORD_HEADING = 400,
-    ID_CURRENT_PASSWORD = 401,
-    ID_NEW_PASSWORD = 402,
-    ID_RETYPE_PASSWORD = 403,
-    ID_USE_PASSWORD_ROCKER = 404,
-    ID_CURRENT_LABEL = 410,
-    ID_NEW_LABEL = 411,
-    ID_RETYPE_LABEL = 412,
-    ID_USE_PASSWORD_LABEL = 413,
-};
-
 // Without a current password the current-password row is left out and everything below moves up.
 constexpr int kLiftWithoutPassword = 40;
-constexpr std::uint16_t kCtl3dAll = 0xFFFF;
 
 enum class Placement {
     Fixed,         // same place in both forms of the box
@@ -76,7 +64,7 @@ Text WithoutValueFill(const Text& password) {
     return password.substr(start);
 }
 
-void ShowMessage(const char* message) { AskChoice(1, message, 1, "_OK"); }
+void ShowMessage(const char* message) { AskChoice(ChoiceIcon::Exclamation, message, 1, "_OK"); }
 
 // A complaint while the box stays open: a beep and the message, then the focus goes back where it was,
 // which also makes the box the active window again.
@@ -144,15 +132,15 @@ Text ChangePassword(const Text& currentPassword) {
     ShowRockerOff(rocker);
     // The look is given before the box is shown, and the panel steps aside after it, so that the box
     // appears at once and is drawn once.
-    plat::Ctl3dSubclassDlg(box, kCtl3dAll);
+    plat::Ctl3dSubclassDlg(box, plat::CTL3D_ALL);
     plat::SetBackgroundColor(box, plat::PanelGrey);
     plat::ShowWindow(box);
     HidePanel();
     FocusFirstTabStop(box);
     plat::SetFocus(plat::GetDlgItem(box, hasCurrentField ? ID_CURRENT_PASSWORD : ID_NEW_PASSWORD));
 
-    // -1: a new password was confirmed; 2: "&OK" with nothing to change.
-    int outcome = 0;
+    enum class Outcome { Open, NewPassword, NothingToChange };   // NothingToChange: "&OK" on empty fields
+    Outcome outcome = Outcome::Open;
     bool lastWasEmpty = false;
     if (Contains(UpperCase(Settings.UsePassword), "YES")) ShowRockerOn(rocker);
 
@@ -177,12 +165,12 @@ Text ChangePassword(const Text& currentPassword) {
                     Complain("A password cannot begin with a blank, a tab or \"=\".");
                 } else if (typed == retyped) {
                     newPassword = typed;
-                    outcome = -1;
+                    outcome = Outcome::NewPassword;
                 } else {
                     Complain("New passwords do not match.");
                 }
             } else if (current.empty()) {
-                outcome = 2;
+                outcome = Outcome::NothingToChange;
             } else {
                 Complain("Incorrect current password.");
             }
@@ -198,12 +186,12 @@ Text ChangePassword(const Text& currentPassword) {
             Program.SettingsChanged = true;
         }
         // Closing the box from its frame counts as "&Cancel".
-        if (outcome != 0 || command == plat::IDCANCEL || closed) break;
+        if (outcome != Outcome::Open || command == plat::IDCANCEL || closed) break;
     }
 
     if (plat::IsWindow(box)) plat::DestroyWindow(box);
 
-    if (outcome == -1) {
+    if (outcome == Outcome::NewPassword) {
         Program.SettingsChanged = true;
         RestorePanel();
         return newPassword;

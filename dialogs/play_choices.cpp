@@ -1,6 +1,8 @@
 // Play location and system monitor choices: a four-button box preselecting the stored value.
 #include "dialogs/play_choices.h"
 
+#include <algorithm>
+
 #include "dialogs/choice.h"
 #include "settings/settings.h"
 
@@ -20,42 +22,42 @@ constexpr const char* kSystemMonitorText =
     "needed. It is strongly advised that you click on 'Both'.";
 constexpr const char* kSystemMonitorButtons = "Printer|Comm Ports|Both|None";
 
+// A four-button choice of a stored word-valued setting. The stored value preselects the first button,
+// in `testOrder`, whose word it contains (upper case), otherwise `unmatched`; the chosen button's value
+// is stored.
+struct FourChoice {
+    const char* text;
+    const char* buttons;
+    const char* words[4];   // per button; nullptr: none
+    int testOrder[3];
+    int unmatched;
+    const char* values[4];   // per button
+};
+
+// "Center" is stored as Off.
+const FourChoice kPlayLocation = {kPlayLocationText, kPlayLocationButtons, {nullptr, "RAND", "TILE", "FULL"},
+                                  {2, 3, 4}, 1, {ValueOff, "Random", "Tiled", "Full"}};
+// "/" is looked for first: "PRN/COM" holds the other two words as well.
+const FourChoice kSystemMonitor = {kSystemMonitorText, kSystemMonitorButtons, {"PRN", "COM", "/", nullptr},
+                                   {3, 2, 1}, 4, {ValuePrn, ValueCom, ValuePrnCom, ValueOff}};
+
+void Choose(const FourChoice& choice, Text& setting) {
+    const Text stored = UpperCase(setting);
+    int preselected = choice.unmatched;
+    for (int button : choice.testOrder) {
+        if (Contains(stored, choice.words[button - 1])) {
+            preselected = button;
+            break;
+        }
+    }
+    const int answer = AskChoice(ChoiceIcon::Question, choice.text, preselected, choice.buttons);
+    setting = choice.values[std::clamp(answer, 1, 4) - 1];
+}
+
 }  // namespace
 
-void ChoosePlayLocation() {
-    const Text stored = UpperCase(Settings.MoveVideoWindow);
-    int preselected = 1;
-    if (Contains(stored, "RAND"))
-        preselected = 2;
-    else if (Contains(stored, "TILE"))
-        preselected = 3;
-    else if (Contains(stored, "FULL"))
-        preselected = 4;
+void ChoosePlayLocation() { Choose(kPlayLocation, Settings.MoveVideoWindow); }
 
-    switch (AskChoice(2, kPlayLocationText, preselected, kPlayLocationButtons)) {
-    case 1: Settings.MoveVideoWindow = ValueOff; break;   // "Center" is stored as Off
-    case 3: Settings.MoveVideoWindow = "Tiled"; break;
-    case 4: Settings.MoveVideoWindow = "Full"; break;
-    default: Settings.MoveVideoWindow = "Random"; break;
-    }
-}
-
-void ChooseSystemMonitor() {
-    const Text stored = UpperCase(Settings.CheckIoPorts);
-    int preselected = 4;
-    if (Contains(stored, "/"))
-        preselected = 3;
-    else if (Contains(stored, "COM"))
-        preselected = 2;
-    else if (Contains(stored, "PRN"))
-        preselected = 1;
-
-    switch (AskChoice(2, kSystemMonitorText, preselected, kSystemMonitorButtons)) {
-    case 1: Settings.CheckIoPorts = ValuePrn; break;
-    case 2: Settings.CheckIoPorts = ValueCom; break;
-    case 4: Settings.CheckIoPorts = ValueOff; break;
-    default: Settings.CheckIoPorts = ValuePrnCom; break;
-    }
-}
+void ChooseSystemMonitor() { Choose(kSystemMonitor, Settings.CheckIoPorts); }
 
 }  // namespace qv

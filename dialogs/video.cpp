@@ -5,13 +5,13 @@
 #include "panel/controls.h"
 #include "panel/modes.h"
 #include "platform/platform.h"
+#include "resources/resources.h"
 #include "settings/settings.h"
 
 namespace qv {
 
 namespace {
 
-constexpr std::uint16_t kSelectVideoCommand = 111;
 constexpr int kDialogBufferSize = 240;
 
 // Makes `folder` the current directory; failures are ignored, and the dialog then opens wherever the
@@ -26,7 +26,7 @@ void EnterFolder(const Text& folder) {
 }  // namespace
 
 Text SelectScreenSaverVideo(std::uint16_t commandId) {
-    if (commandId != kSelectVideoCommand) return {};
+    if (commandId != ID_SELECT_VIDEO) return {};
 
     Text folder = DirectoryPart(Settings.AnimationFile);
     if (!folder.empty() && folder.back() == '\\') folder.pop_back();

@@ -138,7 +138,7 @@ void CheckThroughWinIni(const Text& directory, const Text& run, bool on) {
     if (seen.size() < (100u << 10) - 1) expected = on ? qv::RunWithSaver(seen, path) : qv::RunWithoutSaver(seen, path);
     memplat::S().log.clear();
     qv::Rockers.saverRockerState = on ? 0 : 1;
-    qv::ApplySaverSwitch(0);
+    qv::ApplySaverSwitch(qv::CloseSave::NotSaved);
     const auto written = memplat::LogLines({"WriteProfile WIN.INI [Windows] Run="});
     QV_FUZZ_CHECK(written.size() == (expected ? 1u : 0u));
     if (expected) QV_FUZZ_CHECK(written[0] == "WriteProfile WIN.INI [Windows] Run=" + *expected);

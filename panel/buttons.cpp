@@ -61,12 +61,12 @@ void SetButtonImagesAtBuild() {
 }
 
 std::uint8_t SetRocker(std::uint16_t controlId, std::uint8_t state) {
-    if (state == 0) {
+    if (state == RockerState::On) {
         SetButtonImages(controlId, ROCK_IN, ROCK_OUT);
-        return 1;
+        return RockerState::Off;
     }
     SetButtonImages(controlId, ROCK_OUT, ROCK_IN);
-    return 0;
+    return RockerState::On;
 }
 
 plat::Bitmap ChoosePicture(const plat::Text& buttonText, bool pressed, plat::DrawAction action) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "settings/settings.h"
 
 namespace qv {
 
@@ -17,7 +18,7 @@ enum ButtonImage : int {
 };
 
 struct RockerStates {
-    std::uint8_t saverRockerState = 0;   // 0: the screen saver is switched on
+    std::uint8_t saverRockerState = RockerState::On;   // On: the screen saver is switched on
 };
 extern RockerStates Rockers;   // the sound rocker's state lives in the settings record
 
@@ -29,7 +30,8 @@ plat::Text ImageText(ButtonImage first, ButtonImage second);
 void SetButtonImages(std::uint16_t controlId, ButtonImage first, ButtonImage second);
 // Gives each of the 15 picture buttons its pair in normal order.
 void SetButtonImagesAtBuild();
-// Flips a rocker: state 0 shows the off look and returns 1; any other state shows the on look, returns 0.
+// Flips a rocker: state On shows the off look and returns Off; any other state shows the on look and
+// returns On.
 std::uint8_t SetRocker(std::uint16_t controlId, std::uint8_t state);
 // The drawing rule: which loaded picture a button with this text shows.
 plat::Bitmap ChoosePicture(const plat::Text& buttonText, bool pressed, plat::DrawAction action);

@@ -78,7 +78,7 @@ void CreateControl(const ControlRow& row, int y) {
     params.id = row.id;
     plat::Window control = plat::CreateWindow(params);
     // A picture button's text becomes its image text: the window system cannot see its caption.
-    if ((row.style & 0xF) == plat::BS_OWNERDRAW && row.kind == WindowClass::Button)
+    if ((row.style & plat::BS_TYPEMASK) == plat::BS_OWNERDRAW && row.kind == WindowClass::Button)
         if (char key = AccessKeyOf(row.caption)) plat::SetAccessKey(control, key);
 }
 
@@ -133,7 +133,7 @@ void BuildPanel() {
     plat::SendMessage(PanelControl(ID_MINUTES_BOX), plat::EM_LIMITTEXT, 2, 0);
 
     plat::SetBackgroundColor(Panel.panel, plat::PanelGrey);
-    plat::Ctl3dSubclassDlg(Panel.panel, 0xFFFF);
+    plat::Ctl3dSubclassDlg(Panel.panel, plat::CTL3D_ALL);
     SetButtonImagesAtBuild();
     plat::SetWindowText(PanelControl(ID_MEDIA_FILE), MediaFileLabel(Settings.AnimationFile));
 }

@@ -9,10 +9,6 @@
 
 namespace qv {
 
-namespace {
-constexpr std::int16_t kLineUp = 7, kLineDown = 8;   // event kinds of the vertical arrows
-}
-
 Text MinutesBoxText() {
     plat::Window box = PanelControl(ID_MINUTES_BOX);
     if (box) return plat::GetWindowText(box);
@@ -25,9 +21,9 @@ void StepMinutes(plat::Window scrollBar, std::int16_t kind) {
     if (!scrollBar || scrollBar != Panel.minutesSpin) return;
     // Steps start within 1..minutesMax whatever the value holds.
     int value = std::clamp<int>(Settings.minutesToWait, 1, std::max<int>(1, Settings.minutesMax));
-    if (kind == kLineUp) {
+    if (kind == plat::EventKind::LineUp) {
         if (++value > Settings.minutesMax) value = Settings.minutesMax;
-    } else if (kind == kLineDown) {
+    } else if (kind == plat::EventKind::LineDown) {
         if (--value <= 0) value = 1;
     }
     ShowMinutes(Panel.minutesBox, value);
@@ -36,14 +32,14 @@ void StepMinutes(plat::Window scrollBar, std::int16_t kind) {
 
 int ParseMinutes(plat::Window box) {
     int n = ReadNumber(plat::GetWindowText(box));
-    return n >= 1 && n <= 99 ? n : 999;
+    return n >= 1 && n <= 99 ? n : kNotMinutes;
 }
 
 void ReadMinutesBox(plat::Window box) {
     const std::int16_t kind = CurrentEvent().Kind;
-    if (kind != kLineUp && kind != kLineDown && plat::GetFocus() == box) return;
+    if (kind != plat::EventKind::LineUp && kind != plat::EventKind::LineDown && plat::GetFocus() == box) return;
     const int n = ParseMinutes(box);
-    if (n >= 100) {
+    if (n == kNotMinutes) {
         plat::SetFocus(box);
         return;
     }
@@ -59,7 +55,7 @@ void TreatMinutesKeyAsArrow(plat::EventRecord& event) {
     event.Message = plat::WM_VSCROLL;
     event.WParam = code;
     event.Window = Panel.minutesSpin;
-    event.Kind = code == plat::SB_LINEUP ? 7 : 8;
+    event.Kind = plat::ScrollEventKind(true, code);
 }
 
 }  // namespace qv

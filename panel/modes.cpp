@@ -69,47 +69,47 @@ void ApplyPlaces(Kind kind) {
     }
 }
 
-void LayoutSaver() {
-    if (Layout.playerLayoutActive) {
-        SetButtonImages(ID_CALL_PLAYER, VIDO_OUT, VIDO_IN);
-        ResizePanel(Metrics.PanelBaseHeight);
-        Layout.playerLayoutActive = false;
-    }
-    if (Layout.saverLayoutActive) {
+// A lower layout's button on the top row, its two images, and the flag that says it is shown.
+struct LowerLayout {
+    std::uint16_t button;
+    ButtonImage released;
+    ButtonImage pressed;
+    bool LayoutState::*active;
+};
+const LowerLayout kSaverLayout{ID_CALL_SAVER, SAVE_OUT, SAVE_IN, &LayoutState::saverLayoutActive};
+const LowerLayout kPlayerLayout{ID_CALL_PLAYER, VIDO_OUT, VIDO_IN, &LayoutState::playerLayoutActive};
+
+// Leaves a lower layout: its button released, the panel back at its base height.
+void Leave(const LowerLayout& layout) {
+    SetButtonImages(layout.button, layout.released, layout.pressed);
+    ResizePanel(Metrics.PanelBaseHeight);
+    Layout.*layout.active = false;
+}
+
+// Shows `layout` below the top row, after leaving `other`; when `layout` is shown already, goes back
+// to Master Control instead.
+void ToggleLayout(const LowerLayout& layout, const LowerLayout& other, const Text& title, int section, Kind places) {
+    if (Layout.*other.active) Leave(other);
+    if (Layout.*layout.active) {
         plat::SetWindowText(Panel.panel, Program.MasterControlTitle);
-        SetButtonImages(ID_CALL_SAVER, SAVE_OUT, SAVE_IN);
-        ResizePanel(Metrics.PanelBaseHeight);
-        Layout.saverLayoutActive = false;
+        Leave(layout);
         return;
     }
-    plat::SetWindowText(Panel.panel, Program.ScreenSaverTitle);
-    SetButtonImages(ID_CALL_SAVER, SAVE_IN, SAVE_OUT);
-    PlaceLowerFrames(Metrics.SaverSectionHeight);
-    ApplyPlaces(Kind::Saver);
-    ResizePanel(Metrics.PanelBaseHeight + Metrics.SaverSectionHeight);
-    Layout.saverLayoutActive = true;
+    plat::SetWindowText(Panel.panel, title);
+    SetButtonImages(layout.button, layout.pressed, layout.released);
+    PlaceLowerFrames(section);
+    ApplyPlaces(places);
+    ResizePanel(Metrics.PanelBaseHeight + section);
+    Layout.*layout.active = true;
+}
+
+void LayoutSaver() {
+    ToggleLayout(kSaverLayout, kPlayerLayout, Program.ScreenSaverTitle, Metrics.SaverSectionHeight, Kind::Saver);
 }
 
 void LayoutPlayer(bool extended) {
-    if (Layout.saverLayoutActive) {
-        SetButtonImages(ID_CALL_SAVER, SAVE_OUT, SAVE_IN);
-        ResizePanel(Metrics.PanelBaseHeight);
-        Layout.saverLayoutActive = false;
-    }
-    if (Layout.playerLayoutActive) {
-        plat::SetWindowText(Panel.panel, Program.MasterControlTitle);
-        SetButtonImages(ID_CALL_PLAYER, VIDO_OUT, VIDO_IN);
-        ResizePanel(Metrics.PanelBaseHeight);
-        Layout.playerLayoutActive = false;
-        return;
-    }
     const int section = Metrics.PlayerSectionHeight + (extended ? Metrics.StreamRowHeight : 0);
-    plat::SetWindowText(Panel.panel, Program.MediaPlayerTitle);
-    SetButtonImages(ID_CALL_PLAYER, VIDO_IN, VIDO_OUT);
-    PlaceLowerFrames(section);
-    ApplyPlaces(extended ? Kind::Extended : Kind::Video);
-    ResizePanel(Metrics.PanelBaseHeight + section);
-    Layout.playerLayoutActive = true;
+    ToggleLayout(kPlayerLayout, kSaverLayout, Program.MediaPlayerTitle, section, extended ? Kind::Extended : Kind::Video);
 }
 
 }  // namespace

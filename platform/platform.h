@@ -48,9 +48,9 @@ inline constexpr std::uint16_t WM_COMMAND = 0x0111;
 inline constexpr std::uint16_t WM_SYSCOMMAND = 0x0112;
 inline constexpr std::uint16_t WM_HSCROLL = 0x0114;
 inline constexpr std::uint16_t WM_VSCROLL = 0x0115;
-inline constexpr std::uint16_t BM_GETCHECK = 0x00F0;
+inline constexpr std::uint16_t BM_GETCHECK = 0x00F0, BM_CLICK = 0x00F5;
 inline constexpr std::uint16_t EM_LIMITTEXT = 0x00C5;
-inline constexpr std::uint16_t VK_ESCAPE = 0x1B, VK_UP = 0x26, VK_DOWN = 0x28;
+inline constexpr std::uint16_t VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_UP = 0x26, VK_DOWN = 0x28;
 inline constexpr std::uint16_t VK_F1 = 0x70;
 inline constexpr std::uint16_t SC_CLOSE = 0xF060;
 inline constexpr std::uint16_t IDOK = 1;
@@ -62,7 +62,7 @@ inline constexpr std::uint16_t SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB
 inline constexpr std::uint32_t WS_POPUP = 0x80000000u, WS_CHILD = 0x40000000u, WS_VISIBLE = 0x10000000u,
                                WS_CAPTION = 0x00C00000u, WS_BORDER = 0x00800000u, WS_SYSMENU = 0x00080000u,
                                WS_MINIMIZEBOX = 0x00020000u, WS_TABSTOP = 0x00010000u;
-inline constexpr std::uint32_t BS_DEFPUSHBUTTON = 0x1, BS_OWNERDRAW = 0xB;
+inline constexpr std::uint32_t BS_DEFPUSHBUTTON = 0x1, BS_OWNERDRAW = 0xB, BS_TYPEMASK = 0xF;
 inline constexpr std::uint32_t SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_ICON = 0x3,
                                SS_BLACKFRAME = 0x7, SS_LEFTNOWORDWRAP = 0xC, SS_NOPREFIX = 0x80,
                                SS_ENDELLIPSIS = 0x4000;
@@ -77,10 +77,33 @@ struct EventRecord {
     std::uintptr_t WParam = 0;   // wide enough to carry a window handle between programs
     std::intptr_t LParam = 0;
     plat::Window Window{};       // for a scroll notification: the scroll bar
-    std::int16_t Kind = 0;       // 30 command, 20 menu command, 7..16 scroll notifications
+    std::int16_t Kind = 0;       // one of EventKind, 0 when none applies
     plat::Window CommandWindow{};
     std::uint16_t ControlId = 0;
 };
+
+// EventRecord::Kind: what a notification received by the program's windows was. Key and mouse
+// messages, and the other scroll codes (thumb tracking, end of scroll), get no kind (0).
+namespace EventKind {
+// WM_VSCROLL with SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN, SB_THUMBPOSITION.
+inline constexpr std::int16_t LineUp = 7, LineDown = 8, PageUp = 11, PageDown = 12, VerticalThumb = 15;
+// WM_HSCROLL with SB_LINELEFT, SB_LINERIGHT, SB_PAGELEFT, SB_PAGERIGHT, SB_THUMBPOSITION.
+inline constexpr std::int16_t LineLeft = 9, LineRight = 10, PageLeft = 13, PageRight = 14, HorizontalThumb = 16;
+inline constexpr std::int16_t MenuCommand = 20;   // WM_COMMAND from a menu or an accelerator
+inline constexpr std::int16_t Command = 30;       // every other WM_COMMAND
+}  // namespace EventKind
+
+// The kind of a scroll notification with scroll code `code`; 0 for codes past SB_THUMBPOSITION.
+constexpr std::int16_t ScrollEventKind(bool vertical, unsigned code) {
+    constexpr std::int16_t verticalKinds[] = {EventKind::LineUp, EventKind::LineDown, EventKind::PageUp,
+                                              EventKind::PageDown, EventKind::VerticalThumb};
+    constexpr std::int16_t horizontalKinds[] = {EventKind::LineLeft, EventKind::LineRight, EventKind::PageLeft,
+                                                EventKind::PageRight, EventKind::HorizontalThumb};
+    if (code > SB_THUMBPOSITION) return 0;
+    return vertical ? verticalKinds[code] : horizontalKinds[code];
+}
+// Whether the kind is one of a scroll notification's.
+constexpr bool IsScrollKind(std::int16_t kind) { return kind >= EventKind::LineUp && kind <= EventKind::HorizontalThumb; }
 
 // A wait for PollMessage without a time limit: until a message arrives.
 inline constexpr int kWaitForMessage = -1;
@@ -165,6 +188,7 @@ inline constexpr std::uint32_t PanelGrey = 0xC0C0C0;   // RGB(192, 192, 192)
 void Ctl3dRegister();
 void Ctl3dAutoSubclass();
 // Gives `w` and its controls the grey look: background and text cells in PanelGrey.
+inline constexpr std::uint16_t CTL3D_ALL = 0xFFFF;   // `kinds`: every kind of control
 void Ctl3dSubclassDlg(Window w, std::uint16_t kinds);
 void Ctl3dUnregister();
 void SetBackgroundColor(Window w, std::uint32_t rgb);

@@ -38,7 +38,7 @@ plat::Process g_startedSaver;   // the saver that SwitchOn started, until AwaitS
 // setting, and the other settings are still written.
 void WriteWindowsSetting(const Text& file, const Text& section, const Text& key, const Text& value) {
     if (plat::WriteProfileString(file, section, key, value)) return;
-    AskChoice(3, "A setting of the Windows configuration could not be saved.|" +
+    AskChoice(ChoiceIcon::Stop, "A setting of the Windows configuration could not be saved.|" +
                      LiteralChoiceText(Settings.WindowsDirectory + "\\" + file) + "|" +
                      LiteralChoiceText("[" + section + "] " + key),
               1, "_OK");
@@ -126,11 +126,11 @@ std::optional<Text> RunWithoutSaver(const Text& run, const Text& saverPath) {
 }
 
 void ApplySaverSwitch(int saved) {
-    g_laterClose.useRockerCheck = saved == 1;
+    g_laterClose.useRockerCheck = saved == CloseSave::Saved;
     g_laterClose.rockerCheck =
-        saved == 1 && plat::SendMessage(Panel.saverRocker, plat::BM_GETCHECK, 0, 0) != 0;
+        saved == CloseSave::Saved && plat::SendMessage(Panel.saverRocker, plat::BM_GETCHECK, 0, 0) != 0;
     const Text path = SaverCommandPath();
-    if (Rockers.saverRockerState == 0)
+    if (Rockers.saverRockerState == RockerState::On)
         SwitchOn(path);
     else
         SwitchOff(path);

@@ -11,8 +11,11 @@ namespace qv {
 // Returns whether one was found.
 bool CloseRunningSavers(int budgetMs);
 
-// Installs and starts, or closes and removes, the saver according to the Saver rocker. `saved` is 1
-// when the close prompt has just written the settings file.
+// The argument of ApplySaverSwitch: whether the close prompt has just written the settings file.
+namespace CloseSave {
+inline constexpr int NotSaved = 0, Saved = 1;
+}
+// Installs and starts, or closes and removes, the saver according to the Saver rocker.
 void ApplySaverSwitch(int saved);
 // Waits, for at most `budgetMs`, until the saver that ApplySaverSwitch started has its window or has
 // ended; returns whether it has (and then forgets it). A copy that takes over looks for running

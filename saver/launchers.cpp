@@ -48,8 +48,8 @@ bool ProgramGoneQuietly(plat::Process program) {
 }  // namespace
 
 void TestSaver() {
-    if (!WriteSettingsFile(1, MinutesBoxText())) {
-        AskChoice(3, "The settings could not be saved.|" + LiteralChoiceText(Settings.TestSettingsFilePath), 1, "_OK");
+    if (!WriteSettingsFile(WriteTarget::TestSettingsFile, MinutesBoxText())) {
+        AskChoice(ChoiceIcon::Stop, "The settings could not be saved.|" + LiteralChoiceText(Settings.TestSettingsFilePath), 1, "_OK");
         return;
     }
     plat::CloseProcess(Start(SaverTestStart(Settings.SaverPath)));

@@ -75,7 +75,7 @@ void ApplySetting(const Text& key, const Text& rawValue, const ReaderEffects& ap
     if (is("VIDEO WINDOW MOVE RATE")) Settings.VideoMoveRate = text;
     if (is("VIDEO PLAY MODE")) Settings.VideoPlayMode = text;
     if (is("PLAY SOUNDTRACK")) {
-        Settings.soundRockerState = NoTest(value) ? 1 : 0;
+        Settings.soundRockerState = NoTest(value) ? RockerState::Off : RockerState::On;
         apply({ReaderEffect::Kind::SoundRocker, {}});
     }
     if (is("CHECK I/O PORTS")) Settings.CheckIoPorts = text;

@@ -18,7 +18,7 @@ void InitSettings() {
     Settings.minutesMax = 99;
 }
 
-Text SoundYesNo() { return Settings.soundRockerState == 0 ? "YES" : "NO"; }
+Text SoundYesNo() { return Settings.soundRockerState == RockerState::On ? "YES" : "NO"; }
 
 Text MinutesDisplay(int value) { return (value < 10 ? "0" : "") + WriteNumber(value); }
 

@@ -7,6 +7,11 @@
 
 namespace qv {
 
+// The states of a rocker switch: the sound rocker's here, the Saver rocker's in panel/buttons.h.
+namespace RockerState {
+inline constexpr std::uint8_t On = 0, Off = 1;
+}
+
 struct SettingsRecord {
     // Paths derived by InitSettings.
     Text WindowsDirectory;
@@ -30,7 +35,7 @@ struct SettingsRecord {
     Text VideoMoveRate;
     Text VideoPlayMode;
     Text Governor;
-    std::uint8_t soundRockerState = 0;   // 0 soundtrack on, otherwise off
+    std::uint8_t soundRockerState = RockerState::On;   // RockerState::On: soundtrack on; otherwise off
     std::int16_t PanelLeft = 0;
     std::int16_t PanelTop = 0;
 };
@@ -46,7 +51,7 @@ inline constexpr const char* ValuePrnCom = "PRN/COM";
 // Gives the defaults and derived paths; every other field keeps its state (start-up has already set
 // the panel position).
 void InitSettings();
-// "YES" when the soundtrack is on (state 0), otherwise "NO".
+// "YES" when the soundtrack is on, otherwise "NO".
 Text SoundYesNo();
 // Minutes as the minutes box shows them: two digits.
 Text MinutesDisplay(int value);

@@ -95,9 +95,9 @@ bool ReplaceFileContent(const Text& path, const std::string& bytes) {
 }
 
 bool WriteSettingsFile(int target, const Text& minutesText) {
-    const Text& path = target == 1 ? Settings.TestSettingsFilePath : Settings.SettingsFilePath;
+    const Text& path = target == WriteTarget::TestSettingsFile ? Settings.TestSettingsFilePath : Settings.SettingsFilePath;
     if (!ReplaceFileContent(path, SettingsFileBytes(minutesText))) return false;
-    if (target != 1) Program.SettingsChanged = false;
+    if (target != WriteTarget::TestSettingsFile) Program.SettingsChanged = false;
     return true;
 }
 

@@ -31,8 +31,7 @@ mkdir -p "$root/build" "$results"
 
 # ---- build -----------------------------------------------------------------------------------------
 echo "bench: building the Windows programs in $win_build"
-cmake -S "$root" -B "$win_build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >/dev/null
+bash "$root/tools/configure.sh" win "$win_build" >/dev/null
 targets=(QVBOX qvbench bare_window busy_window bare_boxes)
 # The product's other programs, when the build has them: a closing panel starts the resident saver.
 available=$(cmake --build "$win_build" --target help | sed -n 's/^\.\.\. \([A-Za-z_]*\).*/\1/p')
@@ -42,7 +41,7 @@ done
 cmake --build "$win_build" -j"$(nproc)" --target "${targets[@]}"
 
 echo "bench: building the growth benchmark in $host_build"
-cmake -S "$root" -B "$host_build" -DCMAKE_BUILD_TYPE=Release -DQV_SANITIZE=OFF >/dev/null
+bash "$root/tools/configure.sh" host "$host_build" -DCMAKE_BUILD_TYPE=Release -DQV_SANITIZE=OFF >/dev/null
 cmake --build "$host_build" -j"$(nproc)" --target growth_bench
 
 echo "bench: 6 growth (native)"
@@ -73,16 +72,7 @@ cp -f "$win_build"/bench/qvbench.exe "$win_build"/bench/bare_window.exe "$win_bu
     "$win_build"/bench/bare_boxes.exe "$bench_dir/"
 
 # The settings file an installer leaves, so that the panel starts as it would for a user.
-settings=(
-    "// ****  Screen Saver TARVOLT.INI file  **** //" " " "[** File and Path info **]" 'SAVER PATH = C:\NETZEMO\'
-    "ANIMATION FILE = " "PLAY STARTING VIDEO = " "AUDIO FILENAME = " "PLAY STARTING WARNING SOUND = "
-    "PLAY ENDING WARNING SOUND = " "" "[** System Info **]" "VERSION=2.0" "MINUTES TO WAIT = 05"
-    "BLACK OUT SCREEN BEFORE PLAY = Yes" "USE PASSWORD = NO" "PASSWORD = " "CHECK I/O PORTS = PRN/COM" "LOOPING = "
-    " " "[** Video Info **]" "VIDEO WINDOW SIZE = Small" "MOVE VIDEO WINDOW DURRING PLAY = Off"
-    "VIDEO WINDOW MOVE RATE = 5" "VIDEO PLAY MODE = Normal" "PLAY SOUNDTRACK = YES" "GOVERNOR = Off"
-    "MCP Start PosX = 0" "MCP Start PosY = 10" " "
-)
-printf '%s\r\n' "${settings[@]}" >"$WINEPREFIX/drive_c/windows/TARVOLT.INI"
+wine_write_first_settings >/dev/null
 
 # A persistent server, as on a desktop where other programs keep it running; a first program starts
 # the prefix's services, so that they do not hold the benchmark's output open.

@@ -35,7 +35,7 @@ else
 fi
 
 echo "fuzz: building the targets in $build"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DQV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+CC=clang CXX=clang++ bash "$root/tools/configure.sh" host "$build" -DQV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
 work=$build/corpus-work

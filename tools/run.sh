@@ -21,8 +21,7 @@ mkdir -p "$root/build"
 : >"$log"
 
 echo "run: building the Windows build in $win_build"
-cmake -S "$root" -B "$win_build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >/dev/null
+bash "$root/tools/configure.sh" win "$win_build" >/dev/null
 cmake --build "$win_build" -j"$(nproc)" --target product
 
 # The settings file an installer would leave: the program directory as the saver path, CR LF lines.

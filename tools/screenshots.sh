@@ -15,7 +15,7 @@ log=$root/build/screenshots-wine.log
 mkdir -p "$root/build" "$out"
 : >"$log"
 
-cmake -S "$root" -B "$win_build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >/dev/null
+bash "$root/tools/configure.sh" win "$win_build" >/dev/null
 cmake --build "$win_build" -j"$(nproc)" --target product >/dev/null
 
 xvfb_start "$log"

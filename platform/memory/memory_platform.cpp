@@ -324,18 +324,18 @@ bool PollMessage(EventRecord& record, int waitMs) {
         std::uint16_t command = 0;
         bool isCommand = false;
         Window commandTo{};
-        if (m.message == WM_KEYDOWN && inDialog && (m.wParam == VK_ESCAPE || m.wParam == 0x0D)) {
+        if (m.message == WM_KEYDOWN && inDialog && (m.wParam == VK_ESCAPE || m.wParam == VK_RETURN)) {
             // What IsDialogMessage makes of Esc and Enter.
             command = IDCANCEL;
-            if (m.wParam == 0x0D) {
+            if (m.wParam == VK_RETURN) {
                 command = IDOK;
                 for (auto& [h, c] : st.windows)
-                    if (c.parent == top->handle && c.kind == WindowClass::Button && (c.style & 0xF) == BS_DEFPUSHBUTTON)
+                    if (c.parent == top->handle && c.kind == WindowClass::Button && (c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
                         command = c.id;
             }
             isCommand = true;
             commandTo = top->handle;
-        } else if (m.message == 0x00F5 /* BM_CLICK */ && target->kind == WindowClass::Button && target->parent) {
+        } else if (m.message == BM_CLICK && target->kind == WindowClass::Button && target->parent) {
             command = target->id;
             isCommand = true;
             commandTo = target->parent;
@@ -347,10 +347,7 @@ bool PollMessage(EventRecord& record, int waitMs) {
             record.Message = WM_SYSCOMMAND;
             record.WParam = SC_CLOSE;
         } else if ((m.message == WM_VSCROLL || m.message == WM_HSCROLL) && inDialog) {
-            static const std::int16_t vkinds[] = {7, 8, 11, 12, 15};
-            static const std::int16_t hkinds[] = {9, 10, 13, 14, 16};
-            unsigned code = m.wParam & 0xFFFF;
-            if (code <= SB_THUMBPOSITION) record.Kind = (m.message == WM_VSCROLL ? vkinds : hkinds)[code];
+            record.Kind = ScrollEventKind(m.message == WM_VSCROLL, m.wParam & 0xFFFF);
             record.Window = Window{static_cast<std::uintptr_t>(m.lParam)};
         }
         if (isCommand) {
@@ -358,7 +355,7 @@ bool PollMessage(EventRecord& record, int waitMs) {
             record.Message = WM_COMMAND;
             record.WParam = command;
             record.Window = commandTo;
-            record.Kind = 30;
+            record.Kind = EventKind::Command;
             if (receiver && memplat::IsDialogStyle(*receiver)) {
                 record.CommandWindow = commandTo;
                 record.ControlId = command;

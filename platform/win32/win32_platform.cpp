@@ -29,6 +29,7 @@
 #undef WriteProfileString
 
 #include "platform/win32/start_process.h"
+#include "resources/resources.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,10 +38,9 @@
 
 namespace {
 
-constexpr const char* kPanelClassName = "QVBOXPANEL";
-constexpr const char* kDialogClassName = "QVBOXDIALOG";
+constexpr const char* kPanelClassName = qv::PanelWindowClass;
+constexpr const char* kDialogClassName = qv::DialogWindowClass;
 constexpr const char* kStartupLockName = "Local\\NETZEMO.QVBOX.Startup";
-constexpr WORD kProgramIconId = 1;   // IDI_QVBOX in resources/resources.h
 constexpr COLORREF kGrey = RGB(192, 192, 192);
 
 // Windows 3.x system flags that the program may ask about; only the NT flag is read.
@@ -148,7 +148,7 @@ HBRUSH BrushFor(COLORREF color) {
 }
 
 HICON ProgramIcon() {
-    HICON icon = LoadIconA(Instance(), MAKEINTRESOURCEA(kProgramIconId));
+    HICON icon = LoadIconA(Instance(), MAKEINTRESOURCEA(IDI_QVBOX));
     return icon ? icon : LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
 }
 
@@ -345,8 +345,6 @@ void DrawPictureButton(const DRAWITEMSTRUCT& dis) {
 }
 
 void RecordScroll(HWND, UINT msg, WPARAM wp, LPARAM lp) {
-    static const std::int16_t vertical[] = {7, 8, 11, 12, 15};
-    static const std::int16_t horizontal[] = {9, 10, 13, 14, 16};
     const unsigned code = LOWORD(wp);
     // SB_THUMBTRACK, SB_ENDSCROLL and the rest leave the record alone: a click on an arrow sends
     // SB_LINEUP and then SB_ENDSCROLL within the same dispatch, and the step must survive.
@@ -355,7 +353,7 @@ void RecordScroll(HWND, UINT msg, WPARAM wp, LPARAM lp) {
     g_record->WParam = wp;
     g_record->LParam = lp;
     g_record->Window = W(reinterpret_cast<HWND>(lp));
-    g_record->Kind = (msg == WM_VSCROLL ? vertical : horizontal)[code];
+    g_record->Kind = plat::ScrollEventKind(msg == WM_VSCROLL, code);
     g_record->CommandWindow = {};
     g_record->ControlId = 0;
 }
@@ -384,7 +382,7 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             g_record->WParam = wp;
             g_record->LParam = lp;
             g_record->Window = W(hwnd);
-            g_record->Kind = (HIWORD(wp) == 1 && lp == 0) ? 20 : 30;
+            g_record->Kind = (HIWORD(wp) == 1 && lp == 0) ? plat::EventKind::MenuCommand : plat::EventKind::Command;
             g_record->CommandWindow = W(hwnd);
             g_record->ControlId = LOWORD(wp);
         }

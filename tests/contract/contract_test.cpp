@@ -258,7 +258,7 @@ TEST_F(ContractTest, EscCancelsAndEnterPressesTheDefaultButton) {
         const Window receiver = c.atPanel ? panel : box;
         EXPECT_EQ(r.WParam, c.command);
         EXPECT_EQ(r.Window, receiver);
-        EXPECT_EQ(r.Kind, 30);
+        EXPECT_EQ(r.Kind, plat::EventKind::Command);
         EXPECT_EQ(r.CommandWindow, receiver);
         EXPECT_EQ(r.ControlId, c.command);
         plat::DestroyWindow(box);

@@ -17,20 +17,10 @@
 namespace e2e {
 namespace {
 
-constexpr int kSelectVideoId = 111, kMediaFileId = 112, kSoundRockerId = 114, kMinutesSpinId = 101,
-              kMinutesBoxId = 102, kTestId = 184, kPlayId = 190, kTestStreamId = 121, kStreamPrefsId = 123,
-              kOptionsId = 182;
 const int kBaseHeight = PanelWindowHeight(kMasterClientHeight), kSaverHeight = PanelWindowHeight(kSaverClientHeight),
           kVideoHeight = PanelWindowHeight(kVideoClientHeight);
-constexpr int kFileTypeListId = 0x470;
-constexpr const char* kFileDialogTitle = "Select a Multimedia file";
-constexpr const char* kPlayerTitle = "NET ZEMO Player";
-constexpr const char* kSiblingLogVariable = "QV_SIBLING_LOG";
-constexpr const char* kPanelAppDefaultsKey = "Software\\Wine\\AppDefaults\\QVBOX.EXE";
-constexpr const char* kAppDefaultsKey = "Software\\Wine\\AppDefaults";
 constexpr const char* kQuestion = "You have made changes.";
 constexpr const char* kSaveFailed = "The settings could not be saved.";
-constexpr const char* kSaverOn = "5,6 &+";
 // A start that first waits out a screen saver that does not close (5 s in the panel).
 constexpr DWORD kStubbornSaverBoundMs = 15000;
 
@@ -249,8 +239,8 @@ public:
     // Sound, Close and "Yes" with a settings file that cannot be replaced: the panel says so and
     // stays open.
     void ChangeAndFailToSave(HWND panel) {
-        ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
-        ASSERT_TRUE(PostCommand(panel, kCloseId));
+        ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
+        ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
         EXPECT_EQ(Answer(1), (std::vector<std::string>{kQuestion, "Do you wish to save them?"}));
         EXPECT_EQ(Answer(1), (std::vector<std::string>{kSaveFailed, WindowsFile("TARVOLT.INI")}));
         ASSERT_TRUE(RoundTrips(panel));
@@ -306,9 +296,9 @@ TEST_P(BadInput, ThePanelComesUpAnswersAndEndsAsDefined) {
     ASSERT_TRUE(panel_->Running()) << "the panel has ended on its own";
 
     if (c.ending == Ending::ChangeAndSave) {
-        ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
+        ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
     }
-    ASSERT_TRUE(PostCommand(panel, kCloseId));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
     const ULONGLONG closed = GetTickCount64();
     if (c.ending == Ending::Quietly) {
         std::vector<std::string> others;
@@ -352,7 +342,6 @@ const std::string kSavedWithNul =
     Settings({.password = std::string("SE\0CRET", 7), .soundtrack = "NO", .governor = std::string("O\0n", 3)});
 const std::string kProgramDirectory = "C:\\NET ZEMO d'\xE9t\xE9 \xDC";
 const std::string kAwkwardMedia = "C:\\Vid\xE9os \"\xE9t\xE9\"\\CLIP \xC9T\xC9.AVI";
-const std::string kSaverPath = "C:\\NETZEMO\\QVSAVER.EXE";
 const std::string kRunBefore = ProgramList("L", 1988) + "," + kSaverPath + "," + ProgramList("R", 1988);
 const std::string kRunAfter = ProgramList("L", 1988) + "," + ProgramList("R", 1988);
 const std::string kStreamDirectory = "C:\\QVE2E-STREAM";
@@ -417,7 +406,7 @@ const Case kCases[] = {
      "", Title("2.0", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs,
      [](BadInput&, HWND panel) {
          const std::string label = "Media File is " + Lower(kLongMedia.substr(10));
-         EXPECT_EQ(ControlText(panel, kMediaFileId), label.substr(0, 511));
+         EXPECT_EQ(ControlText(panel, qv::ID_MEDIA_FILE), label.substr(0, 511));
      },
      Ending::ChangeAndSave, kExitTimeoutMs,
      [](BadInput&) { ExpectFile(Settings({.animationFile = kLongMedia, .soundtrack = "NO"})); }},
@@ -425,7 +414,7 @@ const Case kCases[] = {
     {"NulBytes",
      [](BadInput& t) { t.WriteSettings(kWithNul); },
      "Screen Saver", Title("2.0", "SCREEN SAVER"), kSaverHeight, kWindowTimeoutMs,
-     [](BadInput&, HWND panel) { EXPECT_EQ(ControlText(panel, kMinutesBoxId), "05"); },
+     [](BadInput&, HWND panel) { EXPECT_EQ(ControlText(panel, qv::ID_MINUTES_BOX), "05"); },
      Ending::ChangeAndSave, kExitTimeoutMs, [](BadInput&) { ExpectFile(kSavedWithNul); }},
 
     // The panel's reader finds no line feed, so no setting; the profile functions, which read the
@@ -471,7 +460,7 @@ const Case kCases[] = {
      },
      "", Title("2.0", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs,
      [](BadInput& t, HWND panel) {
-         ASSERT_TRUE(PostCommand(panel, kSelectVideoId));
+         ASSERT_TRUE(PostCommand(panel, qv::ID_SELECT_VIDEO));
          HWND dialog = WaitForWindow(kFileDialogTitle, t.Panel()->Pid());
          ASSERT_TRUE(dialog) << "no open-file dialog";
          EXPECT_EQ(FileTypes(dialog), HugeWinIniTypes());
@@ -501,11 +490,11 @@ const Case kCases[] = {
      },
      "Screen Saver", Title("2.0", "SCREEN SAVER"), kSaverHeight, kWindowTimeoutMs,
      [](BadInput&, HWND panel) {
-         EXPECT_EQ(ControlText(panel, kMinutesBoxId), "99") << "a number beyond 99 is shown at the bound";
+         EXPECT_EQ(ControlText(panel, qv::ID_MINUTES_BOX), "99") << "a number beyond 99 is shown at the bound";
          // One step up the spinner from the largest number: the largest number of minutes.
-         PostMessageA(panel, WM_VSCROLL, SB_LINEUP, reinterpret_cast<LPARAM>(Control(panel, kMinutesSpinId)));
-         EXPECT_TRUE(WaitUntil([panel] { return ControlText(panel, kMinutesBoxId) == "99"; }))
-             << "the box shows " << ControlText(panel, kMinutesBoxId).value_or("?");
+         PostMessageA(panel, WM_VSCROLL, SB_LINEUP, reinterpret_cast<LPARAM>(Control(panel, qv::ID_MINUTES_SPIN)));
+         EXPECT_TRUE(WaitUntil([panel] { return ControlText(panel, qv::ID_MINUTES_BOX) == "99"; }))
+             << "the box shows " << ControlText(panel, qv::ID_MINUTES_BOX).value_or("?");
      },
      Ending::Save, kExitTimeoutMs,
      [](BadInput&) {
@@ -523,8 +512,8 @@ const Case kCases[] = {
      },
      "Video", Title("2.0", "MULTIMEDIA PLAYER"), kVideoHeight, kWindowTimeoutMs,
      [](BadInput& t, HWND panel) {
-         EXPECT_EQ(ControlText(panel, kMediaFileId), "Media File is clip \xE9t\xE9.avi");
-         ASSERT_TRUE(PostCommand(panel, kPlayId));
+         EXPECT_EQ(ControlText(panel, qv::ID_MEDIA_FILE), "Media File is clip \xE9t\xE9.avi");
+         ASSERT_TRUE(PostCommand(panel, qv::ID_PLAY));
          HWND player = WaitForWindow(kPlayerTitle);
          ASSERT_TRUE(player) << "the player did not start";
          EXPECT_EQ(Lower(ImagePath(WindowProcess(player))), Lower(kProgramDirectory + "\\QVPLAYER.EXE"));
@@ -546,9 +535,9 @@ const Case kCases[] = {
      },
      "", Title("2.0", "MASTER CONTROL"), kBaseHeight, kStubbornSaverBoundMs,
      [](BadInput&, HWND panel) {
-         EXPECT_EQ(ControlText(panel, kSaverRockerId), kSaverOn) << "a saver was running";
+         EXPECT_EQ(ControlText(panel, qv::ID_SAVER_ROCKER), qv::RockerOnImageText) << "a saver was running";
          EXPECT_EQ(TopLevelWindows(kSaverTitle).size(), 1u) << "the panel leaves the saver that will not close";
-         ASSERT_TRUE(PostCommand(panel, kSaverRockerId));   // off: it is to be closed again at the end
+         ASSERT_TRUE(PostCommand(panel, qv::ID_SAVER_ROCKER));   // off: it is to be closed again at the end
      },
      Ending::ChangeAndSave, kStubbornSaverBoundMs,
      [](BadInput&) {
@@ -568,7 +557,7 @@ const Case kCases[] = {
      "", Title("2.0", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs,
      [](BadInput&, HWND panel) {
          const RECT place = WindowRect(panel);
-         ASSERT_TRUE(PostCommand(panel, kStreamPrefsId));
+         ASSERT_TRUE(PostCommand(panel, qv::ID_STREAM_PREFS));
          const std::string report = kStreamDirectory + "\\report.txt";
          EXPECT_TRUE(WaitUntil([&] { return ReadWholeFile(report).has_value(); })) << "the stream program did not run";
          EXPECT_EQ(ReadWholeFile(report), "hidden") << "the panel did not step out of the way";
@@ -590,13 +579,13 @@ const Case kCases[] = {
      "", Title("2.0", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs,
      [](BadInput& t, HWND panel) {
          const RECT place = WindowRect(panel);
-         for (int id : {kTestId, kPlayId, kTestStreamId, kStreamPrefsId})
+         for (int id : {qv::ID_TEST, qv::ID_PLAY, qv::ID_TEST_STREAM, qv::ID_STREAM_PREFS})
              EXPECT_TRUE(t.CommandLeavesThePanelAsItWas(panel, id, place));
          EXPECT_TRUE(ReadWholeFile(WindowsFile("QV_TEST.INI"))) << "the test settings are written all the same";
          // Options, then "Vantrel": the partner's program is missing too.
-         ASSERT_TRUE(PostCommand(panel, kOptionsId));
+         ASSERT_TRUE(PostCommand(panel, qv::ID_OPTIONS));
          t.Answer(3);
-         EXPECT_TRUE(t.CommandLeavesThePanelAsItWas(panel, kSaverRockerId, place));   // on: installed at close
+         EXPECT_TRUE(t.CommandLeavesThePanelAsItWas(panel, qv::ID_SAVER_ROCKER, place));   // on: installed at close
          EXPECT_TRUE(t.StartedByPanel().empty());
          EXPECT_TRUE(t.LogLines().empty());
      },

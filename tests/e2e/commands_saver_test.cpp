@@ -16,20 +16,13 @@
 namespace e2e {
 namespace {
 
-constexpr int kSoundRockerId = 114, kTestId = 184, kPlayId = 190;
 const int kBaseHeight = PanelWindowHeight(kMasterClientHeight);
-constexpr const char* kSiblingLogVariable = "QV_SIBLING_LOG";
-constexpr const char* kSaverPath = "C:\\NETZEMO\\QVSAVER.EXE";
 constexpr const char* kMedia = "C:\\VIDEOS\\INTRO.AVI";
 constexpr const char* kTestSaverTitle = "SCREEN SAVER - TEST";
-constexpr const char* kPlayerTitle = "NET ZEMO Player";
 constexpr const char* kStreamPrefsTitle = "NET ZEMO Streaming Preferences";
 constexpr const char* kOtherProgram = "C:\\OTHER\\PROG.EXE";
 // Stands for "no such key" in the profile values that tests save and restore.
 constexpr const char* kMissing = "\x7f(missing)";
-// The rocker faces: released and pressed image references.
-constexpr const char* kSaverOn = "5,6 &+";
-constexpr const char* kSaverOff = "6,5 &+";
 
 const std::string kQuestion[] = {"You have made changes.", "Do you wish to save them?"};
 
@@ -216,7 +209,7 @@ protected:
 
     // Asks the panel to close, expects the save question, answers with button n and waits for the end.
     void CloseAnswering(HWND panel, int n) {
-        ASSERT_TRUE(PostCommand(panel, kCloseId));
+        ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
         const std::optional<std::vector<std::string>> question = Answer(n);
         ASSERT_TRUE(question) << "no question box appeared";
         EXPECT_EQ(*question, std::vector<std::string>(std::begin(kQuestion), std::end(kQuestion)));
@@ -256,19 +249,19 @@ TEST_F(SoundRocker, AnyNumberOfClicksAsksAtCloseAndNoKeepsTheFile) {
         const std::vector<std::string> settings = SettingsFileLines();
         HWND panel = Start(settings, "", Title("MASTER CONTROL"));
         ASSERT_TRUE(panel);
-        const std::optional<std::string> before = ControlText(panel, kSoundRockerId);
+        const std::optional<std::string> before = ControlText(panel, qv::ID_SOUND_ROCKER);
         ASSERT_TRUE(before);
-        for (int i = 0; i < clicks; ++i) ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
+        for (int i = 0; i < clicks; ++i) ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
         // Round trips of sent messages do not prove that the posted clicks were handled (under Wine
         // they can all be answered first); the close command queued behind the clicks does: once its
         // question shows, every click before it has been handled.
-        ASSERT_TRUE(PostCommand(panel, kCloseId));
+        ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
         HWND box = WaitForChoiceBoxOf(panel_->Pid());
         ASSERT_TRUE(box) << "no question box appeared";
         if (clicks % 2 == 0) {
-            EXPECT_EQ(ControlText(panel, kSoundRockerId), before) << "two flips leave the rocker as it was";
+            EXPECT_EQ(ControlText(panel, qv::ID_SOUND_ROCKER), before) << "two flips leave the rocker as it was";
         } else {
-            EXPECT_NE(ControlText(panel, kSoundRockerId), before);
+            EXPECT_NE(ControlText(panel, qv::ID_SOUND_ROCKER), before);
         }
         EXPECT_EQ(AnswerChoiceBox(box, 2),   // No
                   std::vector<std::string>(std::begin(kQuestion), std::end(kQuestion)));
@@ -303,9 +296,9 @@ TEST_F(SaverSwitch, OnInstallsAndStartsTheSaverAndOffClosesAndRemovesIt) {
         // Switched on, saved: installed and started.
         HWND panel = Start(settings, "", Title("MASTER CONTROL"));
         ASSERT_TRUE(panel);
-        ASSERT_EQ(ControlText(panel, kSaverRockerId), kSaverOff) << "no saver runs, so the rocker starts off";
-        ASSERT_TRUE(PostCommand(panel, kSaverRockerId));
-        EXPECT_TRUE(WaitForControlText(panel, kSaverRockerId, kSaverOn));
+        ASSERT_EQ(ControlText(panel, qv::ID_SAVER_ROCKER), qv::RockerOffImageText) << "no saver runs, so the rocker starts off";
+        ASSERT_TRUE(PostCommand(panel, qv::ID_SAVER_ROCKER));
+        EXPECT_TRUE(WaitForControlText(panel, qv::ID_SAVER_ROCKER, qv::RockerOnImageText));
         ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 1));   // Yes
         EXPECT_EQ(SaverConfiguration::Read(), (SaverConfiguration{c.runOn, "0", "none"}));
         HWND saverWindow = WaitForWindow(kSaverTitle);
@@ -321,9 +314,9 @@ TEST_F(SaverSwitch, OnInstallsAndStartsTheSaverAndOffClosesAndRemovesIt) {
         EXPECT_EQ(WaitForSingleObject(saver, kExitTimeoutMs), WAIT_OBJECT_0) << "the running saver was not closed";
         CloseHandle(saver);
         ASSERT_TRUE(panel);
-        ASSERT_EQ(ControlText(panel, kSaverRockerId), kSaverOn);
-        ASSERT_TRUE(PostCommand(panel, kSaverRockerId));
-        EXPECT_TRUE(WaitForControlText(panel, kSaverRockerId, kSaverOff));
+        ASSERT_EQ(ControlText(panel, qv::ID_SAVER_ROCKER), qv::RockerOnImageText);
+        ASSERT_TRUE(PostCommand(panel, qv::ID_SAVER_ROCKER));
+        EXPECT_TRUE(WaitForControlText(panel, qv::ID_SAVER_ROCKER, qv::RockerOffImageText));
         // A saver started meanwhile (as Windows starts what "Run" names) is closed at close too.
         auto resident = StartProcess(kSaverPath, kSaverPath, kPanelDirectory);
         ASSERT_TRUE(resident);
@@ -347,9 +340,9 @@ TEST_F(SaverSwitch, NoAfterSwitchingOnLeavesTheConfigurationAlone) {
     const std::vector<std::string> settings = SettingsFileLines();
     HWND panel = Start(settings, "", Title("MASTER CONTROL"));
     ASSERT_TRUE(panel);
-    ASSERT_EQ(ControlText(panel, kSaverRockerId), kSaverOff);
-    ASSERT_TRUE(PostCommand(panel, kSaverRockerId));
-    EXPECT_TRUE(WaitForControlText(panel, kSaverRockerId, kSaverOn));
+    ASSERT_EQ(ControlText(panel, qv::ID_SAVER_ROCKER), qv::RockerOffImageText);
+    ASSERT_TRUE(PostCommand(panel, qv::ID_SAVER_ROCKER));
+    EXPECT_TRUE(WaitForControlText(panel, qv::ID_SAVER_ROCKER, qv::RockerOnImageText));
     ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 2));   // No
     EXPECT_EQ(SaverConfiguration::Read(), before);
     // The panel has ended, so anything it started is there by now.
@@ -440,9 +433,9 @@ TEST_F(SaverTestButton, WritesTheTestFileBeforeTheSaverStartsAndLeavesTheSetting
         SCOPED_TRACE(std::string("settings ") + r.name);
         ASSERT_TRUE(RemoveFile(testFile));
         if (r.flipSound) {
-            ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
+            ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
         }
-        ASSERT_TRUE(PostCommand(panel, kTestId));
+        ASSERT_TRUE(PostCommand(panel, qv::ID_TEST));
         HWND test = WaitForWindow(kTestSaverTitle);
         ASSERT_TRUE(test) << "the saver did not start in test mode";
         HANDLE saver = OpenWindowProcess(test);
@@ -486,7 +479,7 @@ TEST_F(PlayButton, StartsThePlayerWithTheSelectedMediaFile) {
         ASSERT_TRUE(RemoveFile(logPath_));
         HWND panel = Start(SettingsFileLines({.animationFile = c.mediaFile}), "Video", Title("MULTIMEDIA PLAYER"));
         ASSERT_TRUE(panel);
-        ASSERT_TRUE(PostCommand(panel, kPlayId));
+        ASSERT_TRUE(PostCommand(panel, qv::ID_PLAY));
         HWND player = WaitForWindow(kPlayerTitle);
         ASSERT_TRUE(player) << "the player did not start";
         EXPECT_EQ(Upper(ImagePath(WindowProcess(player))), "C:\\NETZEMO\\QVPLAYER.EXE");
@@ -521,8 +514,8 @@ TEST_F(ProgramDirectoryWithBlank, StartsTheProgramInThatDirectoryNotAShorterName
         const char* window;
     };
     const Case cases[] = {
-        {kPlayId, "QVPLAYER.EXE", kMedia, kPlayerTitle},
-        {kTestId, "QVSAVER.EXE", "TEST", kTestSaverTitle},
+        {qv::ID_PLAY, "QVPLAYER.EXE", kMedia, kPlayerTitle},
+        {qv::ID_TEST, "QVSAVER.EXE", "TEST", kTestSaverTitle},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
@@ -560,8 +553,8 @@ TEST_F(ProgramDirectoryWithBlank, RunGetsTheShortFormAndLosesEitherForm) {
     SaverConfiguration{kOtherProgram, "1", "logon.scr"}.Write();
     HWND panel = Start(settings, "", Title("MASTER CONTROL"));
     ASSERT_TRUE(panel);
-    ASSERT_TRUE(PostCommand(panel, kSaverRockerId));
-    EXPECT_TRUE(WaitForControlText(panel, kSaverRockerId, kSaverOn));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_SAVER_ROCKER));
+    EXPECT_TRUE(WaitForControlText(panel, qv::ID_SAVER_ROCKER, qv::RockerOnImageText));
     ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 1));   // Yes
     EXPECT_EQ(WinIniValue("Run"), shortForm + "," + kOtherProgram);
     EndPanelsAndTheirPrograms();   // the saver it started
@@ -574,8 +567,8 @@ TEST_F(ProgramDirectoryWithBlank, RunGetsTheShortFormAndLosesEitherForm) {
         SetWinIniValue("Run", run);
         panel = Start(settings, "", Title("MASTER CONTROL"));
         ASSERT_TRUE(panel);
-        ASSERT_EQ(ControlText(panel, kSaverRockerId), kSaverOff);
-        ASSERT_TRUE(PostCommand(panel, kCloseId));
+        ASSERT_EQ(ControlText(panel, qv::ID_SAVER_ROCKER), qv::RockerOffImageText);
+        ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
         ASSERT_TRUE(panel_->WaitForExit(kExitTimeoutMs)) << "the panel still runs";
         EXPECT_EQ(WinIniValue("Run"), kOtherProgram);
         EndPanelsAndTheirPrograms();

@@ -16,19 +16,10 @@
 namespace e2e {
 namespace {
 
-constexpr int kPasswordId = 104, kSelectVideoId = 111, kMediaFileId = 112, kSystemMonId = 113,
-              kPlayLocationId = 115, kOptionsId = 182, kHelpId = 183;
-constexpr int kCurrentFieldId = 401, kNewFieldId = 402, kRetypeFieldId = 403, kUseRockerId = 404,
-              kHeadingId = 400;
-constexpr int kFileNameBoxId = 0x47C, kFileTypeListId = 0x470;
-constexpr const char* kDialogClass = "QVBOXDIALOG";
+constexpr int kFileNameBoxId = 0x47C;   // the open-file dialog's file name box
 constexpr const char* kPasswordBoxTitle = "Change Password";
-constexpr const char* kFileDialogTitle = "Select a Multimedia file";
 constexpr const char* kMakerBoxTitle = "NET ZEMO - Multimedia Viewer";
 constexpr const char* kHelpErrorTitle = "ERROR";
-constexpr const char* kRockerOn = "5,6 &+";
-constexpr const char* kRockerOff = "6,5 &+";
-constexpr const char* kVersion = "2.0";
 
 std::string Title(const std::string& layout) { return "NET ZEMO " + std::string(kVersion) + " - " + layout; }
 
@@ -127,7 +118,7 @@ HWND WaitForTopLevel(const std::function<bool(HWND)>& accept, DWORD timeoutMs = 
 HWND WaitForChoiceBox(DWORD pid, DWORD timeoutMs = kWindowTimeoutMs) {
     return WaitForTopLevel(
         [pid](HWND w) {
-            return IsWindowVisible(w) && WindowProcess(w) == pid && ClassOf(w) == kDialogClass &&
+            return IsWindowVisible(w) && WindowProcess(w) == pid && ClassOf(w) == qv::DialogWindowClass &&
                    WindowTitle(w) != kPasswordBoxTitle;
         },
         timeoutMs);
@@ -135,7 +126,7 @@ HWND WaitForChoiceBox(DWORD pid, DWORD timeoutMs = kWindowTimeoutMs) {
 
 HWND WaitForPasswordBox(DWORD pid) {
     return WaitForTopLevel([pid](HWND w) {
-        return IsWindowVisible(w) && WindowProcess(w) == pid && ClassOf(w) == kDialogClass &&
+        return IsWindowVisible(w) && WindowProcess(w) == pid && ClassOf(w) == qv::DialogWindowClass &&
                WindowTitle(w) == kPasswordBoxTitle;
     });
 }
@@ -291,8 +282,6 @@ private:
     std::map<std::string, std::pair<DWORD, std::string>> values_;
 };
 
-constexpr const char* kAppDefaultsKey = "Software\\Wine\\AppDefaults";
-constexpr const char* kPanelAppDefaultsKey = "Software\\Wine\\AppDefaults\\QVBOX.EXE";
 // Where the open-file dialog remembers the last folder of each program.
 constexpr const char* kComDlgKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ComDlg32";
 constexpr const char* kLastVisitedKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ComDlg32\\LastVisitedMRU";
@@ -340,7 +329,7 @@ protected:
 
     // Closes the panel, answers the question about the changes with "Yes" and waits for it to end.
     ::testing::AssertionResult CloseSaving(HWND panel) {
-        if (!PostCommand(panel, kCloseId)) return ::testing::AssertionFailure() << "cannot post Close";
+        if (!PostCommand(panel, qv::ID_CLOSE)) return ::testing::AssertionFailure() << "cannot post Close";
         HWND box = WaitForChoiceBox(process_->Pid());
         if (!box) return ::testing::AssertionFailure() << "no question about the changes";
         const std::vector<std::string> lines = StaticTexts(box);
@@ -353,7 +342,7 @@ protected:
 
     // Closes the panel, which has nothing to save: it ends without any question.
     ::testing::AssertionResult CloseWithoutQuestion(HWND panel) {
-        if (!PostCommand(panel, kCloseId)) return ::testing::AssertionFailure() << "cannot post Close";
+        if (!PostCommand(panel, qv::ID_CLOSE)) return ::testing::AssertionFailure() << "cannot post Close";
         std::vector<std::string> others;
         if (!WaitForExitWatchingWindows(*process_, panel, kExitTimeoutMs, &others))
             return ::testing::AssertionFailure() << "the panel still runs; other windows: " << QuotedList(others);
@@ -450,18 +439,18 @@ TEST_F(PasswordBox, PasswordsTypedIntoTheMaskedFieldsAreSavedInUpperCase) {
         HWND panel = Start(SettingsFileLines(settings), "", "MASTER CONTROL");
         ASSERT_TRUE(panel);
         const RECT placed = WindowRect(panel);
-        ASSERT_TRUE(PostCommand(panel, kPasswordId));
+        ASSERT_TRUE(PostCommand(panel, qv::ID_PASSWORD));
         HWND box = WaitForPasswordBox(process_->Pid());
         ASSERT_TRUE(box) << "no password box";
 
         ASSERT_TRUE(RoundTrips(box)) << "the box runs its loop";
         const bool hasCurrent = c.current != nullptr;
-        EXPECT_EQ(TextOf(GetDlgItem(box, kHeadingId)), hasCurrent ? "Enter Current and New Password" : "Enter New Password");
-        EXPECT_EQ(GetDlgItem(box, kCurrentFieldId) != nullptr, hasCurrent);
+        EXPECT_EQ(TextOf(GetDlgItem(box, qv::ID_PASSWORD_HEADING)), hasCurrent ? "Enter Current and New Password" : "Enter New Password");
+        EXPECT_EQ(GetDlgItem(box, qv::ID_CURRENT_PASSWORD) != nullptr, hasCurrent);
         EXPECT_EQ(WindowRect(panel).left, -800) << "the panel is out of sight while the box is open";
-        HWND first = GetDlgItem(box, hasCurrent ? kCurrentFieldId : kNewFieldId);
+        HWND first = GetDlgItem(box, hasCurrent ? qv::ID_CURRENT_PASSWORD : qv::ID_NEW_PASSWORD);
         EXPECT_EQ(FocusedWindowOf(box), first) << "the box puts the focus into its first field";
-        for (int id : {kCurrentFieldId, kNewFieldId, kRetypeFieldId}) {
+        for (int id : {qv::ID_CURRENT_PASSWORD, qv::ID_NEW_PASSWORD, qv::ID_RETYPE_PASSWORD}) {
             HWND field = GetDlgItem(box, id);
             if (!field) continue;
             EXPECT_TRUE(GetWindowLongA(field, GWL_STYLE) & ES_PASSWORD) << "field " << id << " is masked";
@@ -470,20 +459,20 @@ TEST_F(PasswordBox, PasswordsTypedIntoTheMaskedFieldsAreSavedInUpperCase) {
             EXPECT_NE(mask, 0u) << "field " << id << " shows a mask character";
         }
 
-        HWND rocker = GetDlgItem(box, kUseRockerId);
-        EXPECT_EQ(ControlText(box, kUseRockerId), std::string(c.storedUse) == "YES" ? kRockerOn : kRockerOff);
+        HWND rocker = GetDlgItem(box, qv::ID_USE_PASSWORD_ROCKER);
+        EXPECT_EQ(ControlText(box, qv::ID_USE_PASSWORD_ROCKER), std::string(c.storedUse) == "YES" ? qv::RockerOnImageText : qv::RockerOffImageText);
         for (int i = 0; i < c.rockerClicks; ++i) {
             const std::string before = TextOf(rocker);
             ASSERT_TRUE(ClickOn(rocker));
             ASSERT_TRUE(WaitUntil([&] { return TextOf(rocker) != before; })) << "the rocker did not switch";
         }
-        EXPECT_EQ(ControlText(box, kUseRockerId), std::string(c.savedUse) == "YES" ? kRockerOn : kRockerOff);
+        EXPECT_EQ(ControlText(box, qv::ID_USE_PASSWORD_ROCKER), std::string(c.savedUse) == "YES" ? qv::RockerOnImageText : qv::RockerOffImageText);
 
         if (hasCurrent) {
-            ASSERT_TRUE(TypeInto(GetDlgItem(box, kCurrentFieldId), c.current));
+            ASSERT_TRUE(TypeInto(GetDlgItem(box, qv::ID_CURRENT_PASSWORD), c.current));
         }
-        ASSERT_TRUE(TypeInto(GetDlgItem(box, kNewFieldId), c.typed));
-        ASSERT_TRUE(TypeInto(GetDlgItem(box, kRetypeFieldId), c.retyped));
+        ASSERT_TRUE(TypeInto(GetDlgItem(box, qv::ID_NEW_PASSWORD), c.typed));
+        ASSERT_TRUE(TypeInto(GetDlgItem(box, qv::ID_RETYPE_PASSWORD), c.retyped));
         ASSERT_TRUE(PressKey(VK_RETURN));   // the box's default button, "&OK"
 
         ASSERT_TRUE(WaitUntil([box] { return !IsWindow(box); })) << "the box stays open after Enter";
@@ -520,11 +509,11 @@ TEST_F(PasswordBox, RefusedPasswordsAreReportedAndTheBoxStaysOpen) {
         settings.password = "SECRET7";
         HWND panel = Start(SettingsFileLines(settings), "", "MASTER CONTROL");
         ASSERT_TRUE(panel);
-        ASSERT_TRUE(PostCommand(panel, kPasswordId));
+        ASSERT_TRUE(PostCommand(panel, qv::ID_PASSWORD));
         HWND box = WaitForPasswordBox(process_->Pid());
         ASSERT_TRUE(box) << "no password box";
-        HWND current = GetDlgItem(box, kCurrentFieldId), typed = GetDlgItem(box, kNewFieldId),
-             retyped = GetDlgItem(box, kRetypeFieldId);
+        HWND current = GetDlgItem(box, qv::ID_CURRENT_PASSWORD), typed = GetDlgItem(box, qv::ID_NEW_PASSWORD),
+             retyped = GetDlgItem(box, qv::ID_RETYPE_PASSWORD);
         ASSERT_TRUE(TypeInto(current, c.current));
         ASSERT_TRUE(TypeInto(typed, c.typed));
         ASSERT_TRUE(TypeInto(retyped, c.retyped));
@@ -571,14 +560,14 @@ TEST_F(PlayAndMonitorChoices, TheChosenButtonIsSavedAsItsValue) {
     };
     const Case cases[] = {
         {"Play Location, Random",
-         kPlayLocationId,
+         qv::ID_PLAY_LOCATION,
          {"Video playback location:", " - Always Centered", " - Move Randomly", " - Cycle Through Nine Tiled Positions",
           "- or Full Screen (MPEG/AVI Only)"},
          {"Center", "Random", "Tiled", "Full"},
          2,
          "MOVE VIDEO WINDOW DURRING PLAY = Random"},
         {"System Mon, Both",
-         kSystemMonId,
+         qv::ID_SYSTEM_MON,
          {"Digital Video can slow system processes.  The System",
           "Monitor checks for printer and/or comm port activity while",
           "the screen saver is active and halts video playback if",
@@ -638,8 +627,8 @@ TEST_F(VideoSelection, TypedPathSetsTheLabelAndIsSavedWhileCancelKeepsTheVideo) 
         SCOPED_TRACE(c.name);
         HWND panel = Start(kSettings, "Screen Saver", "SCREEN SAVER");
         ASSERT_TRUE(panel);
-        EXPECT_EQ(ControlText(panel, kMediaFileId), "Media File is intro.avi");
-        ASSERT_TRUE(PostCommand(panel, kSelectVideoId));
+        EXPECT_EQ(ControlText(panel, qv::ID_MEDIA_FILE), "Media File is intro.avi");
+        ASSERT_TRUE(PostCommand(panel, qv::ID_SELECT_VIDEO));
         HWND dialog = WaitForFileDialog(process_->Pid());
         ASSERT_TRUE(dialog) << "no open-file dialog";
         if (c.typed) {
@@ -652,8 +641,8 @@ TEST_F(VideoSelection, TypedPathSetsTheLabelAndIsSavedWhileCancelKeepsTheVideo) 
             PostMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
         }
         ASSERT_TRUE(WaitUntil([dialog] { return !IsWindow(dialog); })) << "the dialog stays open";
-        ASSERT_TRUE(WaitUntil([&] { return ControlText(panel, kMediaFileId) == std::string(c.label); }))
-            << "the label reads " << Quoted(ControlText(panel, kMediaFileId).value_or("?"));
+        ASSERT_TRUE(WaitUntil([&] { return ControlText(panel, qv::ID_MEDIA_FILE) == std::string(c.label); }))
+            << "the label reads " << Quoted(ControlText(panel, qv::ID_MEDIA_FILE).value_or("?"));
         ASSERT_TRUE(CloseSaving(panel)) << "choosing a video in the Screen Saver layout counts as a change";
         EXPECT_TRUE(FileHasLine(WindowsFile("TARVOLT.INI"), std::string("ANIMATION FILE = ") + c.savedFile));
         EndStartedProcesses();
@@ -715,7 +704,7 @@ TEST_F(VideoSelection, FileTypesComeFromTheMultimediaConfigurationOnlyOnWindows9
         }
         HWND panel = Start(kSettings, "", "MASTER CONTROL");
         ASSERT_TRUE(panel);
-        ASSERT_TRUE(PostCommand(panel, kSelectVideoId));
+        ASSERT_TRUE(PostCommand(panel, qv::ID_SELECT_VIDEO));
         HWND dialog = WaitForFileDialog(process_->Pid());
         ASSERT_TRUE(dialog) << "no open-file dialog";
         EXPECT_EQ(FileTypes(dialog), c.types);
@@ -735,7 +724,7 @@ using OptionsAndHelp = DialogTest;
 
 // Opens the options box and checks its texts.
 HWND OpenOptions(HWND panel, DWORD pid) {
-    if (!PostCommand(panel, kOptionsId)) return nullptr;
+    if (!PostCommand(panel, qv::ID_OPTIONS)) return nullptr;
     HWND box = WaitForChoiceBox(pid);
     if (!box) return nullptr;
     EXPECT_EQ(StaticTexts(box), (std::vector<std::string>{"OPTIONS:", "Info on NET ZEMO", "Info on Tarvolt Sofware, Inc.",
@@ -839,7 +828,7 @@ TEST_F(OptionsAndHelp, F1TheHelpButtonAndNetZemoOpenTheHelp) {
          }},
         {"the Help? button",
          [](HWND panel, DWORD) -> ::testing::AssertionResult {
-             if (PostCommand(panel, kHelpId)) return ::testing::AssertionSuccess();
+             if (PostCommand(panel, qv::ID_HELP)) return ::testing::AssertionSuccess();
              return ::testing::AssertionFailure() << "cannot post Help?";
          }},
         {"NET ZEMO in the options box",

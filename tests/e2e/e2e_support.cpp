@@ -335,10 +335,10 @@ bool WaitForNoWindow(const std::string& title, DWORD timeoutMs) {
         const std::vector<HWND> found = FindTopLevel(&title, pid, false);
         if (!found.empty()) {
             HWND w = found.front();
-            HWND close = GetDlgItem(w, kCloseId);
+            HWND close = GetDlgItem(w, qv::ID_CLOSE);
             HWND focus = FocusedWindowOf(w);
             if (!close) {
-                state = "the window has no control " + std::to_string(kCloseId);
+                state = "the window has no control " + std::to_string(qv::ID_CLOSE);
             } else if (focus != close) {
                 state = focus ? "the focus is on control " + std::to_string(GetDlgCtrlID(focus)) : "nothing has the focus";
             } else {
@@ -433,7 +433,7 @@ HWND WaitForChoiceBoxOf(DWORD pid, DWORD timeoutMs) {
         for (HWND w : FindTopLevel(nullptr, pid, true)) {
             char cls[32] = {};
             GetClassNameA(w, cls, sizeof cls);
-            if (std::strcmp(cls, "QVBOXDIALOG") == 0) return w;
+            if (std::strcmp(cls, qv::DialogWindowClass) == 0) return w;
         }
         if (GetTickCount64() >= deadline) return nullptr;
         Sleep(kPollMs);
@@ -455,7 +455,7 @@ std::vector<std::string> ChoiceBoxLines(HWND box) {
 
 std::vector<std::string> AnswerChoiceBox(HWND box, int n) {
     const std::vector<std::string> lines = ChoiceBoxLines(box);
-    PostMessageA(box, WM_COMMAND, 100 + n, 0);
+    PostMessageA(box, WM_COMMAND, qv::ID_CHOICE_FIRST_BUTTON + n - 1, 0);
     // Until the box is gone, a search for the program's next box would find this one again.
     if (!WaitUntil([box] { return !IsWindow(box); }))
         ADD_FAILURE() << "the choice box " << QuotedList(lines) << " stays after button " << n;
@@ -463,7 +463,6 @@ std::vector<std::string> AnswerChoiceBox(HWND box, int n) {
 }
 
 std::vector<std::string> FileTypes(HWND dialog) {
-    constexpr int kFileTypeListId = 0x470;
     std::vector<std::string> entries;
     HWND list = GetDlgItem(dialog, kFileTypeListId);
     if (!list) return entries;

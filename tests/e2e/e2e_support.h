@@ -16,12 +16,27 @@
 #include <string>
 #include <vector>
 
+// The panel's control ids and rocker texts (qv::ID_CLOSE, qv::RockerOnImageText, ...), as the program has them.
+#include "resources/resources.h"
+
 namespace e2e {
 
 // Where the test prefix has the panel installed.
 inline constexpr const char* kPanelProgram = "C:\\NETZEMO\\QVBOX.EXE";
 inline constexpr const char* kPanelDirectory = "C:\\NETZEMO";
 inline constexpr const char* kSaverTitle = "SCREEN SAVER";
+inline constexpr const char* kSaverPath = "C:\\NETZEMO\\QVSAVER.EXE";
+// The version in the settings files that the tests write, and the title of the product's player.
+inline constexpr const char* kVersion = "2.0";
+inline constexpr const char* kPlayerTitle = "NET ZEMO Player";
+// The video selection's open-file dialog: its title and its file-type list (cmb1 of the common dialogs).
+inline constexpr const char* kFileDialogTitle = "Select a Multimedia file";
+inline constexpr int kFileTypeListId = 0x470;
+// The stand-ins of the product's other programs log what they were started with to the file named here.
+inline constexpr const char* kSiblingLogVariable = "QV_SIBLING_LOG";
+// Where Wine keeps settings per program, and the panel's.
+inline constexpr const char* kAppDefaultsKey = "Software\\Wine\\AppDefaults";
+inline constexpr const char* kPanelAppDefaultsKey = "Software\\Wine\\AppDefaults\\QVBOX.EXE";
 // Argument that makes qvbox_e2e.exe a stand-in for the resident screen saver (see RunFakeSaver).
 inline constexpr const char* kFakeSaverArgument = "--fake-saver";
 // The same, but its window ignores WM_CLOSE: a saver that never closes.
@@ -46,10 +61,6 @@ inline constexpr int kMasterClientHeight = 45, kSaverClientHeight = 45 + 145, kE
                      kVideoClientHeight = 45 + 55;
 // The window height that gives the panel (a caption and a thin border) a client area that high here.
 int PanelWindowHeight(int clientHeight);
-
-// Control ids of the panel that the tests use.
-inline constexpr int kCloseId = 181;
-inline constexpr int kSaverRockerId = 186;
 
 // Bounds for waiting on windows and processes.
 inline constexpr DWORD kWindowTimeoutMs = 10000;
@@ -194,7 +205,7 @@ bool PostCommand(HWND panel, int id);
 HWND WaitForChoiceBoxOf(DWORD pid, DWORD timeoutMs = kWindowTimeoutMs);
 // The text lines of a choice box.
 std::vector<std::string> ChoiceBoxLines(HWND box);
-// Answers the choice box with button n (its buttons are controls 101, 102, ...), as a click on it
+// Answers the choice box with button n (its buttons are controls qv::ID_CHOICE_FIRST_BUTTON, and on), as a click on it
 // would, and waits for the box to go (a failure of the test when it stays); returns the box's text
 // lines, read before the answer.
 std::vector<std::string> AnswerChoiceBox(HWND box, int n);

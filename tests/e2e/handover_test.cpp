@@ -45,11 +45,7 @@ int RunSyncReader() {
 
 namespace {
 
-constexpr int kSoundRockerId = 114;
-constexpr const char* kSaverProgram = "C:\\NETZEMO\\QVSAVER.EXE";
 // The Saver rocker's faces: released and pressed image references.
-constexpr const char* kSaverOn = "5,6 &+";
-constexpr const char* kSaverOff = "6,5 &+";
 // Rounds of each hand-over order; `make stress` sets more.
 constexpr int kDefaultHandOverRounds = 2;
 const std::vector<std::string> kQuestion = {"You have made changes.", "Do you wish to save them?"};
@@ -92,7 +88,7 @@ void SetWinIniValue(const char* key, const std::string& value) {
     WriteProfileStringA(nullptr, nullptr, nullptr);   // flushes the cached file to disk
 }
 
-bool RunHasSaver() { return Lower(WinIniValue("Run")).find(Lower(kSaverProgram)) != std::string::npos; }
+bool RunHasSaver() { return Lower(WinIniValue("Run")).find(Lower(kSaverPath)) != std::string::npos; }
 
 // Starts a panel with the settings file in place; puts back the saver's WIN.INI and SYSTEM.INI
 // values and ends every saver and everything the panels started.
@@ -159,19 +155,19 @@ TEST_F(HandOver, TheNewPanelShowsTheRunningSaverAndClosingItUnchangedKeepsIt) {
             const int failuresBefore =
                 ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
             ASSERT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(SettingsFileLines())));
-            SetWinIniValue("Run", kSaverProgram);
-            auto resident = StartProcess(kSaverProgram, kSaverProgram, kPanelDirectory);
+            SetWinIniValue("Run", kSaverPath);
+            auto resident = StartProcess(kSaverPath, kSaverPath, kPanelDirectory);
             ASSERT_TRUE(resident);
             ASSERT_TRUE(WaitForWindow(kSaverTitle, resident->Pid()));
 
             HWND a = nullptr;
             ChildProcess* first = Panel(&a);
             ASSERT_TRUE(first && a);
-            ASSERT_EQ(ControlText(a, kSaverRockerId), kSaverOn) << "A found the running saver";
+            ASSERT_EQ(ControlText(a, qv::ID_SAVER_ROCKER), qv::RockerOnImageText) << "A found the running saver";
             HWND question = nullptr;
             if (yes) {
-                ASSERT_TRUE(PostCommand(a, kSoundRockerId));
-                ASSERT_TRUE(PostCommand(a, kCloseId));
+                ASSERT_TRUE(PostCommand(a, qv::ID_SOUND_ROCKER));
+                ASSERT_TRUE(PostCommand(a, qv::ID_CLOSE));
                 question = WaitForChoiceBoxOf(first->Pid());
                 ASSERT_TRUE(question) << "A asked nothing";
             }
@@ -203,10 +199,10 @@ TEST_F(HandOver, TheNewPanelShowsTheRunningSaverAndClosingItUnchangedKeepsIt) {
             if (!first->Running()) {
                 EXPECT_EQ(first->ExitCode(), 0u);
             }
-            const bool shownOn = ControlText(b, kSaverRockerId) == std::optional<std::string>(kSaverOn);
+            const bool shownOn = ControlText(b, qv::ID_SAVER_ROCKER) == std::optional<std::string>(qv::RockerOnImageText);
             EXPECT_TRUE(shownOn) << "B's Saver rocker shows the saver off";
 
-            ASSERT_TRUE(PostCommand(b, kCloseId));
+            ASSERT_TRUE(PostCommand(b, qv::ID_CLOSE));
             EXPECT_TRUE(second->WaitForExit(kExitTimeoutMs)) << "B still runs after Close";
             const bool kept = RunHasSaver() && WaitForWindow(kSaverTitle);
             EXPECT_TRUE(RunHasSaver()) << "Run is now " << Quoted(WinIniValue("Run"));
@@ -238,9 +234,9 @@ TEST_F(HandOver, AnUnsavedSaverRockerFlipIsDiscarded) {
     HWND a = nullptr;
     ChildProcess* first = Panel(&a);
     ASSERT_TRUE(first && a);
-    ASSERT_EQ(ControlText(a, kSaverRockerId), kSaverOff);
-    ASSERT_TRUE(PostCommand(a, kSaverRockerId));
-    ASSERT_TRUE(WaitUntil([&] { return ControlText(a, kSaverRockerId) == std::optional<std::string>(kSaverOn); }));
+    ASSERT_EQ(ControlText(a, qv::ID_SAVER_ROCKER), qv::RockerOffImageText);
+    ASSERT_TRUE(PostCommand(a, qv::ID_SAVER_ROCKER));
+    ASSERT_TRUE(WaitUntil([&] { return ControlText(a, qv::ID_SAVER_ROCKER) == std::optional<std::string>(qv::RockerOnImageText); }));
     HWND b = nullptr;
     ChildProcess* second = Panel(&b);
     ASSERT_TRUE(second && b);
@@ -248,7 +244,7 @@ TEST_F(HandOver, AnUnsavedSaverRockerFlipIsDiscarded) {
     EXPECT_EQ(first->ExitCode(), 0u);
     EXPECT_EQ(WinIniValue("Run"), "C:\\OTHER\\PROG.EXE");
     EXPECT_TRUE(TopLevelWindows(kSaverTitle).empty()) << "a saver was started";
-    EXPECT_EQ(ControlText(b, kSaverRockerId), kSaverOff);
+    EXPECT_EQ(ControlText(b, qv::ID_SAVER_ROCKER), qv::RockerOffImageText);
     EXPECT_EQ(ReadWholeFile(WindowsFile("TARVOLT.INI")), CrLfLines(SettingsFileLines())) << "nothing was saved";
 }
 
@@ -302,8 +298,8 @@ TEST_F(HandOver, YesTellsTheOtherProgramsOnlyOnceTheFileIsSaved) {
     HANDLE held = CreateFileA(settings.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    ASSERT_TRUE(PostCommand(a, kSoundRockerId));
-    ASSERT_TRUE(PostCommand(a, kCloseId));
+    ASSERT_TRUE(PostCommand(a, qv::ID_SOUND_ROCKER));
+    ASSERT_TRUE(PostCommand(a, qv::ID_CLOSE));
     HWND box = WaitForChoiceBoxOf(panel->Pid());
     ASSERT_TRUE(box);
     EXPECT_EQ(AnswerChoiceBox(box, 1), kQuestion);   // Yes
@@ -314,7 +310,7 @@ TEST_F(HandOver, YesTellsTheOtherProgramsOnlyOnceTheFileIsSaved) {
     ASSERT_FALSE(failed.empty());
     EXPECT_EQ(failed.front(), "The settings could not be saved.");
 
-    ASSERT_TRUE(PostCommand(a, kCloseId));
+    ASSERT_TRUE(PostCommand(a, qv::ID_CLOSE));
     box = WaitForChoiceBoxOf(panel->Pid());
     ASSERT_TRUE(box);
     EXPECT_EQ(AnswerChoiceBox(box, 1), kQuestion);   // Yes, and now it saves
@@ -357,9 +353,9 @@ TEST_F(ForeignMessages, NumbersAbove0xFFFFAndCommandsToOtherWindowsLeaveThePanel
     };
     // An unsaved change first, the close request last: the same thread's queue keeps the order, so
     // when the question shows, every message before it has been handled.
-    ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
     for (const Post& m : posts) ASSERT_TRUE(PostMessageA(m.toIme ? ime : panel, m.message, m.wParam, 0)) << m.name;
-    ASSERT_TRUE(PostCommand(panel, kCloseId));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
     HWND box = WaitForChoiceBoxOf(p->Pid());
     ASSERT_TRUE(box) << "no question: one of the messages closed the panel (running: " << p->Running() << ")";
     EXPECT_TRUE(ChildrenOf(p->Pid()).empty()) << "started: " << QuotedList(ChildrenOf(p->Pid()));

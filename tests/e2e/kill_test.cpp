@@ -17,7 +17,6 @@
 namespace e2e {
 namespace {
 
-constexpr int kSoundRockerId = 114;
 constexpr int kDefaultRounds = 20;
 constexpr int kCalibrationRounds = 3;
 // The kill window is the longest save seen in calibration, from "Yes" until the new file is in
@@ -74,8 +73,8 @@ protected:
         HWND panel = nullptr;
         EXPECT_TRUE(WaitForPanel(Title(), &panel, p->Pid()));
         if (!panel) return o;
-        EXPECT_TRUE(PostCommand(panel, kSoundRockerId));
-        EXPECT_TRUE(PostCommand(panel, kCloseId));
+        EXPECT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
+        EXPECT_TRUE(PostCommand(panel, qv::ID_CLOSE));
         HWND box = WaitForChoiceBoxOf(p->Pid());
         EXPECT_TRUE(box) << "no question at close";
         if (!box) return o;

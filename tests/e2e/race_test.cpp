@@ -107,7 +107,7 @@ TEST_F(StartRace, CopiesStartedTogetherLeaveExactlyOneRespondingPanel) {
             }
             // Closed by the user: it ends, and with it the last process of the round.
             if (panel) {
-                EXPECT_TRUE(PostCommand(panel, kCloseId));
+                EXPECT_TRUE(PostCommand(panel, qv::ID_CLOSE));
                 EXPECT_TRUE(left[0]->WaitForExit(kExitTimeoutMs)) << "the last panel did not close";
                 if (!left[0]->Running()) {
                     EXPECT_EQ(left[0]->ExitCode(), 0u);

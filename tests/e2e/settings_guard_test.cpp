@@ -9,7 +9,6 @@
 namespace e2e {
 namespace {
 
-constexpr int kSoundRockerId = 114;
 constexpr int kOverwrite = 1, kKeep = 2;
 
 class SettingsFileGuard : public PanelTest {
@@ -25,8 +24,8 @@ protected:
     }
     // Changes a setting, closes, says "Yes" and answers the question before the save with n.
     std::vector<std::string> SaveAnswering(HWND panel, int n) {
-        EXPECT_TRUE(PostCommand(panel, kSoundRockerId));
-        EXPECT_TRUE(PostCommand(panel, kCloseId));
+        EXPECT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
+        EXPECT_TRUE(PostCommand(panel, qv::ID_CLOSE));
         EXPECT_EQ(Answer(1), (std::vector<std::string>{"You have made changes.", "Do you wish to save them?"}));
         std::vector<std::string> lines = Answer(n);
         EXPECT_TRUE(process_->WaitForExit(kExitTimeoutMs)) << "the panel still runs";
@@ -107,8 +106,8 @@ TEST_F(SettingsFileLinks, ALeftoverTemporaryFileThatIsALinkIsNeverFollowed) {
     ASSERT_TRUE(process_);
     HWND panel = nullptr;
     ASSERT_TRUE(WaitForPanel("NET ZEMO 2.0 - MASTER CONTROL", &panel, process_->Pid()));
-    ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
-    ASSERT_TRUE(PostCommand(panel, kCloseId));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
     EXPECT_EQ(Answer(1), (std::vector<std::string>{"You have made changes.", "Do you wish to save them?"}));
     ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs)) << "the panel still runs";
     EXPECT_EQ(ReadWholeFile(other), otherBytes) << "the file the link led to is untouched";
@@ -136,8 +135,8 @@ TEST_F(SettingsFileLinks, ASettingsFileThatIsALinkStaysOne) {
     ASSERT_TRUE(process_);
     HWND panel = nullptr;
     ASSERT_TRUE(WaitForPanel("NET ZEMO 2.0 - MASTER CONTROL", &panel, process_->Pid()));
-    ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
-    ASSERT_TRUE(PostCommand(panel, kCloseId));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
     EXPECT_EQ(Answer(1), (std::vector<std::string>{"You have made changes.", "Do you wish to save them?"}));
     ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs)) << "the panel still runs";
     const std::string saved = CrLfLines(SettingsFileLines({.soundtrack = "NO"}));
@@ -158,7 +157,6 @@ using SettingsFileEncoding = SettingsFileGuard;
 
 // A file saved by an editor as Unicode is read as the same settings, and saved in ANSI.
 TEST_F(SettingsFileEncoding, AUnicodeFileWithAByteOrderMarkIsReadAndSavedInAnsi) {
-    constexpr int kMinutesBoxId = 102, kMediaFileId = 112;
     const std::string path = WindowsFile("TARVOLT.INI");
     const std::string ansi = CrLfLines(SettingsFileLines({.minutesToWait = "07"}));
     std::string utf16le = "\xFF\xFE", utf16be = "\xFE\xFF";
@@ -177,10 +175,10 @@ TEST_F(SettingsFileEncoding, AUnicodeFileWithAByteOrderMarkIsReadAndSavedInAnsi)
         ASSERT_TRUE(process_);
         HWND panel = nullptr;
         ASSERT_TRUE(WaitForPanel("NET ZEMO 2.0 - MASTER CONTROL", &panel, process_->Pid()));
-        EXPECT_EQ(ControlText(panel, kMinutesBoxId), "07");
-        EXPECT_EQ(ControlText(panel, kMediaFileId), "Media File is intro.avi");
-        ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
-        ASSERT_TRUE(PostCommand(panel, kCloseId));
+        EXPECT_EQ(ControlText(panel, qv::ID_MINUTES_BOX), "07");
+        EXPECT_EQ(ControlText(panel, qv::ID_MEDIA_FILE), "Media File is intro.avi");
+        ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
+        ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
         EXPECT_EQ(Answer(1), (std::vector<std::string>{"You have made changes.", "Do you wish to save them?"}));
         ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs)) << "the panel still runs";
         EXPECT_EQ(ReadWholeFile(path), CrLfLines(SettingsFileLines({.minutesToWait = "07", .soundtrack = "NO"})));

@@ -9,8 +9,6 @@
 namespace e2e {
 namespace {
 
-constexpr int kCallSaverId = 195, kCallPlayerId = 196, kSoundRockerId = 114, kMinutesSpinId = 101, kMinutesBoxId = 102;
-constexpr int kTestId = 184, kPlayId = 190, kTestStreamId = 121, kPasswordId = 104;
 
 // Every key; the position it holds is not where the panel opens.
 const SettingsFile kEveryKey{.posX = "300", .posY = "77"};
@@ -63,10 +61,10 @@ TEST_F(SettingsAndLayouts, TheCommandLineNamesTheLayoutThePanelOpensIn) {
         int shownTop;
     };
     const Case cases[] = {
-        {"Screen Saver", "SCREEN SAVER", kSaverClientHeight, kTestId, 60},
-        {"Extended Video Player", "MULTIMEDIA PLAYER", kExtendedClientHeight, kTestStreamId, 105},
-        {"Video", "MULTIMEDIA PLAYER", kVideoClientHeight, kPlayId, 60},
-        {"", "MASTER CONTROL", kMasterClientHeight, kCallSaverId, 5},
+        {"Screen Saver", "SCREEN SAVER", kSaverClientHeight, qv::ID_TEST, 60},
+        {"Extended Video Player", "MULTIMEDIA PLAYER", kExtendedClientHeight, qv::ID_TEST_STREAM, 105},
+        {"Video", "MULTIMEDIA PLAYER", kVideoClientHeight, qv::ID_PLAY, 60},
+        {"", "MASTER CONTROL", kMasterClientHeight, qv::ID_CALL_SAVER, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -79,7 +77,7 @@ TEST_F(SettingsAndLayouts, TheCommandLineNamesTheLayoutThePanelOpensIn) {
         EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 437) / 2) << "MCP Start PosX = 300 does not move it";
         EXPECT_EQ(r.top, 10);
         EXPECT_EQ(ControlTop(panel, c.shownId), c.shownTop);
-        EXPECT_TRUE(PostCommand(panel, kCloseId));
+        EXPECT_TRUE(PostCommand(panel, qv::ID_CLOSE));
         EXPECT_TRUE(process_->WaitForExit(kExitTimeoutMs));
         EndStartedProcesses();
     }
@@ -88,26 +86,26 @@ TEST_F(SettingsAndLayouts, TheCommandLineNamesTheLayoutThePanelOpensIn) {
 TEST_F(SettingsAndLayouts, CallSaverTwiceAndCallSaverThenCallPlayer) {
     HWND panel = Start("", Title("MASTER CONTROL"));
     ASSERT_TRUE(panel);
-    ASSERT_TRUE(PostCommand(panel, kCallSaverId));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CALL_SAVER));
     EXPECT_TRUE(WaitForLayout(panel, kSaverClientHeight, Title("SCREEN SAVER")));
-    EXPECT_EQ(ControlText(panel, kCallSaverId), "22,21 &+") << "Call Saver shows its pressed face";
-    ASSERT_TRUE(PostCommand(panel, kCallSaverId));
+    EXPECT_EQ(ControlText(panel, qv::ID_CALL_SAVER), "22,21 &+") << "Call Saver shows its pressed face";
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CALL_SAVER));
     EXPECT_TRUE(WaitForLayout(panel, kMasterClientHeight, Title("MASTER CONTROL")));
-    EXPECT_EQ(ControlText(panel, kCallSaverId), "21,22 &+");
+    EXPECT_EQ(ControlText(panel, qv::ID_CALL_SAVER), "21,22 &+");
 
-    ASSERT_TRUE(PostCommand(panel, kCallSaverId));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CALL_SAVER));
     EXPECT_TRUE(WaitForLayout(panel, kSaverClientHeight, Title("SCREEN SAVER")));
-    ASSERT_TRUE(PostCommand(panel, kCallPlayerId));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CALL_PLAYER));
     EXPECT_TRUE(WaitForLayout(panel, kExtendedClientHeight, Title("MULTIMEDIA PLAYER")));
-    EXPECT_EQ(ControlText(panel, kCallSaverId), "21,22 &+");
-    EXPECT_GE(ControlTop(panel, kPasswordId), ClientRect(panel).bottom) << "Password lies outside the window";
+    EXPECT_EQ(ControlText(panel, qv::ID_CALL_SAVER), "21,22 &+");
+    EXPECT_GE(ControlTop(panel, qv::ID_PASSWORD), ClientRect(panel).bottom) << "Password lies outside the window";
 }
 
 TEST_F(SettingsAndLayouts, YesAtTheClosePromptSavesTheTwentyNineLines) {
     HWND panel = Start("", Title("MASTER CONTROL"));
     ASSERT_TRUE(panel);
-    ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
-    ASSERT_TRUE(PostCommand(panel, kCloseId));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
     ASSERT_TRUE(Answer(1));
     ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs));
     SettingsFile expected = kEveryKey;
@@ -124,22 +122,22 @@ TEST_F(SettingsAndLayouts, SpinnerArrowsClickedWithTheMouseStepTheSavedMinutes) 
     ASSERT_TRUE(panel);
     SetForegroundWindow(panel);
     ASSERT_TRUE(WaitUntil([panel] { return GetForegroundWindow() == panel; })) << "the panel does not come to the front";
-    HWND spinner = Control(panel, kMinutesSpinId);
+    HWND spinner = Control(panel, qv::ID_MINUTES_SPIN);
     const RECT spin = WindowRect(spinner);
     const POINT up{(spin.left + spin.right) / 2, spin.top + 4}, down{(spin.left + spin.right) / 2, spin.bottom - 4};
     // Input from SendInput reaches the panel in its own time, after sent messages if need be: each
     // click is awaited by its effect before the next.
     for (const char* shown : {"06", "07", "08"}) {
         ASSERT_TRUE(ClickAt(up, spinner));
-        ASSERT_TRUE(WaitUntil([&] { return ControlText(panel, kMinutesBoxId) == std::string(shown); }))
-            << "an up click from " << Quoted(ControlText(panel, kMinutesBoxId).value_or("?")) << " should show "
+        ASSERT_TRUE(WaitUntil([&] { return ControlText(panel, qv::ID_MINUTES_BOX) == std::string(shown); }))
+            << "an up click from " << Quoted(ControlText(panel, qv::ID_MINUTES_BOX).value_or("?")) << " should show "
             << shown << "; " << PointerReport(up);
     }
     ASSERT_TRUE(ClickAt(down, spinner));
-    EXPECT_TRUE(WaitUntil([&] { return ControlText(panel, kMinutesBoxId) == std::string("07"); }))
-        << "05, three up and one down, shows " << Quoted(ControlText(panel, kMinutesBoxId).value_or("?")) << "; "
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(panel, qv::ID_MINUTES_BOX) == std::string("07"); }))
+        << "05, three up and one down, shows " << Quoted(ControlText(panel, qv::ID_MINUTES_BOX).value_or("?")) << "; "
         << PointerReport(down);
-    ASSERT_TRUE(PostCommand(panel, kCloseId));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
     ASSERT_TRUE(Answer(1));
     ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs));
     auto saved = ReadWholeFile(WindowsFile("TARVOLT.INI"));
@@ -157,12 +155,12 @@ TEST_F(SettingsAndLayouts, ASaveThatCannotReplaceTheFileSaysSoAndKeepsThePanelOp
     HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
 
-    ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
-    ASSERT_TRUE(PostCommand(panel, kCloseId));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
     ASSERT_TRUE(Answer(1));   // Yes: the save fails
     HWND box = nullptr;
     for (DWORD waited = 0; waited < kWindowTimeoutMs && !box; waited += kPollMs) {
-        HWND b = FindWindowA("QVBOXDIALOG", nullptr);
+        HWND b = FindWindowA(qv::DialogWindowClass, nullptr);
         if (b && IsWindowVisible(b) && GetDlgItem(b, 102) == nullptr) box = b;   // the one-button message
         else Sleep(kPollMs);
     }
@@ -174,7 +172,7 @@ TEST_F(SettingsAndLayouts, ASaveThatCannotReplaceTheFileSaysSoAndKeepsThePanelOp
 
     CloseHandle(reader);
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ASSERT_TRUE(PostCommand(panel, kCloseId));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
     ASSERT_TRUE(Answer(1));   // still changed: the question comes again, and now the save goes through
     ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs));
     EXPECT_NE(ReadWholeFile(path)->find("PLAY SOUNDTRACK = NO"), std::string::npos);

@@ -8,9 +8,7 @@
 namespace e2e {
 namespace {
 
-constexpr int kPanelWidth = 437;
 const int kPanelHeight = PanelWindowHeight(kMasterClientHeight);   // a client area as high as the top row
-constexpr int kPanelTop = 10;
 // Copies started together pass one at a time through a lock held for up to 10 s each.
 constexpr DWORD kCopiesSettleMs = 30000;
 
@@ -93,8 +91,8 @@ TEST_F(PanelStartup, VersionOfUpTo24CharactersKeepsTheTitleSuffix) {
 using PanelClose = PanelTest;
 
 ::testing::AssertionResult ClickClose(HWND panel) {
-    if (PostCommand(panel, kCloseId)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "could not post WM_COMMAND " << kCloseId;
+    if (PostCommand(panel, qv::ID_CLOSE)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "could not post WM_COMMAND " << qv::ID_CLOSE;
 }
 
 TEST_F(PanelClose, WithoutChangesEndsAtOnceWithoutAQuestion) {
@@ -132,7 +130,7 @@ TEST_F(SaverAtStartup, RunningSaverIsClosedAndTheSaverRockerShowsIt) {
         bool saverRunning;
         const char* rockerText;   // picture references: released and pressed image
     };
-    const Case cases[] = {{true, "5,6 &+"}, {false, "6,5 &+"}};
+    const Case cases[] = {{true, qv::RockerOnImageText}, {false, qv::RockerOffImageText}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saverRunning ? "with a saver running" : "without a saver");
         ChildProcess* saver = nullptr;
@@ -154,7 +152,7 @@ TEST_F(SaverAtStartup, RunningSaverIsClosedAndTheSaverRockerShowsIt) {
                 ADD_FAILURE() << "the screen saver still runs";
             }
         }
-        EXPECT_EQ(ControlText(panel, kSaverRockerId), std::optional<std::string>(c.rockerText));
+        EXPECT_EQ(ControlText(panel, qv::ID_SAVER_ROCKER), std::optional<std::string>(c.rockerText));
         EndStartedProcesses();
     }
 }

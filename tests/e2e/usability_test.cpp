@@ -12,8 +12,6 @@
 namespace e2e {
 namespace {
 
-constexpr int kMinutesBoxId = 102, kMinutesSpinId = 101, kOptionsId = 182, kHelpId = 183, kSoundRockerId = 114;
-constexpr const char* kVersion = "2.0";
 
 std::string Title(const std::string& layout) { return "NET ZEMO " + std::string(kVersion) + " - " + layout; }
 
@@ -53,7 +51,7 @@ using MinutesBox = Usability;
 
 // Clicks into the minutes box and selects its text with the keyboard.
 ::testing::AssertionResult ClickAndSelectMinutes(HWND panel) {
-    HWND box = Control(panel, kMinutesBoxId);
+    HWND box = Control(panel, qv::ID_MINUTES_BOX);
     if (auto r = Foreground(panel); !r) return r;
     if (auto r = ClickOn(box); !r) return r;
     if (!WaitUntil([&] { return FocusedWindowOf(panel) == box; }))
@@ -67,18 +65,18 @@ TEST_F(MinutesBox, TwoTypedDigitsAreSavedWithYes) {
     ASSERT_TRUE(panel);
     ASSERT_TRUE(ClickAndSelectMinutes(panel));
     ASSERT_TRUE(TypeKeys("45"));
-    ASSERT_TRUE(WaitForText(panel, kMinutesBoxId, "45")) << "the box takes both digits";
+    ASSERT_TRUE(WaitForText(panel, qv::ID_MINUTES_BOX, "45")) << "the box takes both digits";
     // A third digit is refused; selecting back to the start afterwards shows when it has been handled.
     ASSERT_TRUE(TypeKeys("6"));
     ASSERT_TRUE(Chord({VK_SHIFT, VK_HOME}));
-    HWND minutes = Control(panel, kMinutesBoxId);
+    HWND minutes = Control(panel, qv::ID_MINUTES_BOX);
     ASSERT_TRUE(WaitUntil([&] {
         DWORD_PTR sel = 0;
         SendMessageTimeoutA(minutes, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, 2000, &sel);
         return LOWORD(sel) == 0 && HIWORD(sel) >= 2;
     })) << "Shift+Home selects nothing";
-    EXPECT_EQ(ControlText(panel, kMinutesBoxId), "45") << "a third digit is refused";
-    ASSERT_TRUE(PostCommand(panel, kCloseId));
+    EXPECT_EQ(ControlText(panel, qv::ID_MINUTES_BOX), "45") << "a third digit is refused";
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
     HWND box = WaitForChoiceBoxOf(process_->Pid());
     ASSERT_TRUE(box) << "no question about the changes";
     AnswerChoiceBox(box, 1);
@@ -95,11 +93,11 @@ TEST_F(MinutesBox, ATypedDigitIsTakenOverByTheUpArrowOrTheUpKey) {
         ASSERT_TRUE(panel);
         ASSERT_TRUE(ClickAndSelectMinutes(panel));
         ASSERT_TRUE(TypeKeys("7"));
-        ASSERT_TRUE(WaitForText(panel, kMinutesBoxId, "7"));
-        const RECT spin = WindowRect(Control(panel, kMinutesSpinId));
-        ASSERT_TRUE(key ? Chord({VK_UP}) : ClickAt({(spin.left + spin.right) / 2, spin.top + 4}, Control(panel, kMinutesSpinId)));
-        EXPECT_TRUE(WaitForText(panel, kMinutesBoxId, "08"));
-        EXPECT_TRUE(WaitUntil([&] { return FocusedWindowOf(panel) == Control(panel, kCloseId); }))
+        ASSERT_TRUE(WaitForText(panel, qv::ID_MINUTES_BOX, "7"));
+        const RECT spin = WindowRect(Control(panel, qv::ID_MINUTES_SPIN));
+        ASSERT_TRUE(key ? Chord({VK_UP}) : ClickAt({(spin.left + spin.right) / 2, spin.top + 4}, Control(panel, qv::ID_MINUTES_SPIN)));
+        EXPECT_TRUE(WaitForText(panel, qv::ID_MINUTES_BOX, "08"));
+        EXPECT_TRUE(WaitUntil([&] { return FocusedWindowOf(panel) == Control(panel, qv::ID_CLOSE); }))
             << "the focus moves on to Close";
         EndStartedProcesses();
     }
@@ -109,9 +107,6 @@ TEST_F(MinutesBox, ATypedDigitIsTakenOverByTheUpArrowOrTheUpKey) {
 
 using Keyboard = Usability;
 
-constexpr int kCloseButtonId = 181, kCallPlayer = 196, kCallSaver = 195, kOptions = 182, kHelp = 183, kTest = 184,
-              kSelectVideo = 111, kSystemMon = 113, kPlayLocation = 115, kBox = 102, kPassword = 104,
-              kSound = 114, kSaver = 186, kPlay = 190, kTestStream = 121, kStreamPrefs = 123;
 
 int FocusedId(HWND panel) {
     HWND f = FocusedWindowOf(panel);
@@ -157,13 +152,13 @@ TEST_F(Keyboard, TabAndShiftTabWalkTheControlsInViewInReadingOrder) {
         std::vector<int> afterClose;   // the focus after each Tab, from Close round to Close
     };
     const Case cases[] = {
-        {"", "MASTER CONTROL", {kCallPlayer, kCallSaver, kOptions, kHelp, kCloseButtonId}},
+        {"", "MASTER CONTROL", {qv::ID_CALL_PLAYER, qv::ID_CALL_SAVER, qv::ID_OPTIONS, qv::ID_HELP, qv::ID_CLOSE}},
         {"Screen Saver", "SCREEN SAVER",
-         {kTest, kSelectVideo, kSystemMon, kPlayLocation, kBox, kPassword, kSound, kSaver, kCallPlayer, kCallSaver,
-          kOptions, kHelp, kCloseButtonId}},
+         {qv::ID_TEST, qv::ID_SELECT_VIDEO, qv::ID_SYSTEM_MON, qv::ID_PLAY_LOCATION, qv::ID_MINUTES_BOX, qv::ID_PASSWORD, qv::ID_SOUND_ROCKER, qv::ID_SAVER_ROCKER, qv::ID_CALL_PLAYER, qv::ID_CALL_SAVER,
+          qv::ID_OPTIONS, qv::ID_HELP, qv::ID_CLOSE}},
         {"Extended Video Player", "MULTIMEDIA PLAYER",
-         {kPlay, kSelectVideo, kTestStream, kStreamPrefs, kCallPlayer, kCallSaver, kOptions, kHelp, kCloseButtonId}},
-        {"Video", "MULTIMEDIA PLAYER", {kPlay, kSelectVideo, kCallPlayer, kCallSaver, kOptions, kHelp, kCloseButtonId}},
+         {qv::ID_PLAY, qv::ID_SELECT_VIDEO, qv::ID_TEST_STREAM, qv::ID_STREAM_PREFS, qv::ID_CALL_PLAYER, qv::ID_CALL_SAVER, qv::ID_OPTIONS, qv::ID_HELP, qv::ID_CLOSE}},
+        {"Video", "MULTIMEDIA PLAYER", {qv::ID_PLAY, qv::ID_SELECT_VIDEO, qv::ID_CALL_PLAYER, qv::ID_CALL_SAVER, qv::ID_OPTIONS, qv::ID_HELP, qv::ID_CLOSE}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -173,7 +168,7 @@ TEST_F(Keyboard, TabAndShiftTabWalkTheControlsInViewInReadingOrder) {
         EXPECT_EQ(Ids(FocusAfterEach(panel, {VK_TAB}, c.afterClose.size())), Ids(c.afterClose));
         // Backwards: the same controls in the opposite order, ending at Close again.
         std::vector<int> back(c.afterClose.rbegin() + 1, c.afterClose.rend());
-        back.push_back(kCloseButtonId);
+        back.push_back(qv::ID_CLOSE);
         EXPECT_EQ(Ids(FocusAfterEach(panel, {VK_SHIFT, VK_TAB}, back.size())), Ids(back));
         EndStartedProcesses();
     }
@@ -202,9 +197,9 @@ TEST_F(Keyboard, TheFocusedPictureButtonShowsAFocusMark) {
     HWND panel = Start({}, "", "MASTER CONTROL");
     ASSERT_TRUE(panel);
     ASSERT_TRUE(Foreground(panel));
-    HWND close = Control(panel, kCloseButtonId), callPlayer = Control(panel, kCallPlayer);
+    HWND close = Control(panel, qv::ID_CLOSE), callPlayer = Control(panel, qv::ID_CALL_PLAYER);
     ASSERT_TRUE(Chord({VK_TAB}));
-    ASSERT_TRUE(WaitUntil([&] { return FocusedId(panel) == kCallPlayer; }));
+    ASSERT_TRUE(WaitUntil([&] { return FocusedId(panel) == qv::ID_CALL_PLAYER; }));
     ASSERT_TRUE(RoundTrips(panel));
     const std::vector<COLORREF> closePlain = ScreenPixels(close), playerFocused = ScreenPixels(callPlayer);
     // The mark goes with the focus, and comes back with it.
@@ -220,13 +215,13 @@ TEST_F(Keyboard, SpaceAndEnterPressTheFocusedButtonAsAClickDoes) {
     HWND panel = Start({}, "", "MASTER CONTROL");
     ASSERT_TRUE(panel);
     ASSERT_TRUE(Foreground(panel));
-    ASSERT_TRUE(TabTo(panel, kCallSaver));
+    ASSERT_TRUE(TabTo(panel, qv::ID_CALL_SAVER));
     ASSERT_TRUE(Chord({VK_RETURN}));
     EXPECT_TRUE(WaitUntil([&] { return ClientRect(panel).bottom == kSaverClientHeight; })) << "Enter opens the saver layout";
-    ASSERT_TRUE(TabTo(panel, kSound));
+    ASSERT_TRUE(TabTo(panel, qv::ID_SOUND_ROCKER));
     ASSERT_TRUE(Chord({VK_SPACE}));
-    EXPECT_TRUE(WaitForText(panel, kSound, "6,5 &+")) << "Space flips the sound rocker";
-    ASSERT_TRUE(TabTo(panel, kCallSaver));
+    EXPECT_TRUE(WaitForText(panel, qv::ID_SOUND_ROCKER, qv::RockerOffImageText)) << "Space flips the sound rocker";
+    ASSERT_TRUE(TabTo(panel, qv::ID_CALL_SAVER));
     ASSERT_TRUE(Chord({VK_SPACE}));
     EXPECT_TRUE(WaitUntil([&] { return ClientRect(panel).bottom == kMasterClientHeight; })) << "Space closes it again";
 }
@@ -236,7 +231,7 @@ TEST_F(Keyboard, AltWithALetterPressesItsButtonOrMovesAmongThoseThatShareIt) {
     ASSERT_TRUE(panel);
     ASSERT_TRUE(Foreground(panel));
     // C is Call Player's, Call Saver's and Close's: the focus goes round them.
-    EXPECT_EQ(Ids(FocusAfterEach(panel, {VK_MENU, 'C'}, 3)), Ids({kCallPlayer, kCallSaver, kCloseButtonId}));
+    EXPECT_EQ(Ids(FocusAfterEach(panel, {VK_MENU, 'C'}, 3)), Ids({qv::ID_CALL_PLAYER, qv::ID_CALL_SAVER, qv::ID_CLOSE}));
     // L and S are Play Location's and System Mon's, which the Master Control layout does not show,
     // and + is in no caption (though at the end of every picture button's image text); O opens the
     // options, and the box that comes shows that the keys before did nothing.
@@ -254,7 +249,7 @@ TEST_F(Keyboard, AltWithALetterPressesItsButtonOrMovesAmongThoseThatShareIt) {
         EXPECT_EQ(ClientRect(panel).bottom, kMasterClientHeight) << "the keys press no layout button";
     }
     ASSERT_TRUE(Foreground(panel));
-    PostCommand(panel, kCallSaver);
+    PostCommand(panel, qv::ID_CALL_SAVER);
     ASSERT_TRUE(WaitUntil([&] { return ClientRect(panel).bottom == kSaverClientHeight; }));
     ASSERT_TRUE(Chord({VK_MENU, 'L'}));
     HWND box = WaitForChoiceBoxOf(process_->Pid());
@@ -266,7 +261,7 @@ TEST_F(Keyboard, AltWithALetterPressesItsButtonOrMovesAmongThoseThatShareIt) {
 TEST_F(Keyboard, ThePasswordBoxTabsToItsRockerAndSpaceFlipsIt) {
     HWND panel = Start({}, "", "MASTER CONTROL");
     ASSERT_TRUE(panel);
-    ASSERT_TRUE(PostCommand(panel, kPassword));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_PASSWORD));
     HWND box = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
         for (HWND w : TopLevelWindows("Change Password"))
@@ -274,16 +269,16 @@ TEST_F(Keyboard, ThePasswordBoxTabsToItsRockerAndSpaceFlipsIt) {
         return box != nullptr;
     })) << "no password box";
     // A click into the first field gives the box the keyboard.
-    ASSERT_TRUE(ClickOn(GetDlgItem(box, 401)));
-    ASSERT_TRUE(WaitUntil([&] { return FocusedId(box) == 401 && GetForegroundWindow() == box; }))
+    ASSERT_TRUE(ClickOn(GetDlgItem(box, qv::ID_CURRENT_PASSWORD)));
+    ASSERT_TRUE(WaitUntil([&] { return FocusedId(box) == qv::ID_CURRENT_PASSWORD && GetForegroundWindow() == box; }))
         << "the focus is on " << FocusedId(box) << ", the foreground window is " << Quoted(WindowTitle(GetForegroundWindow()));
-    EXPECT_EQ(Ids(FocusAfterEach(box, {VK_TAB}, 6)), Ids({402, 403, 404, IDOK, IDCANCEL, 401}));
-    EXPECT_EQ(Ids(FocusAfterEach(box, {VK_SHIFT, VK_TAB}, 4)), Ids({IDCANCEL, IDOK, 404, 403}));
-    ASSERT_TRUE(TabTo(box, 404));
+    EXPECT_EQ(Ids(FocusAfterEach(box, {VK_TAB}, 6)), Ids({qv::ID_NEW_PASSWORD, qv::ID_RETYPE_PASSWORD, qv::ID_USE_PASSWORD_ROCKER, IDOK, IDCANCEL, qv::ID_CURRENT_PASSWORD}));
+    EXPECT_EQ(Ids(FocusAfterEach(box, {VK_SHIFT, VK_TAB}, 4)), Ids({IDCANCEL, IDOK, qv::ID_USE_PASSWORD_ROCKER, qv::ID_RETYPE_PASSWORD}));
+    ASSERT_TRUE(TabTo(box, qv::ID_USE_PASSWORD_ROCKER));
     ASSERT_TRUE(Chord({VK_SPACE}));
-    EXPECT_TRUE(WaitForText(box, 404, "6,5 &+")) << "Space flips the Use Password? rocker off";
+    EXPECT_TRUE(WaitForText(box, qv::ID_USE_PASSWORD_ROCKER, qv::RockerOffImageText)) << "Space flips the Use Password? rocker off";
     ASSERT_TRUE(Chord({VK_SPACE}));
-    EXPECT_TRUE(WaitForText(box, 404, "5,6 &+")) << "and on again";
+    EXPECT_TRUE(WaitForText(box, qv::ID_USE_PASSWORD_ROCKER, qv::RockerOnImageText)) << "and on again";
     // Esc leaves the box, Enter answers the message, and the keys go on to the panel.
     ASSERT_TRUE(Chord({VK_ESCAPE}));
     ASSERT_TRUE(WaitUntil([box] { return !IsWindow(box); })) << "Esc leaves the password box open";
@@ -313,9 +308,9 @@ TEST_F(Keyboard, TheClosePromptAnswersYNAndEsc) {
         SCOPED_TRACE(c.key);
         HWND panel = Start({}, "", "MASTER CONTROL");
         ASSERT_TRUE(panel);
-        ASSERT_TRUE(PostCommand(panel, kSound));
-        ASSERT_TRUE(WaitForText(panel, kSound, "6,5 &+"));
-        ASSERT_TRUE(PostCommand(panel, kCloseButtonId));
+        ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
+        ASSERT_TRUE(WaitForText(panel, qv::ID_SOUND_ROCKER, qv::RockerOffImageText));
+        ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
         HWND box = WaitForChoiceBoxOf(process_->Pid());
         ASSERT_TRUE(box) << "no question about the changes";
         ASSERT_TRUE(Foreground(box));
@@ -333,7 +328,6 @@ TEST_F(Keyboard, TheClosePromptAnswersYNAndEsc) {
 
 using TextFits = Usability;
 
-constexpr int kPasswordId = 104, kMediaFileId = 112, kCallSaverId = 195, kCallPlayerId = 196;
 
 std::string ClassName(HWND w) {
     char name[32] = {};
@@ -410,12 +404,12 @@ TEST_F(TextFits, EveryLabelOfEveryLayoutFitsOnOneLine) {
     HWND panel = Start(settings, "", "MASTER CONTROL");
     ASSERT_TRUE(panel);
     EXPECT_TRUE(ExpectTextsFit(panel).empty()) << "Master Control shows only picture buttons";
-    ASSERT_TRUE(PostCommand(panel, kCallSaverId));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CALL_SAVER));
     ASSERT_TRUE(WaitUntil([&] { return ClientRect(panel).bottom == kSaverClientHeight; }));
     const std::vector<std::string> saver = ExpectTextsFit(panel);
     for (const char* t : {"Media File is sea waves.mpg", "Start After", "05", "Minute(s)", "Sound Once", "Screen Saver"})
         EXPECT_TRUE(Has(saver, t)) << Quoted(t) << " is measured; measured: " << QuotedList(saver);
-    ASSERT_TRUE(PostCommand(panel, kCallPlayerId));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CALL_PLAYER));
     ASSERT_TRUE(WaitUntil([&] { return ClientRect(panel).bottom == kExtendedClientHeight; }));
     const std::vector<std::string> extended = ExpectTextsFit(panel);
     EXPECT_TRUE(Has(extended, "<- Streaming Controls")) << QuotedList(extended);
@@ -429,7 +423,7 @@ TEST_F(TextFits, EveryTextOfThePasswordBoxAndTheChoiceBoxesFits) {
         settings.password = password;
         HWND panel = Start(settings, "", "MASTER CONTROL");
         ASSERT_TRUE(panel);
-        ASSERT_TRUE(PostCommand(panel, kPasswordId));
+        ASSERT_TRUE(PostCommand(panel, qv::ID_PASSWORD));
         HWND box = WaitForTitledOf(process_->Pid(), "Change Password");
         ASSERT_TRUE(box) << "no password box";
         const std::vector<std::string> texts = ExpectTextsFit(box);
@@ -442,15 +436,15 @@ TEST_F(TextFits, EveryTextOfThePasswordBoxAndTheChoiceBoxesFits) {
         EXPECT_TRUE(Has(ExpectTextsFit(message), "Password was not changed."));
         AnswerChoiceBox(message, 1);
 
-        ASSERT_TRUE(PostCommand(panel, kOptionsId));
+        ASSERT_TRUE(PostCommand(panel, qv::ID_OPTIONS));
         HWND options = WaitForChoiceBoxOf(process_->Pid());
         ASSERT_TRUE(options) << "no options box";
         EXPECT_TRUE(Has(ExpectTextsFit(options), "Info on Vantrel Multimedia, Inc."));
         AnswerChoiceBox(options, 4);
 
-        ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
-        ASSERT_TRUE(WaitForText(panel, kSoundRockerId, "6,5 &+"));
-        ASSERT_TRUE(PostCommand(panel, kCloseId));
+        ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
+        ASSERT_TRUE(WaitForText(panel, qv::ID_SOUND_ROCKER, qv::RockerOffImageText));
+        ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
         HWND question = WaitForChoiceBoxOf(process_->Pid());
         ASSERT_TRUE(question) << "no question about the changes";
         const std::vector<std::string> asked = ExpectTextsFit(question);
@@ -466,9 +460,9 @@ TEST_F(TextFits, ALongMediaNameShowsItsBeginningAndAnEllipsis) {
     settings.animationFile = "D:\\CLIPS\\THE SEA AT DAWN WITH WAVES ON A LONG SANDY BEACH.MPG";
     HWND panel = Start(settings, "Screen Saver", "SCREEN SAVER");
     ASSERT_TRUE(panel);
-    HWND label = Control(panel, kMediaFileId);
+    HWND label = Control(panel, qv::ID_MEDIA_FILE);
     const std::string text = "Media File is the sea at dawn with waves on a long sandy beach.mpg";
-    ASSERT_EQ(ControlText(panel, kMediaFileId), text) << "the label keeps its whole text";
+    ASSERT_EQ(ControlText(panel, qv::ID_MEDIA_FILE), text) << "the label keeps its whole text";
     EXPECT_TRUE(GetWindowLongA(label, GWL_STYLE) & SS_ENDELLIPSIS) << "the label draws one line ending in an ellipsis";
     const std::optional<LRESULT> whole = MeasureInProgram(panel, label, 0), drawn = MeasureInProgram(panel, label, 1);
     ASSERT_TRUE(whole && drawn);
@@ -501,11 +495,11 @@ TEST_F(HelpFile, AMissingHelpFileIsReportedByThePanelWhichGoesOn) {
              return Chord({VK_F1});
          }},
         {"Help?", [](HWND panel, DWORD) -> ::testing::AssertionResult {
-             if (PostCommand(panel, kHelpId)) return ::testing::AssertionSuccess();
+             if (PostCommand(panel, qv::ID_HELP)) return ::testing::AssertionSuccess();
              return ::testing::AssertionFailure() << "cannot post Help?";
          }},
         {"NET ZEMO in the options box", [](HWND panel, DWORD pid) -> ::testing::AssertionResult {
-             if (!PostCommand(panel, kOptionsId)) return ::testing::AssertionFailure() << "cannot post Options";
+             if (!PostCommand(panel, qv::ID_OPTIONS)) return ::testing::AssertionFailure() << "cannot post Options";
              HWND options = WaitForChoiceBoxOf(pid);
              if (!options) return ::testing::AssertionFailure() << "no options box";
              AnswerChoiceBox(options, 1);
@@ -527,8 +521,8 @@ TEST_F(HelpFile, AMissingHelpFileIsReportedByThePanelWhichGoesOn) {
         ASSERT_TRUE(Foreground(box));
         ASSERT_TRUE(Chord({VK_RETURN}));
         ASSERT_TRUE(WaitUntil([box] { return !IsWindow(box); })) << "Enter does not close the box";
-        ASSERT_TRUE(PostCommand(panel, kSoundRockerId));
-        EXPECT_TRUE(WaitForText(panel, kSoundRockerId, "6,5 &+")) << "the panel goes on";
+        ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
+        EXPECT_TRUE(WaitForText(panel, qv::ID_SOUND_ROCKER, qv::RockerOffImageText)) << "the panel goes on";
         EndStartedProcesses();
     }
 }

@@ -66,6 +66,9 @@ TEST_F(Buttons, SetRockerFlipsBetweenItsTwoLooks) {
     EXPECT_EQ(Text(qv::ID_SOUND_ROCKER), "5,6 &+");
     EXPECT_EQ(qv::SetRocker(qv::ID_SOUND_ROCKER, 7), 0);
     EXPECT_EQ(Text(qv::ID_SOUND_ROCKER), "5,6 &+");
+    // The texts that the end-to-end tests look for.
+    EXPECT_STREQ(qv::RockerOnImageText, "5,6 &+");
+    EXPECT_STREQ(qv::RockerOffImageText, "6,5 &+");
 }
 
 TEST_F(Buttons, AFailedImageLoadLeavesZeroAndDrawsNothing) {

@@ -37,7 +37,7 @@ protected:
         qv::CurrentEvent().Window = qv::Panel.panel;
         qv::CurrentEvent().CommandWindow = qv::Panel.panel;
         qv::CurrentEvent().ControlId = id;
-        qv::CurrentEvent().Kind = 30;
+        qv::CurrentEvent().Kind = plat::EventKind::Command;
         qv::DispatchCommand();
         return Lines(memplat::S().log.begin() + static_cast<long>(mark), memplat::S().log.end());
     }
