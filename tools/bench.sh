@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # `make bench`: measures QVBOX.EXE against the bare Win32 program (the limit) and the busy-polling one.
-# Builds the Windows programs (QVBOX.EXE, the product's other programs, qvbench.exe and the two
+# Builds the Windows programs (QVBOX.EXE, the product's other programs, qvbench.exe and the
 # reference programs) and the native growth benchmark, prepares a private Wine prefix on a private
 # Xvfb with QVBOX.EXE in C:\NETZEMO\, runs qvbench.exe there, prints its table and writes it with the
 # machine it ran on to docs/performance.md. Stops what it started: the prefix's wine server
@@ -33,7 +33,7 @@ mkdir -p "$root/build" "$results"
 echo "bench: building the Windows programs in $win_build"
 cmake -S "$root" -B "$win_build" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >/dev/null
-targets=(QVBOX qvbench bare_window busy_window bare_boxes)
+targets=(QVBOX qvbench bare_window busy_window bare_boxes bare_controls)
 # The product's other programs, when the build has them: a closing panel starts the resident saver.
 available=$(cmake --build "$win_build" --target help | sed -n 's/^\.\.\. \([A-Za-z_]*\).*/\1/p')
 for t in QVSAVER QVPLAYER QVPIPE QVNTSCP VANTREL; do
@@ -70,7 +70,7 @@ fi
 bench_dir=$WINEPREFIX/drive_c/QVBENCH
 mkdir -p "$bench_dir"
 cp -f "$win_build"/bench/qvbench.exe "$win_build"/bench/bare_window.exe "$win_build"/bench/busy_window.exe \
-    "$win_build"/bench/bare_boxes.exe "$bench_dir/"
+    "$win_build"/bench/bare_boxes.exe "$win_build"/bench/bare_controls.exe "$bench_dir/"
 
 # The settings file an installer leaves, so that the panel starts as it would for a user.
 settings=(
@@ -171,6 +171,8 @@ if [ "$doc" != "-" ]; then
         echo "  settled, of its Linux process (the sum of its threads' /proc schedstat; under Wine"
         echo "  GetProcessTimes reports nothing for another process), and of the wine server meanwhile."
         echo "- Start-up: from CreateProcess to a window with the expected title being visible and on the screen."
+        echo "  \"bare with the panel's 32 controls\" is bench/bare_controls.cpp: the bare window filled, before it is"
+        echo "  shown, with the panel's controls (classes, styles, places, sizes, font) and nothing else."
         echo "- Handover: from starting a second QVBOX.EXE to the first copy's panel destroyed and the second"
         echo "  copy's panel visible on the screen; compared with QVBOX.EXE's start-up median."
         echo "- Layout change: PostMessage(panel, WM_COMMAND, 195) to the panel's new height and title (polled"
