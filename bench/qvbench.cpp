@@ -819,6 +819,11 @@ void MeasureBoxes() {
                 HWND options = nullptr;
                 if (!std::isnan(OpenBox(panel, WM_COMMAND, 182, 0, qvChild.pid, panel, nullptr, options))) {
                     constexpr WORD kTarvolt = 102;   // the choice box's second button
+                    // Clicked once the options box waits for input, as a person's click would be:
+                    // it is visible before it has finished opening, and a sent message is only
+                    // answered by its loop.
+                    DWORD_PTR ignored = 0;
+                    SendMessageTimeoutA(options, WM_NULL, 0, 0, SMTO_BLOCK, 2000, &ignored);
                     double gone = NAN;
                     q = OpenBox(options, WM_COMMAND, MAKEWPARAM(kTarvolt, BN_CLICKED),
                                 reinterpret_cast<LPARAM>(GetDlgItem(options, kTarvolt)), qvChild.pid, panel, options, box,
