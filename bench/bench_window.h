@@ -52,7 +52,9 @@ inline LRESULT CALLBACK BenchWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
 }
 
 // Registers the class and shows the window titled `title`; nullptr when it could not be made.
-inline HWND CreateBenchWindow(HINSTANCE instance, const char* title, WNDPROC proc = BenchWindowProc) {
+// `populate`, when given, fills the window before it is shown.
+inline HWND CreateBenchWindow(HINSTANCE instance, const char* title, WNDPROC proc = BenchWindowProc,
+                              void (*populate)(HWND) = nullptr) {
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = proc;
@@ -67,6 +69,7 @@ inline HWND CreateBenchWindow(HINSTANCE instance, const char* title, WNDPROC pro
     HWND h = CreateWindowExA(0, wc.lpszClassName, title, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                              left < 0 ? 10 : left, kTop, kWidth, kBaseHeight, nullptr, nullptr, instance, nullptr);
     if (!h) return nullptr;
+    if (populate) populate(h);
     ShowWindow(h, SW_SHOW);
     UpdateWindow(h);
     return h;

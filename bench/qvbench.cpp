@@ -5,7 +5,8 @@
 // Each figure is the median of its runs with the minimum and maximum, and a ratio to the bare program
 // measured in the same run. Rows of a native growth benchmark can be added from a file (--rows).
 //
-//   qvbench.exe [--qvbox PATH] [--bare PATH] [--busy PATH] [--bare-boxes PATH] [--rows FILE]
+//   qvbench.exe [--qvbox PATH] [--bare PATH] [--busy PATH] [--bare-boxes PATH] [--bare-controls PATH]
+//               [--rows FILE]
 //               [--idle-seconds N] [--idle-runs N] [--box-rounds N] [--starts N] [--rounds N]
 //               [--clicks N] [--poll-ms N] [--reaction-poll-us N]
 //               [--only idle,boxes,startup,handover,reaction,memory]
@@ -45,6 +46,7 @@ struct Options {
     std::string bare = "C:\\QVBENCH\\bare_window.exe";
     std::string busy = "C:\\QVBENCH\\busy_window.exe";
     std::string bareBoxes = "C:\\QVBENCH\\bare_boxes.exe";
+    std::string bareControls = "C:\\QVBENCH\\bare_controls.exe";
     std::string rowsFile;
     int idleSeconds = 10;
     int idleRuns = 3;
@@ -416,6 +418,7 @@ void ReadTitles() {
 }
 
 const char* const kBareTitle = "QV BENCH BARE";
+const char* const kBareControlsTitle = "QV BENCH BARE CONTROLS";
 const char* const kBusyTitle = "QV BENCH BUSY";
 const char* const kSaverTitle = "SCREEN SAVER";
 
@@ -531,26 +534,29 @@ void MeasureIdle(std::vector<IdleResult>& results) {
 // ---- 2. start-up -------------------------------------------------------------------------------
 
 struct StartupResult {
-    std::vector<double> qvbox, bare;
+    std::vector<double> qvbox, bare, controls;   // controls: the bare window with the panel's controls
 };
 
 StartupResult MeasureStartup() {
     StartupResult result;
     const Subject qv{"QVBOX.EXE", g_options.qvbox, "", g_titles.masterControl, true};
     const Subject bare{"bare", g_options.bare, "", kBareTitle, false};
+    const Subject controls{"bare with the panel's controls", g_options.bareControls, "", kBareControlsTitle, false};
     for (int i = 0; i < g_options.starts; ++i) {
-        for (const Subject* s : {&qv, &bare}) {
+        for (const Subject* s : {&qv, &bare, &controls}) {
             Child child;
             double took = NAN;
-            if (StartShown(*s, child, &took)) (s->isQvbox ? result.qvbox : result.bare).push_back(took);
+            if (StartShown(*s, child, &took))
+                (s->isQvbox ? result.qvbox : s == &bare ? result.bare : result.controls).push_back(took);
             Sleep(300);   // the program finishes painting before it is ended
             Stop(child);
             CloseStrays(StrayTitles());
             Sleep(200);
         }
-        Progress("start-up %d/%d: QVBOX.EXE %s ms, bare %s ms", i + 1, g_options.starts,
+        Progress("start-up %d/%d: QVBOX.EXE %s ms, bare %s ms, bare with controls %s ms", i + 1, g_options.starts,
                  result.qvbox.empty() ? "-" : Num(result.qvbox.back(), 1).c_str(),
-                 result.bare.empty() ? "-" : Num(result.bare.back(), 1).c_str());
+                 result.bare.empty() ? "-" : Num(result.bare.back(), 1).c_str(),
+                 result.controls.empty() ? "-" : Num(result.controls.back(), 1).c_str());
     }
     const double q = Median(result.qvbox), b = Median(result.bare);
     const std::string measure = "3 start-up: process creation to the window shown with its title, ms";
@@ -559,6 +565,10 @@ StartupResult MeasureStartup() {
             Met(q <= 1.2 * b && static_cast<int>(result.qvbox.size()) == g_options.starts)});
     AddRow({measure, "bare", Format("%zu of %d", result.bare.size(), g_options.starts), Num(b, 1), Num(Min(result.bare), 1),
             Num(Max(result.bare), 1), "—", "reference", "—"});
+    const double c = Median(result.controls);
+    AddRow({measure, "bare with the panel's 32 controls", Format("%zu of %d", result.controls.size(), g_options.starts),
+            Num(c, 1), Num(Min(result.controls), 1), Num(Max(result.controls), 1),
+            Format("%.2f× bare; QVBOX.EXE %.2f× this", c / b, q / c), "informative", "—"});
     return result;
 }
 
@@ -809,6 +819,11 @@ void MeasureBoxes() {
                 HWND options = nullptr;
                 if (!std::isnan(OpenBox(panel, WM_COMMAND, 182, 0, qvChild.pid, panel, nullptr, options))) {
                     constexpr WORD kTarvolt = 102;   // the choice box's second button
+                    // Clicked once the options box waits for input, as a person's click would be:
+                    // it is visible before it has finished opening, and a sent message is only
+                    // answered by its loop.
+                    DWORD_PTR ignored = 0;
+                    SendMessageTimeoutA(options, WM_NULL, 0, 0, SMTO_BLOCK, 2000, &ignored);
                     double gone = NAN;
                     q = OpenBox(options, WM_COMMAND, MAKEWPARAM(kTarvolt, BN_CLICKED),
                                 reinterpret_cast<LPARAM>(GetDlgItem(options, kTarvolt)), qvChild.pid, panel, options, box,
@@ -1019,6 +1034,7 @@ bool ParseArguments(int argc, char** argv) {
             while (i + 1 < argc) g_options.merge.push_back(argv[++i]);
         } else if (a == "--box-rounds") g_options.boxRounds = std::atoi(value().c_str());
         else if (a == "--bare-boxes") g_options.bareBoxes = value();
+        else if (a == "--bare-controls") g_options.bareControls = value();
         else if (a == "--poll-ms") g_options.pollMs = std::atoi(value().c_str());
         else if (a == "--reaction-poll-us") g_options.reactionPollUs = std::atoi(value().c_str());
         else if (a == "--only") {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # `make bench`: measures QVBOX.EXE against the bare Win32 program (the limit) and the busy-polling one.
-# Builds the Windows programs (QVBOX.EXE, the product's other programs, qvbench.exe and the two
+# Builds the Windows programs (QVBOX.EXE, the product's other programs, qvbench.exe and the
 # reference programs) and the native growth benchmark, prepares a private Wine prefix on a private
 # Xvfb with QVBOX.EXE in C:\NETZEMO\, runs qvbench.exe there, prints its table and writes it with the
 # machine it ran on to docs/performance.md. Stops what it started: the prefix's wine server
@@ -32,7 +32,7 @@ mkdir -p "$root/build" "$results"
 # ---- build -----------------------------------------------------------------------------------------
 echo "bench: building the Windows programs in $win_build"
 bash "$root/tools/configure.sh" win "$win_build" >/dev/null
-targets=(QVBOX qvbench bare_window busy_window bare_boxes)
+targets=(QVBOX qvbench bare_window busy_window bare_boxes bare_controls)
 # The product's other programs, when the build has them: a closing panel starts the resident saver.
 available=$(cmake --build "$win_build" --target help | sed -n 's/^\.\.\. \([A-Za-z_]*\).*/\1/p')
 for t in QVSAVER QVPLAYER QVPIPE QVNTSCP VANTREL; do
@@ -69,7 +69,7 @@ fi
 bench_dir=$WINEPREFIX/drive_c/QVBENCH
 mkdir -p "$bench_dir"
 cp -f "$win_build"/bench/qvbench.exe "$win_build"/bench/bare_window.exe "$win_build"/bench/busy_window.exe \
-    "$win_build"/bench/bare_boxes.exe "$bench_dir/"
+    "$win_build"/bench/bare_boxes.exe "$win_build"/bench/bare_controls.exe "$bench_dir/"
 
 # The settings file an installer leaves, so that the panel starts as it would for a user.
 wine_write_first_settings >/dev/null
@@ -156,11 +156,15 @@ if [ "$doc" != "-" ]; then
         echo "  screen with its default push button visible; the bare equivalents are its own window with the"
         echo "  same controls (password box, choice boxes), MessageBox and GetOpenFileName, opened from a posted"
         echo "  message. The panel runs in the Screen Saver layout; each box is answered (Cancel, or OK for"
-        echo "  the information box) before the next."
+        echo "  the information box) before the next. \"_Tarvolt\" is clicked once the options box answers a"
+        echo "  sent message (it waits for input): it stands on the screen some milliseconds before it has"
+        echo "  finished opening, and a click then would charge the rest of its opening to the information box."
         echo "- Idle: processor time over the stated seconds, after the program has shown its window and"
         echo "  settled, of its Linux process (the sum of its threads' /proc schedstat; under Wine"
         echo "  GetProcessTimes reports nothing for another process), and of the wine server meanwhile."
         echo "- Start-up: from CreateProcess to a window with the expected title being visible and on the screen."
+        echo "  \"bare with the panel's 32 controls\" is bench/bare_controls.cpp: the bare window filled, before it is"
+        echo "  shown, with the panel's controls (classes, styles, places, sizes, font) and nothing else."
         echo "- Handover: from starting a second QVBOX.EXE to the first copy's panel destroyed and the second"
         echo "  copy's panel visible on the screen; compared with QVBOX.EXE's start-up median."
         echo "- Layout change: PostMessage(panel, WM_COMMAND, 195) to the panel's new height and title (polled"

@@ -61,6 +61,9 @@ std::map<COLORREF, HBRUSH> g_brushes;
 plat::PictureChooser g_chooser = nullptr;
 bool g_classesRegistered = false;
 std::map<HWND, char> g_accessKeys;   // picture buttons: the letter of their caption's access mark
+// The controls made by CreateWindow, by parent and id. GetDlgItem asks the wine server for the list
+// of children on every call, and a layout change looks up a dozen controls.
+std::map<std::pair<HWND, WORD>, HWND> g_controls;
 HANDLE g_startupLock = nullptr;
 
 // The record that the running PollMessage fills; the window procedure writes into it.
@@ -374,6 +377,8 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         for (auto it = g_accessKeys.begin(); it != g_accessKeys.end();)
             it = ::IsWindow(it->first) ? std::next(it) : g_accessKeys.erase(it);
         g_topLevels.erase(hwnd);
+        for (auto it = g_controls.begin(); it != g_controls.end();)
+            it = it->first.first == hwnd ? g_controls.erase(it) : std::next(it);
         g_creationOrder.erase(std::remove(g_creationOrder.begin(), g_creationOrder.end(), hwnd), g_creationOrder.end());
         break;
     case WM_COMMAND:
@@ -613,6 +618,7 @@ Window CreateWindow(const WindowSpec& params) {
     HWND h = CreateWindowExA(0, cls, params.text.c_str(), params.style, params.x, params.y, params.width, params.height,
                              H(params.parent), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(params.id)), Instance(), nullptr);
     if (h) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
+    if (h) g_controls.try_emplace({H(params.parent), params.id}, h);
     return W(h);
 }
 
@@ -624,7 +630,21 @@ bool IsWindow(Window w) { return w && ::IsWindow(H(w)); }
 
 Window FindWindowByTitle(const Text& title) { return W(FindWindowA(nullptr, title.c_str())); }
 
-Window GetDlgItem(Window parent, std::uint16_t id) { return parent ? W(::GetDlgItem(H(parent), id)) : Window{}; }
+Window GetDlgItem(Window parent, std::uint16_t id) {
+    if (!parent) return {};
+    const HWND p = H(parent);
+    // A kept control that still lives under that parent with that id is the one GetDlgItem finds;
+    // anything else (destroyed, moved, renumbered) is asked for anew.
+    const auto key = std::make_pair(p, static_cast<WORD>(id));
+    if (auto it = g_controls.find(key); it != g_controls.end()) {
+        const HWND c = it->second;
+        if (::IsWindow(c) && ::GetParent(c) == p && ::GetWindowLongPtrA(c, GWLP_ID) == id) return W(c);
+        g_controls.erase(it);
+    }
+    const HWND c = ::GetDlgItem(p, id);
+    if (c) g_controls.emplace(key, c);
+    return W(c);
+}
 
 Window GetFirstChild(Window parent) { return parent ? W(GetWindow(H(parent), GW_CHILD)) : Window{}; }
 
