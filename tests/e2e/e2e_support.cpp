@@ -422,8 +422,16 @@ bool PostCommand(HWND panel, int id) {
     const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(VK_ESCAPE, MAPVK_VK_TO_VSC)) << 16;
     const LPARAM down = 1 | scan;
     const LPARAM up = down | (LPARAM{1} << 30) | (LPARAM{1} << 31);
-    if (!PostMessageA(focus, WM_KEYDOWN, VK_ESCAPE, down) || !PostMessageA(focus, WM_KEYUP, VK_ESCAPE, up))
-        return ::testing::AssertionFailure() << "could not post the Esc key to the focused window";
+    if (!PostMessageA(focus, WM_KEYDOWN, VK_ESCAPE, down) || !PostMessageA(focus, WM_KEYUP, VK_ESCAPE, up)) {
+        const DWORD error = GetLastError();
+        char cls[64] = "";
+        GetClassNameA(focus, cls, sizeof cls);
+        return ::testing::AssertionFailure()
+               << "could not post the Esc key to the focused window " << focus << " (error " << error << ", class \""
+               << cls << "\", control " << GetDlgCtrlID(focus) << ", " << (IsWindow(focus) ? "a window" : "no window")
+               << "; the panel " << (IsWindow(panel) ? "is a window" : "is gone") << ", now focused "
+               << FocusedWindowOf(panel) << ")";
+    }
     return ::testing::AssertionSuccess();
 }
 
