@@ -53,29 +53,28 @@ bool ConfirmClose(bool takenOver) {
     }
     // Y and N answer it, as in the system's own Yes/No/Cancel box.
     constexpr int kYes = 1, kNo = 2;
-    switch (AskChoice(ChoiceIcon::Question, "You have made changes.|Do you wish to save them?", kYes, "_Yes|_No|Cancel")) {
-    case kYes:
-        switch (SaveSettingsAtClose()) {
-        case SaveOutcome::Failed:
-            AskChoice(ChoiceIcon::Stop, "The settings could not be saved.|" + LiteralChoiceText(Settings.SettingsFilePath), 1, "_OK");
-            return false;
-        case SaveOutcome::Kept:
-            // The other program's file stays; the panel closes as after "No", announcing it.
+    switch (
+        AskChoice(ChoiceIcon::Question, "You have made changes.|Do you wish to save them?", kYes, "_Yes|_No|Cancel")) {
+        case kYes:
+            switch (SaveSettingsAtClose()) {
+                case SaveOutcome::Failed:
+                    AskChoice(ChoiceIcon::Stop,
+                              "The settings could not be saved.|" + LiteralChoiceText(Settings.SettingsFilePath), 1,
+                              "_OK");
+                    return false;
+                case SaveOutcome::Kept:
+                    // The other program's file stays; the panel closes as after "No", announcing it.
+                    plat::BroadcastMessage(PanelSyncMessage, 0, 0);
+                    ApplySaverSwitch(CloseSave::NotSaved);
+                    return true;
+                case SaveOutcome::Saved: break;
+            }
+            // Receivers re-read the file on this message, so it goes out once the file is complete.
             plat::BroadcastMessage(PanelSyncMessage, 0, 0);
-            ApplySaverSwitch(CloseSave::NotSaved);
+            ApplySaverSwitch(CloseSave::Saved);
             return true;
-        case SaveOutcome::Saved:
-            break;
-        }
-        // Receivers re-read the file on this message, so it goes out once the file is complete.
-        plat::BroadcastMessage(PanelSyncMessage, 0, 0);
-        ApplySaverSwitch(CloseSave::Saved);
-        return true;
-    case kNo:
-        DiscardAndClose();
-        return true;
-    default:
-        return false;
+        case kNo: DiscardAndClose(); return true;
+        default: return false;
     }
 }
 

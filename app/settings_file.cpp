@@ -46,20 +46,17 @@ void SetControlText(std::uint16_t id, const Text& text) {
 // One line's effect, at the point of the file where the line stands.
 void ApplyReaderEffect(const ReaderEffect& effect) {
     switch (effect.kind) {
-    case ReaderEffect::Kind::ShowPanel:
-        ShowPanelForReader();
-        break;
-    case ReaderEffect::Kind::MediaFile:
-        SetControlText(ID_MEDIA_FILE, MediaFileLabel(effect.text));
-        break;
-    case ReaderEffect::Kind::Minutes:
-        if (!Panel.panel) g_beforePanel.minutesText = effect.text;
-        SetControlText(ID_MINUTES_BOX, effect.text);
-        break;
-    case ReaderEffect::Kind::SoundRocker:
-        if (!Panel.panel) g_beforePanel.sound = true;
-        SetRocker(ID_SOUND_ROCKER, Settings.soundRockerState == RockerState::On ? RockerState::Off : RockerState::On);
-        break;
+        case ReaderEffect::Kind::ShowPanel: ShowPanelForReader(); break;
+        case ReaderEffect::Kind::MediaFile: SetControlText(ID_MEDIA_FILE, MediaFileLabel(effect.text)); break;
+        case ReaderEffect::Kind::Minutes:
+            if (!Panel.panel) g_beforePanel.minutesText = effect.text;
+            SetControlText(ID_MINUTES_BOX, effect.text);
+            break;
+        case ReaderEffect::Kind::SoundRocker:
+            if (!Panel.panel) g_beforePanel.sound = true;
+            SetRocker(ID_SOUND_ROCKER,
+                      Settings.soundRockerState == RockerState::On ? RockerState::Off : RockerState::On);
+            break;
     }
 }
 
@@ -68,7 +65,8 @@ void ApplyReaderEffect(const ReaderEffect& effect) {
 void ShowSettingsReadBeforePanel() {
     if (!Panel.panel) return;
     if (g_beforePanel.minutesText) SetControlText(ID_MINUTES_BOX, *g_beforePanel.minutesText);
-    if (g_beforePanel.sound) SetRocker(ID_SOUND_ROCKER, Settings.soundRockerState == RockerState::On ? RockerState::Off : RockerState::On);
+    if (g_beforePanel.sound)
+        SetRocker(ID_SOUND_ROCKER, Settings.soundRockerState == RockerState::On ? RockerState::Off : RockerState::On);
     g_beforePanel = ReadBeforePanel{};
 }
 
@@ -85,15 +83,17 @@ void ReadSettingsFile(const Text& path) {
     if (read.status != plat::ReadStatus::Busy && read.status != plat::ReadStatus::Failed) return;
     // The file is there but another program keeps it: the panel shows the defaults, and the save
     // will ask before it replaces the file.
-    AskChoice(ChoiceIcon::Exclamation, "The settings file could not be read.|" + LiteralChoiceText(path) +
-                     "|The panel shows the default settings.", 1, "_OK");
+    AskChoice(
+        ChoiceIcon::Exclamation,
+        "The settings file could not be read.|" + LiteralChoiceText(path) + "|The panel shows the default settings.", 1,
+        "_OK");
 }
 
 SaveOutcome SaveSettingsAtClose() {
     const Text& path = Settings.SettingsFilePath;
     if (!SettingsFileUnchanged(path)) {
         const Text why = SettingsFileReadFailed() ? "The settings file could not be read when the panel started."
-                                                         : "Another program has changed the settings file.";
+                                                  : "Another program has changed the settings file.";
         constexpr int kOverwrite = 1, kKeep = 2;
         const int answer = AskChoice(ChoiceIcon::Exclamation,
                                      why + "|" + LiteralChoiceText(path) + "|Overwrite it with the panel's settings?",

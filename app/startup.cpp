@@ -88,7 +88,7 @@ void BuildTitles(const Text& versionText) {
 }
 
 int CentredPanelLeft(int screenWidth) {
-    int left = (screenWidth - kPanelWidth) / 2;   // C++ division truncates toward zero, as the layout expects
+    int left = (screenWidth - kPanelWidth) / 2;  // C++ division truncates toward zero, as the layout expects
     return left < 0 ? 10 : left;
 }
 
@@ -113,7 +113,8 @@ int RunProgram(const Text& commandLine) {
     BuildTitles(Program.VersionText);
     Program.ScreenWidth = static_cast<std::int16_t>(plat::ScreenWidth());
 
-    Metrics.FrameExcess = static_cast<std::int16_t>(kStandardCaptionedClientHeight - plat::MeasureCaptionedClientHeight());
+    Metrics.FrameExcess =
+        static_cast<std::int16_t>(kStandardCaptionedClientHeight - plat::MeasureCaptionedClientHeight());
     Metrics.PanelNonClientHeight = static_cast<std::int16_t>(plat::MeasurePanelNonClientHeight());
     SetPanelMetrics(true);
 
@@ -134,7 +135,7 @@ int RunProgram(const Text& commandLine) {
 
     InitSettings();
     ReadSettingsFile(Settings.SettingsFilePath);
-    if (!Panel.panel) ShowPanel(Program.StartCommand);   // no settings file, or no line that shows the panel
+    if (!Panel.panel) ShowPanel(Program.StartCommand);  // no settings file, or no line that shows the panel
     ShowSettingsReadBeforePanel();
     if (!Panel.panel) {
         // Another copy's panel would not close: leave it alone rather than run without a window.
@@ -146,9 +147,8 @@ int RunProgram(const Text& commandLine) {
     Rockers.saverRockerState = SetRocker(ID_SAVER_ROCKER, Program.SaverWasRunning ? RockerState::Off : RockerState::On);
     SetPanelMetrics(false);
     // The layout named on the command line keeps its height; Master Control is PanelBaseHeight high.
-    const int height = Layout.saverLayoutActive || Layout.playerLayoutActive
-                           ? plat::GetWindowRect(Panel.panel).Height()
-                           : Metrics.PanelBaseHeight;
+    const int height = Layout.saverLayoutActive || Layout.playerLayoutActive ? plat::GetWindowRect(Panel.panel).Height()
+                                                                             : Metrics.PanelBaseHeight;
     plat::MoveWindow(Panel.panel, Settings.PanelLeft, Settings.PanelTop, Metrics.PanelWidth, height);
     plat::ShowWindow(Panel.panel);
     FocusFirstTabStop();

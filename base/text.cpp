@@ -21,7 +21,9 @@ Text LowerCase(const Text& s) {
     return out;
 }
 
-bool Contains(const Text& haystack, const Text& needle) { return haystack.find(needle) != Text::npos; }
+bool Contains(const Text& haystack, const Text& needle) {
+    return haystack.find(needle) != Text::npos;
+}
 
 Text FileNamePart(const Text& path) {
     size_t slash = path.rfind('\\');
@@ -44,7 +46,7 @@ std::int16_t ReadNumber(const Text& s) {
     long value = 0;
     for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
         value = value * 10 + (s[i] - '0');
-        if (value > 32768) value = 32768;   // further digits cannot bring it back into range
+        if (value > 32768) value = 32768;  // further digits cannot bring it back into range
     }
     if (negative) value = -value;
     if (value > 32767) value = 32767;
@@ -52,6 +54,8 @@ std::int16_t ReadNumber(const Text& s) {
     return static_cast<std::int16_t>(value);
 }
 
-Text WriteNumber(long long n) { return std::to_string(n); }
+Text WriteNumber(long long n) {
+    return std::to_string(n);
+}
 
 }  // namespace qv

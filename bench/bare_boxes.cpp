@@ -86,8 +86,8 @@ void ChoiceBox(LPCSTR icon, const char* const* lines, int lineCount, const char*
     HWND iconControl = Child(box, "STATIC", nullptr, SS_ICON, kMargin, kMargin, 32, 32, 0xFFFF);
     SendMessageA(iconControl, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(nullptr, icon)), 0);
     for (int i = 0; i < lineCount; ++i)
-        Child(box, "STATIC", lines[i], SS_LEFT | SS_NOPREFIX, 2 * kMargin + 32, kMargin + i * kLine, clientW - 3 * kMargin - 32,
-              kLine, 0xFFFF);
+        Child(box, "STATIC", lines[i], SS_LEFT | SS_NOPREFIX, 2 * kMargin + 32, kMargin + i * kLine,
+              clientW - 3 * kMargin - 32, kLine, 0xFFFF);
     const int left = (clientW - buttonCount * kButtonW - (buttonCount - 1) * kGap) / 2;
     HWND first = nullptr;
     for (int i = 0; i < buttonCount; ++i) {
@@ -100,50 +100,51 @@ void ChoiceBox(LPCSTR icon, const char* const* lines, int lineCount, const char*
 
 void OpenBox(WPARAM kind) {
     switch (kind) {
-    case bench::kBoxPassword: PasswordBox(); break;
-    case bench::kBoxPlayLocation: {
-        const char* lines[] = {"Video playback location:", " - Always Centered", " - Move Randomly",
-                               " - Cycle Through Nine Tiled Positions", "- or Full Screen (MPEG/AVI Only)"};
-        const char* buttons[] = {"Center", "Random", "Tiled", "Full"};
-        ChoiceBox(reinterpret_cast<LPCSTR>(IDI_QUESTION), lines, 5, buttons, 4);
-        break;
-    }
-    case bench::kBoxCloseQuestion: {
-        const char* lines[] = {"You have made changes.", "Do you wish to save them?"};
-        const char* buttons[] = {"Yes", "No", "Cancel"};
-        ChoiceBox(reinterpret_cast<LPCSTR>(IDI_QUESTION), lines, 2, buttons, 3);
-        break;
-    }
-    case bench::kBoxOptions: {
-        const char* lines[] = {"OPTIONS:", "Info on NET ZEMO", "Info on Tarvolt Sofware, Inc.",
-                               "Info on Vantrel Multimedia, Inc."};
-        const char* buttons[] = {"NET &ZEMO", "&Tarvolt", "V&antrel", "&Cancel"};
-        ChoiceBox(reinterpret_cast<LPCSTR>(IDI_APPLICATION), lines, 4, buttons, 4);
-        break;
-    }
-    case bench::kBoxMessage:
-        MessageBoxA(g_main,
-                    "NET ZEMO 2.0\rTarvolt Sofware, Inc.\r100 Placeholder Road\rAnytown, ST 00000\rFAX: (555) "
-                    "555-0199\rE-mail: info@example.com\rInternet: http://www.example.com",
-                    "NET ZEMO - Multimedia Viewer", MB_OK | MB_ICONINFORMATION);
-        break;
-    case bench::kBoxOpenFile: {
-        char file[240] = "", title[240] = "";
-        OPENFILENAMEA ofn{};
-        ofn.lStructSize = sizeof ofn;
-        ofn.hwndOwner = g_main;
-        ofn.lpstrFilter = "Video for Windows (*.avi)\0*.avi\0MPEG Video (*.mpg)\0*.mpg;*.mpeg\0All files (*.*)\0*.*\0\0";
-        ofn.nFilterIndex = 1;
-        ofn.lpstrFile = file;
-        ofn.nMaxFile = sizeof file;
-        ofn.lpstrFileTitle = title;
-        ofn.nMaxFileTitle = sizeof title;
-        ofn.lpstrTitle = "Select a Multimedia file";
-        ofn.Flags = OFN_HIDEREADONLY;
-        GetOpenFileNameA(&ofn);
-        break;
-    }
-    default: break;
+        case bench::kBoxPassword: PasswordBox(); break;
+        case bench::kBoxPlayLocation: {
+            const char* lines[] = {"Video playback location:", " - Always Centered", " - Move Randomly",
+                                   " - Cycle Through Nine Tiled Positions", "- or Full Screen (MPEG/AVI Only)"};
+            const char* buttons[] = {"Center", "Random", "Tiled", "Full"};
+            ChoiceBox(reinterpret_cast<LPCSTR>(IDI_QUESTION), lines, 5, buttons, 4);
+            break;
+        }
+        case bench::kBoxCloseQuestion: {
+            const char* lines[] = {"You have made changes.", "Do you wish to save them?"};
+            const char* buttons[] = {"Yes", "No", "Cancel"};
+            ChoiceBox(reinterpret_cast<LPCSTR>(IDI_QUESTION), lines, 2, buttons, 3);
+            break;
+        }
+        case bench::kBoxOptions: {
+            const char* lines[] = {"OPTIONS:", "Info on NET ZEMO", "Info on Tarvolt Sofware, Inc.",
+                                   "Info on Vantrel Multimedia, Inc."};
+            const char* buttons[] = {"NET &ZEMO", "&Tarvolt", "V&antrel", "&Cancel"};
+            ChoiceBox(reinterpret_cast<LPCSTR>(IDI_APPLICATION), lines, 4, buttons, 4);
+            break;
+        }
+        case bench::kBoxMessage:
+            MessageBoxA(g_main,
+                        "NET ZEMO 2.0\rTarvolt Sofware, Inc.\r100 Placeholder Road\rAnytown, ST 00000\rFAX: (555) "
+                        "555-0199\rE-mail: info@example.com\rInternet: http://www.example.com",
+                        "NET ZEMO - Multimedia Viewer", MB_OK | MB_ICONINFORMATION);
+            break;
+        case bench::kBoxOpenFile: {
+            char file[240] = "", title[240] = "";
+            OPENFILENAMEA ofn{};
+            ofn.lStructSize = sizeof ofn;
+            ofn.hwndOwner = g_main;
+            ofn.lpstrFilter =
+                "Video for Windows (*.avi)\0*.avi\0MPEG Video (*.mpg)\0*.mpg;*.mpeg\0All files (*.*)\0*.*\0\0";
+            ofn.nFilterIndex = 1;
+            ofn.lpstrFile = file;
+            ofn.nMaxFile = sizeof file;
+            ofn.lpstrFileTitle = title;
+            ofn.nMaxFileTitle = sizeof title;
+            ofn.lpstrTitle = "Select a Multimedia file";
+            ofn.Flags = OFN_HIDEREADONLY;
+            GetOpenFileNameA(&ofn);
+            break;
+        }
+        default: break;
     }
 }
 

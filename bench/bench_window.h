@@ -16,38 +16,42 @@ inline constexpr UINT kBenchMoveMessage = WM_APP + 1;
 inline constexpr UINT kBenchRetitleMessage = WM_APP + 2;
 // bare_boxes.exe only: opens the bare equivalent of one of the panel's boxes (wParam: which).
 inline constexpr UINT kBenchBoxMessage = WM_APP + 3;
-enum BenchBox : WPARAM { kBoxPassword = 1, kBoxPlayLocation, kBoxCloseQuestion, kBoxOptions, kBoxMessage, kBoxOpenFile };
+enum BenchBox : WPARAM {
+    kBoxPassword = 1,
+    kBoxPlayLocation,
+    kBoxCloseQuestion,
+    kBoxOptions,
+    kBoxMessage,
+    kBoxOpenFile
+};
 inline constexpr const char* kBoxesTitle = "QV BENCH BOXES";
 inline constexpr const char* kTallTitleSuffix = " - TALL";
 inline constexpr int kWidth = 437;
-inline constexpr int kBaseHeight = 66;   // the panel's Master Control height on a standard display
+inline constexpr int kBaseHeight = 66;  // the panel's Master Control height on a standard display
 inline constexpr int kSectionHeight = 145;
 inline constexpr int kTop = 10;
 
 inline LRESULT CALLBACK BenchWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     static char baseTitle[128] = "";
     switch (msg) {
-    case WM_CREATE:
-        lstrcpynA(baseTitle, reinterpret_cast<CREATESTRUCTA*>(lp)->lpszName, sizeof baseTitle);
-        return 0;
-    case kBenchRetitleMessage:
-    case kBenchMoveMessage: {
-        const bool tall = wp != 0;
-        if (msg == kBenchRetitleMessage) {
-            char title[160];
-            wsprintfA(title, "%s%s", baseTitle, tall ? kTallTitleSuffix : "");
-            SetWindowTextA(hwnd, title);
+        case WM_CREATE:
+            lstrcpynA(baseTitle, reinterpret_cast<CREATESTRUCTA*>(lp)->lpszName, sizeof baseTitle);
+            return 0;
+        case kBenchRetitleMessage:
+        case kBenchMoveMessage: {
+            const bool tall = wp != 0;
+            if (msg == kBenchRetitleMessage) {
+                char title[160];
+                wsprintfA(title, "%s%s", baseTitle, tall ? kTallTitleSuffix : "");
+                SetWindowTextA(hwnd, title);
+            }
+            RECT r{};
+            GetWindowRect(hwnd, &r);
+            MoveWindow(hwnd, r.left, r.top, kWidth, kBaseHeight + (tall ? kSectionHeight : 0), TRUE);
+            return 0;
         }
-        RECT r{};
-        GetWindowRect(hwnd, &r);
-        MoveWindow(hwnd, r.left, r.top, kWidth, kBaseHeight + (tall ? kSectionHeight : 0), TRUE);
-        return 0;
-    }
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcA(hwnd, msg, wp, lp);
+        case WM_DESTROY: PostQuitMessage(0); return 0;
+        default: return DefWindowProcA(hwnd, msg, wp, lp);
     }
 }
 

@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 // Time per byte may vary this much between inputs before it counts as growing with the input.
 constexpr double kGrowthLimit = 1.25;
 constexpr int kRounds = 15;
-constexpr double kSliceMs = 20.0;   // each input's work is repeated for at least this long per round
+constexpr double kSliceMs = 20.0;  // each input's work is repeated for at least this long per round
 
 std::string Format(const char* format, ...) {
     char buffer[256];
@@ -48,7 +48,8 @@ std::string Extension(size_t i) {
     return e;
 }
 
-const char* const kDevices[] = {"AVIVideo", "QTWVideo", "Animation", "Overlay", "VideoDisc", "FlicPlayer", "Cinepak", "Indeo"};
+const char* const kDevices[] = {"AVIVideo",  "QTWVideo",   "Animation", "Overlay",
+                                "VideoDisc", "FlicPlayer", "Cinepak",   "Indeo"};
 
 std::string WinIni(size_t entries) {
     // The section alone, so that the input grows only by entries.
@@ -60,9 +61,9 @@ std::string WinIni(size_t entries) {
 const std::map<std::string, std::string>& DeviceMap() {
     static const std::map<std::string, std::string> map = {
         {"AVIVideo", "0001, Video for Windows"}, {"QTWVideo", "0002, QuickTime for Windows"},
-        {"Animation", "0003, Animation Player"},  {"Overlay", "0004, Video Overlay"},
-        {"VideoDisc", "0005, Videodisc Player"},  {"FlicPlayer", "0006, Autodesk Flic"},
-        {"Cinepak", "0007, Cinepak Codec"},       {"Indeo", "0008, Indeo Video"},
+        {"Animation", "0003, Animation Player"}, {"Overlay", "0004, Video Overlay"},
+        {"VideoDisc", "0005, Videodisc Player"}, {"FlicPlayer", "0006, Autodesk Flic"},
+        {"Cinepak", "0007, Cinepak Codec"},      {"Indeo", "0008, Indeo Video"},
         {"MPEG Files", "0009, MPEG Video"},
     };
     return map;
@@ -76,13 +77,35 @@ std::string Describe(const std::string& device) {
 
 std::string SettingsText(size_t bytes) {
     static const char* const lines[] = {
-        "// ****  Screen Saver TARVOLT.INI file  **** //", " ", "[** File and Path info **]", "SAVER PATH = C:\\NETZEMO\\",
-        "ANIMATION FILE = C:\\VIDEOS\\CLIP.AVI", "PLAY STARTING VIDEO = ", "AUDIO FILENAME = ",
-        "PLAY STARTING WARNING SOUND = ", "PLAY ENDING WARNING SOUND = ", "", "[** System Info **]", "VERSION=2.0",
-        "MINUTES TO WAIT = 05", "BLACK OUT SCREEN BEFORE PLAY = Yes", "USE PASSWORD = NO", "PASSWORD = ",
-        "CHECK I/O PORTS = PRN/COM", "LOOPING = ", " ", "[** Video Info **]", "VIDEO WINDOW SIZE = Small",
-        "MOVE VIDEO WINDOW DURRING PLAY = Off", "VIDEO WINDOW MOVE RATE = 5", "VIDEO PLAY MODE = Normal",
-        "PLAY SOUNDTRACK = YES", "GOVERNOR = Off", "MCP Start PosX = 0", "MCP Start PosY = 10", " ",
+        "// ****  Screen Saver TARVOLT.INI file  **** //",
+        " ",
+        "[** File and Path info **]",
+        "SAVER PATH = C:\\NETZEMO\\",
+        "ANIMATION FILE = C:\\VIDEOS\\CLIP.AVI",
+        "PLAY STARTING VIDEO = ",
+        "AUDIO FILENAME = ",
+        "PLAY STARTING WARNING SOUND = ",
+        "PLAY ENDING WARNING SOUND = ",
+        "",
+        "[** System Info **]",
+        "VERSION=2.0",
+        "MINUTES TO WAIT = 05",
+        "BLACK OUT SCREEN BEFORE PLAY = Yes",
+        "USE PASSWORD = NO",
+        "PASSWORD = ",
+        "CHECK I/O PORTS = PRN/COM",
+        "LOOPING = ",
+        " ",
+        "[** Video Info **]",
+        "VIDEO WINDOW SIZE = Small",
+        "MOVE VIDEO WINDOW DURRING PLAY = Off",
+        "VIDEO WINDOW MOVE RATE = 5",
+        "VIDEO PLAY MODE = Normal",
+        "PLAY SOUNDTRACK = YES",
+        "GOVERNOR = Off",
+        "MCP Start PosX = 0",
+        "MCP Start PosY = 10",
+        " ",
     };
     std::string s;
     while (s.size() < bytes)
@@ -95,8 +118,8 @@ std::string SettingsText(size_t bytes) {
 // slow spell of the machine touches all of them alike) and gives each input's time per byte as a
 // ratio to the smallest input's in the same round. The figures are the medians over the rounds.
 struct Growth {
-    std::vector<std::vector<double>> perByteNs;   // [input][round]
-    std::vector<std::vector<double>> ratio;       // [input][round]
+    std::vector<std::vector<double>> perByteNs;  // [input][round]
+    std::vector<std::vector<double>> ratio;      // [input][round]
 };
 
 double NsPerRun(const std::function<void()>& work, const std::function<void()>& between) {
@@ -117,7 +140,7 @@ Growth Measure(const std::vector<size_t>& sizes, const std::vector<std::function
     Growth g;
     g.perByteNs.assign(sizes.size(), {});
     g.ratio.assign(sizes.size(), {});
-    for (size_t i = 0; i < sizes.size(); ++i) NsPerRun(work[i], between);   // warm up
+    for (size_t i = 0; i < sizes.size(); ++i) NsPerRun(work[i], between);  // warm up
     for (int round = 0; round < kRounds; ++round) {
         std::vector<double> perByte;
         for (size_t i = 0; i < sizes.size(); ++i)

@@ -54,10 +54,10 @@ struct Options {
     int rounds = 20;
     int clicks = 200;
     int boxRounds = 20;
-    int pollMs = 1;   // how often start-up and handover look for the windows
-    int reactionPollUs = 100;   // how often the reaction looks at the window (each look is a server call)
-    std::set<std::string> only;   // empty: every section
-    std::vector<std::string> merge;   // tables of whole runs to merge instead of measuring
+    int pollMs = 1;                  // how often start-up and handover look for the windows
+    int reactionPollUs = 100;        // how often the reaction looks at the window (each look is a server call)
+    std::set<std::string> only;      // empty: every section
+    std::vector<std::string> merge;  // tables of whole runs to merge instead of measuring
     bool Runs(const char* section) const { return only.empty() || only.count(section) != 0; }
 };
 
@@ -109,8 +109,12 @@ double Percentile(std::vector<double> v, double p) {
     return v[std::min(rank, v.size()) - 1];
 }
 
-double Min(const std::vector<double>& v) { return v.empty() ? NAN : *std::min_element(v.begin(), v.end()); }
-double Max(const std::vector<double>& v) { return v.empty() ? NAN : *std::max_element(v.begin(), v.end()); }
+double Min(const std::vector<double>& v) {
+    return v.empty() ? NAN : *std::min_element(v.begin(), v.end());
+}
+double Max(const std::vector<double>& v) {
+    return v.empty() ? NAN : *std::max_element(v.begin(), v.end());
+}
 
 std::string Format(const char* format, ...) {
     char buffer[512];
@@ -133,11 +137,15 @@ struct Row {
 };
 
 std::vector<Row> g_rows;
-std::vector<std::string> g_extraRows;   // already formatted, from --rows
+std::vector<std::string> g_extraRows;  // already formatted, from --rows
 
-const char* Met(bool ok) { return ok ? "yes" : "no"; }
+const char* Met(bool ok) {
+    return ok ? "yes" : "no";
+}
 
-void AddRow(Row row) { g_rows.push_back(std::move(row)); }
+void AddRow(Row row) {
+    g_rows.push_back(std::move(row));
+}
 
 void PrintTable() {
     std::printf("| measure | subject | runs | median | min | max | ratio | goal | met |\n");
@@ -187,7 +195,9 @@ Child Start(const std::string& exe, const std::string& args) {
     return {pi.hProcess, pi.dwProcessId};
 }
 
-bool Ended(const Child& c) { return !c.process || WaitForSingleObject(c.process, 0) == WAIT_OBJECT_0; }
+bool Ended(const Child& c) {
+    return !c.process || WaitForSingleObject(c.process, 0) == WAIT_OBJECT_0;
+}
 
 void Close(Child& c) {
     if (c.process) CloseHandle(c.process);
@@ -204,8 +214,12 @@ void Stop(Child& c) {
     Close(c);
 }
 
-int ScreenW() { return GetSystemMetrics(SM_CXSCREEN); }
-int ScreenH() { return GetSystemMetrics(SM_CYSCREEN); }
+int ScreenW() {
+    return GetSystemMetrics(SM_CXSCREEN);
+}
+int ScreenH() {
+    return GetSystemMetrics(SM_CYSCREEN);
+}
 
 // Visible and standing at least partly on the screen (the panel is built off screen first).
 bool ShownOnScreen(HWND h) {
@@ -284,7 +298,9 @@ std::string ReadProcFile(const std::string& path) {
     return text;
 }
 
-std::string ProcPath(unsigned long pid, const char* file) { return Format("Z:\\proc\\%lu\\%s", pid, file); }
+std::string ProcPath(unsigned long pid, const char* file) {
+    return Format("Z:\\proc\\%lu\\%s", pid, file);
+}
 
 // Processor time of a Linux process in milliseconds: the sum over its threads of the nanoseconds on
 // the processor from /proc/PID/task/TID/schedstat; NAN when it cannot be read. (Under Wine,
@@ -325,7 +341,7 @@ unsigned long LinuxPidOf(const std::string& exe) {
     if (prefix.empty()) return 0;
     const std::string wantedEnv = "WINEPREFIX=" + prefix;
     std::string name = Lower(exe.substr(exe.find_last_of('\\') + 1));
-    if (name.size() > 15) name.resize(15);   // the kernel keeps 15 characters of a process name
+    if (name.size() > 15) name.resize(15);  // the kernel keeps 15 characters of a process name
     WIN32_FIND_DATAA data;
     HANDLE find = FindFirstFileA("Z:\\proc\\*", &data);
     if (find == INVALID_HANDLE_VALUE) return 0;
@@ -338,7 +354,8 @@ unsigned long LinuxPidOf(const std::string& exe) {
         while (!comm.empty() && (comm.back() == '\n' || comm.back() == '\r')) comm.pop_back();
         if (comm != name) continue;
         const std::string env = ReadProcFile(ProcPath(pid, "environ"));
-        if (env.find(wantedEnv + '\0') == std::string::npos && env.find(wantedEnv + "/\0") == std::string::npos) continue;
+        if (env.find(wantedEnv + '\0') == std::string::npos && env.find(wantedEnv + "/\0") == std::string::npos)
+            continue;
         // Field 22 of stat: when the process started.
         const std::string stat = ReadProcFile(ProcPath(pid, "stat"));
         const size_t close = stat.rfind(')');
@@ -383,7 +400,7 @@ struct Memory {
     double privateMiB = NAN;
 };
 
-bool g_privateFromLinux = false;   // PrivateUsage came back empty: the Linux figure is shown instead
+bool g_privateFromLinux = false;  // PrivateUsage came back empty: the Linux figure is shown instead
 
 // Peak working set and private bytes from GetProcessMemoryInfo; where Wine leaves PrivateUsage empty
 // for another process, the private resident memory of its Linux process.
@@ -391,7 +408,8 @@ Memory MemoryOf(HANDLE p, unsigned long linuxPid) {
     PROCESS_MEMORY_COUNTERS_EX pmc{};
     pmc.cb = sizeof pmc;
     if (!GetProcessMemoryInfo(p, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc)) return {};
-    Memory m{static_cast<double>(pmc.PeakWorkingSetSize) / 1048576.0, static_cast<double>(pmc.PrivateUsage) / 1048576.0};
+    Memory m{static_cast<double>(pmc.PeakWorkingSetSize) / 1048576.0,
+             static_cast<double>(pmc.PrivateUsage) / 1048576.0};
     if (pmc.PrivateUsage == 0) {
         m.privateMiB = LinuxPrivateMiB(linuxPid);
         g_privateFromLinux = true;
@@ -423,15 +441,15 @@ const char* const kBusyTitle = "QV BENCH BUSY";
 const char* const kSaverTitle = "SCREEN SAVER";
 
 std::vector<std::string> StrayTitles() {
-    return {kSaverTitle, g_titles.masterControl, g_titles.screenSaver, g_titles.mediaPlayer, kBareTitle, kBusyTitle,
-            bench::kBoxesTitle};
+    return {kSaverTitle, g_titles.masterControl, g_titles.screenSaver, g_titles.mediaPlayer, kBareTitle,
+            kBusyTitle,  bench::kBoxesTitle};
 }
 
 struct Subject {
-    std::string name;    // as the table shows it
+    std::string name;  // as the table shows it
     std::string exe;
     std::string args;
-    std::string title;   // the window's title once it is shown
+    std::string title;  // the window's title once it is shown
     bool isQvbox;
 };
 
@@ -469,10 +487,10 @@ HWND StartShown(const Subject& s, Child& child, double* elapsedMs = nullptr, HWN
 
 // ---- 1. idle cost, and memory after sitting open ----------------------------------------------
 
-bool g_cpuFromWindows = false;   // some program's Linux process was not found: GetProcessTimes was used
+bool g_cpuFromWindows = false;  // some program's Linux process was not found: GetProcessTimes was used
 
 struct IdleResult {
-    std::vector<double> cpu, server;   // per cent of one core
+    std::vector<double> cpu, server;  // per cent of one core
     std::vector<Memory> memory;
 };
 
@@ -486,7 +504,7 @@ void MeasureIdle(std::vector<IdleResult>& results) {
             const Subject& s = subjects[i];
             Child child;
             if (!StartShown(s, child)) continue;
-            Sleep(1500);   // let the start-up's painting and its announcements settle
+            Sleep(1500);  // let the start-up's painting and its announcements settle
             const unsigned long linuxPid = LinuxPidOf(s.exe);
             if (!linuxPid) g_cpuFromWindows = true;
             auto cpu = [&] { return linuxPid ? LinuxCpuMs(linuxPid) : ProcessCpuMs(child.process); };
@@ -518,23 +536,25 @@ void MeasureIdle(std::vector<IdleResult>& results) {
         const double m = Median(r.cpu);
         const bool goal = names[i].isQvbox;
         AddRow({g_cpuFromWindows ? "1 idle: processor time of the program (GetProcessTimes), % of one core"
-                                 : "1 idle: processor time of the program (its Linux process), % of one core", names[i].name, runs, Num(m, 3), Num(Min(r.cpu), 3),
-                Num(Max(r.cpu), 3), i == bare ? "—" : Format("%+.3f pt vs bare", m - bareCpu),
-                goal ? "≤ bare + 0.02 pt" : "reference", goal ? Met(m <= bareCpu + 0.02) : "—"});
+                                 : "1 idle: processor time of the program (its Linux process), % of one core",
+                names[i].name, runs, Num(m, 3), Num(Min(r.cpu), 3), Num(Max(r.cpu), 3),
+                i == bare ? "—" : Format("%+.3f pt vs bare", m - bareCpu), goal ? "≤ bare + 0.02 pt" : "reference",
+                goal ? Met(m <= bareCpu + 0.02) : "—"});
     }
     for (size_t i = 0; i < names.size() && !results[bare].server.empty(); ++i) {
         const IdleResult& r = results[i];
         const double m = Median(r.server);
         AddRow({"1 idle: wine server meanwhile, % of one core", names[i].name, runs, Num(m, 3), Num(Min(r.server), 3),
                 Num(Max(r.server), 3), i == bare ? "—" : Format("%+.3f pt vs bare", m - bareServer),
-                names[i].isQvbox ? "≤ bare + 0.02 pt" : "reference", names[i].isQvbox ? Met(m <= bareServer + 0.02) : "—"});
+                names[i].isQvbox ? "≤ bare + 0.02 pt" : "reference",
+                names[i].isQvbox ? Met(m <= bareServer + 0.02) : "—"});
     }
 }
 
 // ---- 2. start-up -------------------------------------------------------------------------------
 
 struct StartupResult {
-    std::vector<double> qvbox, bare, controls;   // controls: the bare window with the panel's controls
+    std::vector<double> qvbox, bare, controls;  // controls: the bare window with the panel's controls
 };
 
 StartupResult MeasureStartup() {
@@ -548,7 +568,7 @@ StartupResult MeasureStartup() {
             double took = NAN;
             if (StartShown(*s, child, &took))
                 (s->isQvbox ? result.qvbox : s == &bare ? result.bare : result.controls).push_back(took);
-            Sleep(300);   // the program finishes painting before it is ended
+            Sleep(300);  // the program finishes painting before it is ended
             Stop(child);
             CloseStrays(StrayTitles());
             Sleep(200);
@@ -563,8 +583,8 @@ StartupResult MeasureStartup() {
     AddRow({measure, "QVBOX.EXE (\"\")", Format("%zu of %d", result.qvbox.size(), g_options.starts), Num(q, 1),
             Num(Min(result.qvbox), 1), Num(Max(result.qvbox), 1), Format("%.2f× bare", q / b), "≤ 1.2× bare",
             Met(q <= 1.2 * b && static_cast<int>(result.qvbox.size()) == g_options.starts)});
-    AddRow({measure, "bare", Format("%zu of %d", result.bare.size(), g_options.starts), Num(b, 1), Num(Min(result.bare), 1),
-            Num(Max(result.bare), 1), "—", "reference", "—"});
+    AddRow({measure, "bare", Format("%zu of %d", result.bare.size(), g_options.starts), Num(b, 1),
+            Num(Min(result.bare), 1), Num(Max(result.bare), 1), "—", "reference", "—"});
     const double c = Median(result.controls);
     AddRow({measure, "bare with the panel's 32 controls", Format("%zu of %d", result.controls.size(), g_options.starts),
             Num(c, 1), Num(Min(result.controls), 1), Num(Max(result.controls), 1),
@@ -599,11 +619,12 @@ void MeasureHandover(double startupMedian, double bareStartupMedian) {
         times.push_back(took);
         Progress("handover %d/%d: %.1f ms", i + 1, g_options.rounds, took);
         // The old copy ends by itself once its panel is gone.
-        if (WaitForSingleObject(current.process, 5000) != WAIT_OBJECT_0) Progress("handover %d: old copy still running", i + 1);
+        if (WaitForSingleObject(current.process, 5000) != WAIT_OBJECT_0)
+            Progress("handover %d: old copy still running", i + 1);
         Stop(current);
         current = next;
         panel = shown;
-        Sleep(700);   // the saver that a closing panel starts, and the new panel's painting, settle
+        Sleep(700);  // the saver that a closing panel starts, and the new panel's painting, settle
     }
     Stop(current);
     CloseStrays(StrayTitles());
@@ -630,10 +651,10 @@ double React(HWND h, UINT message, WPARAM wp, int height, const std::string& tit
 }
 
 struct ReactionResult {
-    Child qvbox, bare;   // still running, for the memory figures
-    Child retitled;      // a second bare window, retitled and resized
+    Child qvbox, bare;  // still running, for the memory figures
+    Child retitled;     // a second bare window, retitled and resized
     unsigned long qvboxLinuxPid = 0, bareLinuxPid = 0;
-    std::vector<double> qv, ref, floor;   // floor: the bare window retitled and resized
+    std::vector<double> qv, ref, floor;  // floor: the bare window retitled and resized
 };
 
 void MeasureReaction(ReactionResult& result) {
@@ -657,16 +678,16 @@ void MeasureReaction(ReactionResult& result) {
     // Side by side: the panel's click, the bare window moved and resized, and the same bare window
     // retitled as well (the least that any layout change of a panel does: a new caption and height).
     for (int i = 0; i < g_options.clicks && failures <= 3; ++i) {
-        const bool tall = i % 2 == 0;   // a second click returns to Master Control
+        const bool tall = i % 2 == 0;  // a second click returns to Master Control
         const double q = React(panel, WM_COMMAND, kCallSaver, panelBase + (tall ? 145 : 0),
                                tall ? g_titles.screenSaver : g_titles.masterControl);
-        Sleep(30);   // the panel repaints before the next click
-        const double b = React(ref, bench::kBenchMoveMessage, tall ? 1 : 0,
-                               bareBase + (tall ? bench::kSectionHeight : 0), "");
+        Sleep(30);  // the panel repaints before the next click
+        const double b =
+            React(ref, bench::kBenchMoveMessage, tall ? 1 : 0, bareBase + (tall ? bench::kSectionHeight : 0), "");
         Sleep(30);
-        const double f = React(floor, bench::kBenchRetitleMessage, tall ? 1 : 0,
-                               bareBase + (tall ? bench::kSectionHeight : 0),
-                               tall ? std::string(kBareTitle) + bench::kTallTitleSuffix : kBareTitle);
+        const double f =
+            React(floor, bench::kBenchRetitleMessage, tall ? 1 : 0, bareBase + (tall ? bench::kSectionHeight : 0),
+                  tall ? std::string(kBareTitle) + bench::kTallTitleSuffix : kBareTitle);
         Sleep(30);
         if (std::isnan(q) || std::isnan(b) || std::isnan(f)) {
             ++failures;
@@ -688,7 +709,8 @@ void MeasureReaction(ReactionResult& result) {
             Format("%.2f× bare retitled", q50 / f50), "≤ 1.2× bare retitled", Met(q50 <= 1.2 * f50 && all)});
     AddRow({measure, "QVBOX.EXE, 99th percentile", runs, Num(q99, 2), Num(Min(result.qv), 2), Num(Max(result.qv), 2),
             Format("%.2f× bare retitled", q99 / f99), "≤ 1.5× bare retitled's 99th", Met(q99 <= 1.5 * f99 && all)});
-    const std::string floorMeasure = "4 layout change: bare, posted message to its window retitled, moved and resized, ms";
+    const std::string floorMeasure =
+        "4 layout change: bare, posted message to its window retitled, moved and resized, ms";
     AddRow({floorMeasure, "bare retitled, 50th percentile", runs, Num(f50, 2), Num(Min(result.floor), 2),
             Num(Max(result.floor), 2), "—", "reference", "—"});
     AddRow({floorMeasure, "bare retitled, 99th percentile", runs, Num(f99, 2), Num(Min(result.floor), 2),
@@ -769,17 +791,19 @@ bool CloseBoxes(DWORD pid, HWND main, HWND box, WPARAM command) {
             PostMessageA(next, WM_COMMAND, IDCANCEL, 0);
             box = next;
         }
-        if (next || !ShownOnScreen(main)) quietSince = NowMs();
-        else if (NowMs() - quietSince > 100) return true;
+        if (next || !ShownOnScreen(main))
+            quietSince = NowMs();
+        else if (NowMs() - quietSince > 100)
+            return true;
     }
     return false;
 }
 
 struct BoxCase {
     const char* name;
-    WORD panelCommand;   // 0: the "_Tarvolt" button of the options box
+    WORD panelCommand;  // 0: the "_Tarvolt" button of the options box
     WPARAM bareBox;
-    WPARAM answer;       // how the box is answered once measured
+    WPARAM answer;  // how the box is answered once measured
 };
 
 void MeasureBoxes() {
@@ -802,11 +826,11 @@ void MeasureBoxes() {
         Stop(bareChild);
         return;
     }
-    Sleep(1500);   // a person looks at the panel before the first click
-    PostMessageA(panel, WM_COMMAND, 114, 0);   // the Sound rocker: a change, so that closing asks
+    Sleep(1500);                              // a person looks at the panel before the first click
+    PostMessageA(panel, WM_COMMAND, 114, 0);  // the Sound rocker: a change, so that closing asks
     Sleep(200);
     std::vector<double> qvTimes[kCases], bareTimes[kCases];
-    std::vector<double> optionsGone;   // from the "_Tarvolt" click to the options box destroyed
+    std::vector<double> optionsGone;  // from the "_Tarvolt" click to the options box destroyed
     int failures = 0;
     for (int round = 0; round < g_options.boxRounds && failures <= 3; ++round) {
         for (size_t i = 0; i < kCases && failures <= 3; ++i) {
@@ -818,7 +842,7 @@ void MeasureBoxes() {
             } else {
                 HWND options = nullptr;
                 if (!std::isnan(OpenBox(panel, WM_COMMAND, 182, 0, qvChild.pid, panel, nullptr, options))) {
-                    constexpr WORD kTarvolt = 102;   // the choice box's second button
+                    constexpr WORD kTarvolt = 102;  // the choice box's second button
                     // Clicked once the options box waits for input, as a person's click would be:
                     // it is visible before it has finished opening, and a sent message is only
                     // answered by its loop.
@@ -826,8 +850,8 @@ void MeasureBoxes() {
                     SendMessageTimeoutA(options, WM_NULL, 0, 0, SMTO_BLOCK, 2000, &ignored);
                     double gone = NAN;
                     q = OpenBox(options, WM_COMMAND, MAKEWPARAM(kTarvolt, BN_CLICKED),
-                                reinterpret_cast<LPARAM>(GetDlgItem(options, kTarvolt)), qvChild.pid, panel, options, box,
-                                &gone);
+                                reinterpret_cast<LPARAM>(GetDlgItem(options, kTarvolt)), qvChild.pid, panel, options,
+                                box, &gone);
                     if (!std::isnan(gone)) optionsGone.push_back(gone);
                 }
             }
@@ -847,7 +871,8 @@ void MeasureBoxes() {
         Progress("boxes %d/%d: %s", round + 1, g_options.boxRounds,
                  qvTimes[kCases - 1].empty() ? "-"
                                              : Format("video dialog QVBOX.EXE %.1f ms, bare %.1f ms",
-                                                      qvTimes[kCases - 1].back(), bareTimes[kCases - 1].back()).c_str());
+                                                      qvTimes[kCases - 1].back(), bareTimes[kCases - 1].back())
+                                                   .c_str());
     }
     Stop(qvChild);
     Stop(bareChild);
@@ -864,16 +889,18 @@ void MeasureBoxes() {
                 Format("%.2f× bare", q50 / b50), "≤ 1.2× bare", Met(q50 <= 1.2 * b50 && all)});
         AddRow({measure, "QVBOX.EXE, 99th percentile", runs, Num(q99, 1), Num(Min(q), 1), Num(Max(q), 1),
                 Format("%.2f× bare", q99 / b99), "≤ 1.5× bare's 99th", Met(q99 <= 1.5 * b99 && all)});
-        AddRow({measure, "bare, 50th percentile", runs, Num(b50, 1), Num(Min(b), 1), Num(Max(b), 1), "—", "reference", "—"});
-        AddRow({measure, "bare, 99th percentile", runs, Num(b99, 1), Num(Min(b), 1), Num(Max(b), 1), "—", "reference", "—"});
+        AddRow({measure, "bare, 50th percentile", runs, Num(b50, 1), Num(Min(b), 1), Num(Max(b), 1), "—", "reference",
+                "—"});
+        AddRow({measure, "bare, 99th percentile", runs, Num(b99, 1), Num(Min(b), 1), Num(Max(b), 1), "—", "reference",
+                "—"});
         if (cases[i].bareBox == bench::kBoxMessage && !optionsGone.empty())
             AddRow({measure, "QVBOX.EXE, of which until the options box is gone, 50th percentile",
                     Format("%zu of %d", optionsGone.size(), g_options.boxRounds), Num(Percentile(optionsGone, 50), 1),
                     Num(Min(optionsGone), 1), Num(Max(optionsGone), 1), "—", "informative", "—"});
         if (cases[i].bareBox == bench::kBoxOpenFile)
             AddRow({measure, "QVBOX.EXE, the first time", "1", Num(q.front(), 1), Num(q.front(), 1), Num(q.front(), 1),
-                    Format("%.2f× bare's first (%s ms)", q.front() / b.front(), Num(b.front(), 1).c_str()), "informative",
-                    "—"});
+                    Format("%.2f× bare's first (%s ms)", q.front() / b.front(), Num(b.front(), 1).c_str()),
+                    "informative", "—"});
     }
 }
 
@@ -903,8 +930,8 @@ void AddMemoryRows(const std::vector<IdleResult>& idle, ReactionResult& reaction
         const double mq = Median(q), mb = Median(b);
         AddRow({"5 memory: " + what + ", MiB", "QVBOX.EXE", runs, Num(mq, 1), Num(Min(q), 1), Num(Max(q), 1),
                 Format("%.2f× bare", mq / mb), "≤ 1.5× bare", Met(mq <= 1.5 * mb)});
-        AddRow({"5 memory: " + what + ", MiB", "bare", runs, Num(mb, 1), Num(Min(b), 1), Num(Max(b), 1), "—", "reference",
-                "—"});
+        AddRow({"5 memory: " + what + ", MiB", "bare", runs, Num(mb, 1), Num(Min(b), 1), Num(Max(b), 1), "—",
+                "reference", "—"});
     };
     const std::string privateName =
         g_privateFromLinux ? "private bytes (resident, of its Linux process)" : "private bytes";
@@ -944,7 +971,7 @@ void ReadRowsFile(const std::string& path) {
 
 std::vector<std::string> Cells(const std::string& line) {
     std::vector<std::string> cells;
-    std::string inner = line.substr(1);   // past the leading "|"
+    std::string inner = line.substr(1);  // past the leading "|"
     size_t at = 0;
     while (at < inner.size()) {
         const size_t bar = inner.find('|', at);
@@ -1003,9 +1030,8 @@ int MergeTables(const std::vector<std::string>& files) {
             mins.push_back(std::strtod(r.min.c_str(), nullptr));
             maxs.push_back(std::strtod(r.max.c_str(), nullptr));
         }
-        const size_t decimals = chosen.median.find('.') == std::string::npos
-                                    ? 0
-                                    : chosen.median.size() - chosen.median.find('.') - 1;
+        const size_t decimals =
+            chosen.median.find('.') == std::string::npos ? 0 : chosen.median.size() - chosen.median.find('.') - 1;
         chosen.min = Num(Min(mins), static_cast<int>(decimals));
         chosen.max = Num(Max(maxs), static_cast<int>(decimals));
         std::string medians;
@@ -1021,22 +1047,36 @@ bool ParseArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--qvbox") g_options.qvbox = value();
-        else if (a == "--bare") g_options.bare = value();
-        else if (a == "--busy") g_options.busy = value();
-        else if (a == "--rows") g_options.rowsFile = value();
-        else if (a == "--idle-seconds") g_options.idleSeconds = std::atoi(value().c_str());
-        else if (a == "--idle-runs") g_options.idleRuns = std::atoi(value().c_str());
-        else if (a == "--starts") g_options.starts = std::atoi(value().c_str());
-        else if (a == "--rounds") g_options.rounds = std::atoi(value().c_str());
-        else if (a == "--clicks") g_options.clicks = std::atoi(value().c_str());
+        if (a == "--qvbox")
+            g_options.qvbox = value();
+        else if (a == "--bare")
+            g_options.bare = value();
+        else if (a == "--busy")
+            g_options.busy = value();
+        else if (a == "--rows")
+            g_options.rowsFile = value();
+        else if (a == "--idle-seconds")
+            g_options.idleSeconds = std::atoi(value().c_str());
+        else if (a == "--idle-runs")
+            g_options.idleRuns = std::atoi(value().c_str());
+        else if (a == "--starts")
+            g_options.starts = std::atoi(value().c_str());
+        else if (a == "--rounds")
+            g_options.rounds = std::atoi(value().c_str());
+        else if (a == "--clicks")
+            g_options.clicks = std::atoi(value().c_str());
         else if (a == "--merge") {
             while (i + 1 < argc) g_options.merge.push_back(argv[++i]);
-        } else if (a == "--box-rounds") g_options.boxRounds = std::atoi(value().c_str());
-        else if (a == "--bare-boxes") g_options.bareBoxes = value();
-        else if (a == "--bare-controls") g_options.bareControls = value();
-        else if (a == "--poll-ms") g_options.pollMs = std::atoi(value().c_str());
-        else if (a == "--reaction-poll-us") g_options.reactionPollUs = std::atoi(value().c_str());
+        } else if (a == "--box-rounds")
+            g_options.boxRounds = std::atoi(value().c_str());
+        else if (a == "--bare-boxes")
+            g_options.bareBoxes = value();
+        else if (a == "--bare-controls")
+            g_options.bareControls = value();
+        else if (a == "--poll-ms")
+            g_options.pollMs = std::atoi(value().c_str());
+        else if (a == "--reaction-poll-us")
+            g_options.reactionPollUs = std::atoi(value().c_str());
         else if (a == "--only") {
             std::stringstream list(value());
             std::string part;

@@ -24,6 +24,9 @@ if(QV_FUZZ)
 endif()
 
 enable_testing()
+
+# Every C++ file of the tree is in the format of .clang-format.
+add_test(NAME format COMMAND bash ${CMAKE_SOURCE_DIR}/tests/format/check-format.sh ${CMAKE_SOURCE_DIR})
 find_package(GTest REQUIRED)
 include(GoogleTest)
 

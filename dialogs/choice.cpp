@@ -17,12 +17,12 @@ constexpr int kMargin = 16, kButtonHeight = 26, kButtonGap = 8, kIconSize = 32, 
 
 plat::Icon IconFor(int icon) {
     switch (icon) {
-    case ChoiceIcon::Exclamation: return plat::Icon::Exclamation;
-    case ChoiceIcon::Question: return plat::Icon::Question;
-    case ChoiceIcon::Stop: return plat::Icon::Stop;
-    case ChoiceIcon::Information: return plat::Icon::Information;
-    case ChoiceIcon::Program: return plat::Icon::Program;
-    default: return plat::Icon::None;
+        case ChoiceIcon::Exclamation: return plat::Icon::Exclamation;
+        case ChoiceIcon::Question: return plat::Icon::Question;
+        case ChoiceIcon::Stop: return plat::Icon::Stop;
+        case ChoiceIcon::Information: return plat::Icon::Information;
+        case ChoiceIcon::Program: return plat::Icon::Program;
+        default: return plat::Icon::None;
     }
 }
 
@@ -70,7 +70,7 @@ std::vector<Text> ChoiceButtons(const Text& buttons) {
         } else if (c == '_') {
             captions.back() += '&';
         } else if (c == '&') {
-            captions.back() += "&&";   // a literal ampersand
+            captions.back() += "&&";  // a literal ampersand
         } else {
             captions.back() += c;
         }
@@ -100,7 +100,8 @@ int AskChoice(int icon, const Text& text, int defaultButton, const Text& buttons
         lineHeight = std::max(lineHeight, r.Height());
     }
     int buttonWidth = 75;
-    for (const Text& c : captions) buttonWidth = std::max(buttonWidth, plat::MeasureText(WithoutAccessMarks(c)).Width() + 24);
+    for (const Text& c : captions)
+        buttonWidth = std::max(buttonWidth, plat::MeasureText(WithoutAccessMarks(c)).Width() + 24);
     const int iconSpace = iconKind == plat::Icon::None ? 0 : kIconSize + kMargin;
     const int textHeight = static_cast<int>(lines.size()) * (lineHeight + kLineGap);
     const int rowWidth = count * buttonWidth + (count - 1) * kButtonGap;
@@ -139,7 +140,8 @@ int AskChoice(int icon, const Text& text, int defaultButton, const Text& buttons
         plat::WindowSpec button;
         button.kind = plat::WindowClass::Button;
         button.text = captions[i];
-        button.style = plat::WS_CHILD | plat::WS_VISIBLE | plat::WS_TABSTOP | (i + 1 == defaultButton ? plat::BS_DEFPUSHBUTTON : 0);
+        button.style = plat::WS_CHILD | plat::WS_VISIBLE | plat::WS_TABSTOP |
+                       (i + 1 == defaultButton ? plat::BS_DEFPUSHBUTTON : 0);
         button.x = buttonsLeft + i * (buttonWidth + kButtonGap);
         button.y = kMargin + bodyHeight + kMargin;
         button.width = buttonWidth;

@@ -23,7 +23,7 @@ Text LiteralChoiceText(const Text& text);
 
 // The parsing of AskChoice, for the box and its tests.
 std::vector<Text> ChoiceLines(const Text& text);
-std::vector<Text> ChoiceButtons(const Text& buttons);   // captions with "&" access marks
+std::vector<Text> ChoiceButtons(const Text& buttons);  // captions with "&" access marks
 // The answer for a close without a button.
 int ChoiceCancelAnswer(const std::vector<Text>& captions, int defaultButton);
 

@@ -27,7 +27,8 @@ void ShowHelp(const Text&) {
     // Without the file the help program shows an error box of its own and holds the panel inside
     // WinHelp until it is answered; the panel says it itself and goes on.
     if (!plat::FileExists(helpFile)) {
-        AskChoice(ChoiceIcon::Exclamation, "The help file " + LiteralChoiceText(helpFile) + " could not be found.", 1, "_OK");
+        AskChoice(ChoiceIcon::Exclamation, "The help file " + LiteralChoiceText(helpFile) + " could not be found.", 1,
+                  "_OK");
         return;
     }
     plat::WinHelp(Panel.panel, helpFile, plat::HELP_CONTENTS);
@@ -36,10 +37,10 @@ void ShowHelp(const Text&) {
 void ShowOptions() {
     constexpr int kProductHelp = 1, kMakerInfo = 2, kPartnerInfo = 3;
     switch (AskChoice(ChoiceIcon::Program, kOptionsText, kProductHelp, kOptionsButtons)) {
-    case kProductHelp: ShowHelp("DATABASE"); break;
-    case kMakerInfo: ShowMakerInfo(); break;
-    case kPartnerInfo: StartPartnerInfo(); break;
-    default: break;   // "_Cancel"
+        case kProductHelp: ShowHelp("DATABASE"); break;
+        case kMakerInfo: ShowMakerInfo(); break;
+        case kPartnerInfo: StartPartnerInfo(); break;
+        default: break;  // "_Cancel"
     }
 }
 

@@ -14,12 +14,8 @@ struct MakerInfoTable {
 };
 
 inline constexpr MakerInfoTable MakerInfo = {
-    "Tarvolt Sofware, Inc.",
-    "100 Placeholder Road",
-    "Anytown, ST 00000",
-    "(555) 555-0199",
-    "info@example.com",
-    "http://www.example.com",
+    "Tarvolt Sofware, Inc.", "100 Placeholder Road", "Anytown, ST 00000",
+    "(555) 555-0199",        "info@example.com",     "http://www.example.com",
 };
 
 }  // namespace qv

@@ -21,15 +21,15 @@ using plat::WindowClass;
 constexpr int kLiftWithoutPassword = 40;
 
 enum class Placement {
-    Fixed,         // same place in both forms of the box
-    CurrentOnly,   // only when there is a current password
-    Lifted,        // moves up by the lift
+    Fixed,        // same place in both forms of the box
+    CurrentOnly,  // only when there is a current password
+    Lifted,       // moves up by the lift
 };
 
 struct BoxRow {
     std::uint16_t id;
     WindowClass kind;
-    const char* text;   // nullptr: the heading, or the rocker's image text
+    const char* text;  // nullptr: the heading, or the rocker's image text
     std::uint32_t style;
     int x, y, width, height;
     Placement placement;
@@ -44,7 +44,8 @@ const BoxRow kBoxRows[] = {
      Placement::CurrentOnly},
     {ID_NEW_PASSWORD, WindowClass::Edit, "", kEntryStyle, 190, 90, 150, 20, Placement::Lifted},
     {ID_RETYPE_PASSWORD, WindowClass::Edit, "", kEntryStyle, 190, 130, 150, 20, Placement::Lifted},
-    {ID_USE_PASSWORD_ROCKER, WindowClass::Button, nullptr, plat::BS_OWNERDRAW | plat::WS_TABSTOP, 190, 163, 45, 25, Placement::Lifted},
+    {ID_USE_PASSWORD_ROCKER, WindowClass::Button, nullptr, plat::BS_OWNERDRAW | plat::WS_TABSTOP, 190, 163, 45, 25,
+     Placement::Lifted},
     {ID_NEW_LABEL, WindowClass::Static, "New Password", plat::SS_RIGHT, 10, 92, 160, 20, Placement::Lifted},
     {ID_RETYPE_LABEL, WindowClass::Static, "Retype New Password", plat::SS_RIGHT, 10, 132, 160, 20, Placement::Lifted},
     {ID_USE_PASSWORD_LABEL, WindowClass::Static, "Use Password?", plat::SS_RIGHT, 10, 168, 160, 20, Placement::Lifted},
@@ -56,15 +57,21 @@ const BoxRow kBoxRows[] = {
 // The settings reader drops blanks, tabs and "=" at the start of every value: a password that began
 // with one would not read back as it was accepted, so none is accepted, and the current password is
 // compared without them.
-bool IsValueFill(char c) { return c == ' ' || c == '\t' || c == '='; }
-bool BeginsWithValueFill(const Text& password) { return !password.empty() && IsValueFill(password[0]); }
+bool IsValueFill(char c) {
+    return c == ' ' || c == '\t' || c == '=';
+}
+bool BeginsWithValueFill(const Text& password) {
+    return !password.empty() && IsValueFill(password[0]);
+}
 Text WithoutValueFill(const Text& password) {
     size_t start = 0;
     while (start < password.size() && IsValueFill(password[start])) ++start;
     return password.substr(start);
 }
 
-void ShowMessage(const char* message) { AskChoice(ChoiceIcon::Exclamation, message, 1, "_OK"); }
+void ShowMessage(const char* message) {
+    AskChoice(ChoiceIcon::Exclamation, message, 1, "_OK");
+}
 
 // A complaint while the box stays open: a beep and the message, then the focus goes back where it was,
 // which also makes the box the active window again.
@@ -76,8 +83,12 @@ void Complain(const char* message) {
 }
 
 // The rocker's two looks, as the panel's rockers show them.
-void ShowRockerOn(plat::Window rocker) { plat::SetWindowText(rocker, ImageText(ROCK_OUT, ROCK_IN)); }
-void ShowRockerOff(plat::Window rocker) { plat::SetWindowText(rocker, ImageText(ROCK_IN, ROCK_OUT)); }
+void ShowRockerOn(plat::Window rocker) {
+    plat::SetWindowText(rocker, ImageText(ROCK_OUT, ROCK_IN));
+}
+void ShowRockerOff(plat::Window rocker) {
+    plat::SetWindowText(rocker, ImageText(ROCK_IN, ROCK_OUT));
+}
 
 plat::Window CreateBox(int lift) {
     plat::WindowSpec params;
@@ -139,7 +150,7 @@ Text ChangePassword(const Text& currentPassword) {
     FocusFirstTabStop(box);
     plat::SetFocus(plat::GetDlgItem(box, hasCurrentField ? ID_CURRENT_PASSWORD : ID_NEW_PASSWORD));
 
-    enum class Outcome { Open, NewPassword, NothingToChange };   // NothingToChange: "&OK" on empty fields
+    enum class Outcome { Open, NewPassword, NothingToChange };  // NothingToChange: "&OK" on empty fields
     Outcome outcome = Outcome::Open;
     bool lastWasEmpty = false;
     if (Contains(UpperCase(Settings.UsePassword), "YES")) ShowRockerOn(rocker);
@@ -149,17 +160,17 @@ Text ChangePassword(const Text& currentPassword) {
         const plat::EventRecord& e = CurrentEvent();
         // Taken before acting: the message boxes below poll into the same record.
         const std::uint16_t command = e.Message == plat::WM_COMMAND && e.CommandWindow == box ? e.ControlId : 0;
-        const bool closed = (e.Message == plat::WM_SYSCOMMAND && e.WParam == plat::SC_CLOSE && e.Window == box) ||
-                            !plat::IsWindow(box);
+        const bool closed =
+            (e.Message == plat::WM_SYSCOMMAND && e.WParam == plat::SC_CLOSE && e.Window == box) || !plat::IsWindow(box);
 
         if (command == plat::IDOK) {
             const Text current =
                 hasCurrentField ? plat::GetWindowText(plat::GetDlgItem(box, ID_CURRENT_PASSWORD)) : Text{};
             const Text typed = UpperCase(plat::GetWindowText(plat::GetDlgItem(box, ID_NEW_PASSWORD)));
             const Text retyped = UpperCase(plat::GetWindowText(plat::GetDlgItem(box, ID_RETYPE_PASSWORD)));
-            const bool accepted = hasCurrentField
-                                      ? UpperCase(WithoutValueFill(current)) == UpperCase(WithoutValueFill(currentPassword))
-                                      : !typed.empty() || !retyped.empty();
+            const bool accepted =
+                hasCurrentField ? UpperCase(WithoutValueFill(current)) == UpperCase(WithoutValueFill(currentPassword))
+                                : !typed.empty() || !retyped.empty();
             if (accepted) {
                 if (typed == retyped && BeginsWithValueFill(typed)) {
                     Complain("A password cannot begin with a blank, a tab or \"=\".");

@@ -28,18 +28,26 @@ constexpr const char* kSystemMonitorButtons = "Printer|Comm Ports|Both|None";
 struct FourChoice {
     const char* text;
     const char* buttons;
-    const char* words[4];   // per button; nullptr: none
+    const char* words[4];  // per button; nullptr: none
     int testOrder[3];
     int unmatched;
-    const char* values[4];   // per button
+    const char* values[4];  // per button
 };
 
 // "Center" is stored as Off.
-const FourChoice kPlayLocation = {kPlayLocationText, kPlayLocationButtons, {nullptr, "RAND", "TILE", "FULL"},
-                                  {2, 3, 4}, 1, {ValueOff, "Random", "Tiled", "Full"}};
+const FourChoice kPlayLocation = {kPlayLocationText,
+                                  kPlayLocationButtons,
+                                  {nullptr, "RAND", "TILE", "FULL"},
+                                  {2, 3, 4},
+                                  1,
+                                  {ValueOff, "Random", "Tiled", "Full"}};
 // "/" is looked for first: "PRN/COM" holds the other two words as well.
-const FourChoice kSystemMonitor = {kSystemMonitorText, kSystemMonitorButtons, {"PRN", "COM", "/", nullptr},
-                                   {3, 2, 1}, 4, {ValuePrn, ValueCom, ValuePrnCom, ValueOff}};
+const FourChoice kSystemMonitor = {kSystemMonitorText,
+                                   kSystemMonitorButtons,
+                                   {"PRN", "COM", "/", nullptr},
+                                   {3, 2, 1},
+                                   4,
+                                   {ValuePrn, ValueCom, ValuePrnCom, ValueOff}};
 
 void Choose(const FourChoice& choice, Text& setting) {
     const Text stored = UpperCase(setting);
@@ -56,8 +64,12 @@ void Choose(const FourChoice& choice, Text& setting) {
 
 }  // namespace
 
-void ChoosePlayLocation() { Choose(kPlayLocation, Settings.MoveVideoWindow); }
+void ChoosePlayLocation() {
+    Choose(kPlayLocation, Settings.MoveVideoWindow);
+}
 
-void ChooseSystemMonitor() { Choose(kSystemMonitor, Settings.CheckIoPorts); }
+void ChooseSystemMonitor() {
+    Choose(kSystemMonitor, Settings.CheckIoPorts);
+}
 
 }  // namespace qv

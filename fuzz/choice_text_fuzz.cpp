@@ -37,7 +37,8 @@ void CheckParsing(const Text& input) {
     const auto buttons = qv::ChoiceButtons(input);
     const size_t bars = static_cast<size_t>(std::count(input.begin(), input.end(), '|'));
     QV_FUZZ_CHECK(buttons.size() == std::min<size_t>(bars + 1, 8));
-    for (const Text& caption : buttons) QV_FUZZ_CHECK(caption.find('|') == Text::npos && caption.find('_') == Text::npos);
+    for (const Text& caption : buttons)
+        QV_FUZZ_CHECK(caption.find('|') == Text::npos && caption.find('_') == Text::npos);
     const int answer = qv::ChoiceCancelAnswer(buttons, 1);
     QV_FUZZ_CHECK(answer >= 1 && answer <= static_cast<int>(buttons.size()));
 }
@@ -93,7 +94,7 @@ void CheckBox(const std::uint8_t* data, std::size_t size) {
     }});
     QV_FUZZ_CHECK(qv::AskChoice(icon, text, requestedDefault, buttons) == expected);
     QV_FUZZ_CHECK(shown);
-    QV_FUZZ_CHECK(!memplat::TopLevel(plat::WindowClass::Dialog));   // the box is gone
+    QV_FUZZ_CHECK(!memplat::TopLevel(plat::WindowClass::Dialog));  // the box is gone
 }
 
 }  // namespace

@@ -20,16 +20,16 @@ constexpr size_t kMaxRows = 98;
 
 void CheckList(const std::vector<Text>& list, const Text& winIni) {
     QV_FUZZ_CHECK(list.size() >= 2 + kClosing.size());
-    QV_FUZZ_CHECK(list.size() % 2 == 1);   // pairs, then the empty element that ends them
+    QV_FUZZ_CHECK(list.size() % 2 == 1);  // pairs, then the empty element that ends them
     QV_FUZZ_CHECK(list[0] == "MPEG Files" && list[1] == "*.MP?;*.M?5;*.DAT");
     QV_FUZZ_CHECK(std::vector<Text>(list.end() - kClosing.size(), list.end()) == kClosing);
     const size_t middleEnd = list.size() - kClosing.size();
-    QV_FUZZ_CHECK((middleEnd - 2) / 2 <= kMaxRows);   // each pair takes at least one row
+    QV_FUZZ_CHECK((middleEnd - 2) / 2 <= kMaxRows);  // each pair takes at least one row
     for (size_t i = 2; i < middleEnd; i += 2) {
         const Text& description = list[i];
         const Text& patterns = list[i + 1];
         QV_FUZZ_CHECK(!description.empty() && description.size() <= 19);
-        QV_FUZZ_CHECK(description != "XXXX");   // the mark of a placed row never shows
+        QV_FUZZ_CHECK(description != "XXXX");  // the mark of a placed row never shows
         QV_FUZZ_CHECK(patterns.rfind("*.", 0) == 0);
     }
     // Without the multimedia-extensions header only the fixed pairs are offered.
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     qvfuzz::FreshProgram();
     qv::InitSettings();
-    memplat::S().winFlags = 0;   // not the NT family: the list comes from WIN.INI
+    memplat::S().winFlags = 0;  // not the NT family: the list comes from WIN.INI
     memplat::PutFile(qv::Settings.WindowsDirectory + "\\WIN.INI", winIni);
     memplat::PutFile(qv::Settings.WindowsDirectory + "\\MPLAYER.INI", "[Devices]\r\n" + devices);
     qv::BuildFileFilterList();
@@ -57,14 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto raw = [&](const Text& device) {
         ++asked;
         for (const Text& line : lines)
-            if (line.size() > device.size() && line.compare(0, device.size(), device) == 0 && line[device.size()] == '=')
+            if (line.size() > device.size() && line.compare(0, device.size(), device) == 0 &&
+                line[device.size()] == '=')
                 return line.substr(device.size() + 1);
         return Text(99, ' ');
     };
     const std::vector<Text> direct = qv::WinIniFileFilterList(winIni, raw);
     CheckList(direct, winIni);
     QV_FUZZ_CHECK(asked <= static_cast<int>(kMaxRows));
-    QV_FUZZ_CHECK(qv::WinIniFileFilterList(winIni, raw) == direct);   // nothing carried over between builds
+    QV_FUZZ_CHECK(qv::WinIniFileFilterList(winIni, raw) == direct);  // nothing carried over between builds
 
     // The NT family always gets its fixed list.
     memplat::S().winFlags = plat::WF_WINNT;

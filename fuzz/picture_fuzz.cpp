@@ -11,10 +11,9 @@ namespace {
 using qv::Text;
 
 const char* const kNames[qv::ButtonImageCount] = {
-    "POWR_OUT", "POWR_IN", "PASS_OUT", "PASS_IN", "ROCK_OUT", "ROCK_IN", "SELE_OUT", "SELE_IN",
-    "SYSM_OUT", "SYSM_IN", "LOCA_OUT", "LOCA_IN", "OPTN_OUT", "OPTN_IN", "TEST_OUT", "TEST_IN",
-    "HELP_OUT", "HELP_IN", "PLAY_OUT", "PLAY_IN", "SAVE_OUT", "SAVE_IN", "VIDO_OUT", "VIDO_IN",
-    "OSTR_OUT", "OSTR_IN", "TSTR_OUT", "TSTR_IN",
+    "POWR_OUT", "POWR_IN", "PASS_OUT", "PASS_IN", "ROCK_OUT", "ROCK_IN", "SELE_OUT", "SELE_IN", "SYSM_OUT", "SYSM_IN",
+    "LOCA_OUT", "LOCA_IN", "OPTN_OUT", "OPTN_IN", "TEST_OUT", "TEST_IN", "HELP_OUT", "HELP_IN", "PLAY_OUT", "PLAY_IN",
+    "SAVE_OUT", "SAVE_IN", "VIDO_OUT", "VIDO_IN", "OSTR_OUT", "OSTR_IN", "TSTR_OUT", "TSTR_IN",
 };
 
 // Blanks, a sign, digits (a fraction or anything else ends them), held in 16 bits.
@@ -43,7 +42,7 @@ Text ExpectedPicture(const Text& text, bool pressed, plat::DrawAction action) {
 Text Drawn(plat::Bitmap b) {
     if (!b) return "";
     auto it = memplat::S().bitmaps.find(b.value);
-    QV_FUZZ_CHECK(it != memplat::S().bitmaps.end());   // only loaded pictures are drawn
+    QV_FUZZ_CHECK(it != memplat::S().bitmaps.end());  // only loaded pictures are drawn
     return it->second;
 }
 

@@ -22,12 +22,14 @@ namespace {
 using qv::Text;
 
 // The entries as switching off sees them (a path with blanks written unquoted counts as one).
-std::vector<qv::RunEntry> OffEntries(const Text& run, const Text& path) { return qv::RunEntries(run, {path}); }
+std::vector<qv::RunEntry> OffEntries(const Text& run, const Text& path) {
+    return qv::RunEntries(run, {path});
+}
 
 // Whether an entry's program is the path: the same letters whatever their case, quotes being no part
 // of either.
 bool Names(const qv::RunEntry& e, const Text& path) {
-    static Text lastPath, wanted;   // the same path for every entry of an input: built once
+    static Text lastPath, wanted;  // the same path for every entry of an input: built once
     if (path != lastPath || wanted.empty()) {
         lastPath = path;
         wanted.clear();
@@ -52,9 +54,13 @@ bool AnyNames(const std::vector<qv::RunEntry>& entries, const Text& path) {
     return false;
 }
 // Whether switching on finds the saver (only an entry that Windows can start counts).
-bool NamesSaver(const Text& run, const Text& path) { return AnyNames(qv::RunEntries(run), path); }
+bool NamesSaver(const Text& run, const Text& path) {
+    return AnyNames(qv::RunEntries(run), path);
+}
 // Whether switching off finds it.
-bool NamesSaverOff(const Text& run, const Text& path) { return AnyNames(OffEntries(run, path), path); }
+bool NamesSaverOff(const Text& run, const Text& path) {
+    return AnyNames(OffEntries(run, path), path);
+}
 
 // The value with its first 16 markers replaced: 0x01 by the path, 0x02 by it in lower case, 0x03 by
 // it quoted, 0x04 by it with a switch (further ones stay as they are, which keeps the value within a
@@ -99,7 +105,7 @@ void CheckEdits(const Text& directory, const Text& run) {
     if (on) {
         QV_FUZZ_CHECK(*on == (anyEntry ? entry + "," + run : entry));
         QV_FUZZ_CHECK(NamesSaver(*on, path));
-        QV_FUZZ_CHECK(qv::RunWithSaver(*on, path) == std::nullopt);   // added once only
+        QV_FUZZ_CHECK(qv::RunWithSaver(*on, path) == std::nullopt);  // added once only
         // Adding then removing gives back the value (without separators in front of its first entry;
         // a value without entries comes back as the single blank that stands for nothing), unless it
         // held the path unquoted, which goes too.

@@ -27,9 +27,8 @@ void StartProgram() {
 auto SavedSettings() {
     const qv::SettingsRecord& s = qv::Settings;
     return std::make_tuple(s.SaverPath, s.AnimationFile, s.AudioFile, s.StartWarningSound, s.EndWarningSound,
-                           s.UsePassword, s.Password, s.CheckIoPorts, s.Looping, s.VideoWindowSize,
-                           s.MoveVideoWindow, s.VideoMoveRate, s.VideoPlayMode, s.Governor, s.soundRockerState,
-                           s.PanelLeft, s.PanelTop);
+                           s.UsePassword, s.Password, s.CheckIoPorts, s.Looping, s.VideoWindowSize, s.MoveVideoWindow,
+                           s.VideoMoveRate, s.VideoPlayMode, s.Governor, s.soundRockerState, s.PanelLeft, s.PanelTop);
 }
 
 // Whether a line brings up the panel: its part before the first "=", in upper case, begins with one
@@ -48,9 +47,13 @@ bool ShowsPanel(const Text& input) {
     return false;
 }
 
-bool NoLineFeed(const Text& t) { return t.find('\n') == Text::npos; }
+bool NoLineFeed(const Text& t) {
+    return t.find('\n') == Text::npos;
+}
 template <typename Number>
-bool NoLineFeed(Number) { return true; }
+bool NoLineFeed(Number) {
+    return true;
+}
 
 bool NoLineFeeds() {
     return std::apply([](const auto&... field) { return (NoLineFeed(field) && ...); }, SavedSettings());
@@ -66,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A file with a Unicode byte-order mark is read in the ANSI code page; any other as it is.
     const Text ansi = qv::AnsiFromMarkedUnicode(input);
-    const bool marked = input.rfind("\xFF\xFE", 0) == 0 || input.rfind("\xFE\xFF", 0) == 0 || input.rfind("\xEF\xBB\xBF", 0) == 0;
+    const bool marked =
+        input.rfind("\xFF\xFE", 0) == 0 || input.rfind("\xFE\xFF", 0) == 0 || input.rfind("\xEF\xBB\xBF", 0) == 0;
     QV_FUZZ_CHECK(marked || ansi == input);
     QV_FUZZ_CHECK(!marked || ansi.size() < input.size());
     // The panel comes up exactly when a line asks for it, and then shows the video that was read.

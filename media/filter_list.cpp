@@ -19,7 +19,7 @@ constexpr const char* kPlacedMarker = "XXXX";
 constexpr const char* kMorePrefix = "More ";
 constexpr size_t kMaxEntries = 98;
 constexpr size_t kMaxDescriptionCount = 25;
-constexpr size_t kPatternListRoom = 12;   // a list takes another pattern only while shorter than this
+constexpr size_t kPatternListRoom = 12;  // a list takes another pattern only while shorter than this
 constexpr size_t kShownDescription = 19;
 
 struct ExtensionRow {
@@ -56,13 +56,15 @@ Text TrimSpaces(const Text& s) {
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-bool StartsWith(const Text& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool StartsWith(const Text& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
 
 // Words whose mention anywhere in a line leaves that line out: the types that the fixed pairs cover
 // or that the player does not play.
 const char* const kIgnoredWords[] = {
-    "corelmov", "jpg=",  "pic=", "awa=", "awm=", "mmm=", "gdanim", "mmmovie", "sound", "midi", "wav", "audio",
-    "m15",      "m75",   "mpg",  "mpe",  "mpa",  "mp2",  "mpv",    "dat",     "mpeg",  "zemovideo", "sequencer",
+    "corelmov", "jpg=", "pic=", "awa=", "awm=", "mmm=", "gdanim", "mmmovie", "sound", "midi",      "wav",       "audio",
+    "m15",      "m75",  "mpg",  "mpe",  "mpa",  "mp2",  "mpv",    "dat",     "mpeg",  "zemovideo", "sequencer",
 };
 
 enum class LineKind { Ignored, SectionEnd, Entry };
@@ -141,8 +143,15 @@ void FillPair(std::vector<ExtensionRow>& table, std::vector<FilterPair>& pairs, 
 }  // namespace
 
 std::vector<Text> NtFileFilterList() {
-    return {kMpegDescription, kMpegPatterns, "Video For Windows", "*.AVI", "Quicktime Files", "*.MOV",
-            "All Files",      "*.*",         ""};
+    return {kMpegDescription,
+            kMpegPatterns,
+            "Video For Windows",
+            "*.AVI",
+            "Quicktime Files",
+            "*.MOV",
+            "All Files",
+            "*.*",
+            ""};
 }
 
 std::vector<Text> WinIniFileFilterList(std::string_view winIni, const DeviceDescriptionLookup& describe) {
@@ -158,7 +167,8 @@ std::vector<Text> WinIniFileFilterList(std::string_view winIni, const DeviceDesc
         if (description.size() > kShownDescription) description.resize(kShownDescription);
         if (!description.empty()) PairAt(pairs, ++current);
         // Once every row is placed, the passes left change nothing.
-        if (std::all_of(table.begin(), table.end(), [](const ExtensionRow& r) { return r.description == kPlacedMarker; }))
+        if (std::all_of(table.begin(), table.end(),
+                        [](const ExtensionRow& r) { return r.description == kPlacedMarker; }))
             break;
     }
     // The closing pairs go after the last pair with a description.

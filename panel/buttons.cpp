@@ -11,10 +11,9 @@ RockerStates Rockers;
 namespace {
 
 const char* const kImageNames[ButtonImageCount] = {
-    "POWR_OUT", "POWR_IN", "PASS_OUT", "PASS_IN", "ROCK_OUT", "ROCK_IN", "SELE_OUT", "SELE_IN",
-    "SYSM_OUT", "SYSM_IN", "LOCA_OUT", "LOCA_IN", "OPTN_OUT", "OPTN_IN", "TEST_OUT", "TEST_IN",
-    "HELP_OUT", "HELP_IN", "PLAY_OUT", "PLAY_IN", "SAVE_OUT", "SAVE_IN", "VIDO_OUT", "VIDO_IN",
-    "OSTR_OUT", "OSTR_IN", "TSTR_OUT", "TSTR_IN",
+    "POWR_OUT", "POWR_IN", "PASS_OUT", "PASS_IN", "ROCK_OUT", "ROCK_IN", "SELE_OUT", "SELE_IN", "SYSM_OUT", "SYSM_IN",
+    "LOCA_OUT", "LOCA_IN", "OPTN_OUT", "OPTN_IN", "TEST_OUT", "TEST_IN", "HELP_OUT", "HELP_IN", "PLAY_OUT", "PLAY_IN",
+    "SAVE_OUT", "SAVE_IN", "VIDO_OUT", "VIDO_IN", "OSTR_OUT", "OSTR_IN", "TSTR_OUT", "TSTR_IN",
 };
 
 plat::Bitmap g_images[ButtonImageCount];
@@ -24,14 +23,15 @@ const struct {
     std::uint16_t id;
     ButtonImage released;
 } kButtonPairs[] = {
-    {ID_CLOSE, POWR_OUT},       {ID_PASSWORD, PASS_OUT},      {ID_SOUND_ROCKER, ROCK_OUT},
-    {ID_SAVER_ROCKER, ROCK_OUT}, {ID_SELECT_VIDEO, SELE_OUT}, {ID_SYSTEM_MON, SYSM_OUT},
-    {ID_PLAY_LOCATION, LOCA_OUT}, {ID_OPTIONS, OPTN_OUT},     {ID_TEST, TEST_OUT},
-    {ID_HELP, HELP_OUT},        {ID_PLAY, PLAY_OUT},          {ID_CALL_SAVER, SAVE_OUT},
-    {ID_CALL_PLAYER, VIDO_OUT}, {ID_STREAM_PREFS, OSTR_OUT},  {ID_TEST_STREAM, TSTR_OUT},
+    {ID_CLOSE, POWR_OUT},        {ID_PASSWORD, PASS_OUT},     {ID_SOUND_ROCKER, ROCK_OUT},  {ID_SAVER_ROCKER, ROCK_OUT},
+    {ID_SELECT_VIDEO, SELE_OUT}, {ID_SYSTEM_MON, SYSM_OUT},   {ID_PLAY_LOCATION, LOCA_OUT}, {ID_OPTIONS, OPTN_OUT},
+    {ID_TEST, TEST_OUT},         {ID_HELP, HELP_OUT},         {ID_PLAY, PLAY_OUT},          {ID_CALL_SAVER, SAVE_OUT},
+    {ID_CALL_PLAYER, VIDO_OUT},  {ID_STREAM_PREFS, OSTR_OUT}, {ID_TEST_STREAM, TSTR_OUT},
 };
 
-int Reference(ButtonImage image) { return g_images[image] ? image + 1 : 0; }
+int Reference(ButtonImage image) {
+    return g_images[image] ? image + 1 : 0;
+}
 
 }  // namespace
 

@@ -11,16 +11,41 @@ namespace qv {
 
 // Images in loading order; a button's image text refers to them by index + 1 (0: not loaded).
 enum ButtonImage : int {
-    POWR_OUT, POWR_IN, PASS_OUT, PASS_IN, ROCK_OUT, ROCK_IN, SELE_OUT, SELE_IN, SYSM_OUT, SYSM_IN,
-    LOCA_OUT, LOCA_IN, OPTN_OUT, OPTN_IN, TEST_OUT, TEST_IN, HELP_OUT, HELP_IN, PLAY_OUT, PLAY_IN,
-    SAVE_OUT, SAVE_IN, VIDO_OUT, VIDO_IN, OSTR_OUT, OSTR_IN, TSTR_OUT, TSTR_IN,
+    POWR_OUT,
+    POWR_IN,
+    PASS_OUT,
+    PASS_IN,
+    ROCK_OUT,
+    ROCK_IN,
+    SELE_OUT,
+    SELE_IN,
+    SYSM_OUT,
+    SYSM_IN,
+    LOCA_OUT,
+    LOCA_IN,
+    OPTN_OUT,
+    OPTN_IN,
+    TEST_OUT,
+    TEST_IN,
+    HELP_OUT,
+    HELP_IN,
+    PLAY_OUT,
+    PLAY_IN,
+    SAVE_OUT,
+    SAVE_IN,
+    VIDO_OUT,
+    VIDO_IN,
+    OSTR_OUT,
+    OSTR_IN,
+    TSTR_OUT,
+    TSTR_IN,
     ButtonImageCount
 };
 
 struct RockerStates {
-    std::uint8_t saverRockerState = RockerState::On;   // On: the screen saver is switched on
+    std::uint8_t saverRockerState = RockerState::On;  // On: the screen saver is switched on
 };
-extern RockerStates Rockers;   // the sound rocker's state lives in the settings record
+extern RockerStates Rockers;  // the sound rocker's state lives in the settings record
 
 void LoadButtonImages();
 void FreeButtonImages();

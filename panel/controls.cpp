@@ -21,7 +21,7 @@ struct ControlRow {
     const char* caption;
     std::uint32_t style;
     int x;
-    int y;        // below the top row: offset from rowBase (rowBaseRelative)
+    int y;  // below the top row: offset from rowBase (rowBaseRelative)
     bool rowBaseRelative;
     int width;
     int height;
@@ -30,14 +30,18 @@ struct ControlRow {
 // Controls 10 to 32; the media label and the minutes box depend on the metrics and are patched at build.
 const ControlRow kLowerRows[] = {
     {ID_TEST, WindowClass::Button, "&Test", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 10, 10, true, 95, 35},
-    {ID_SELECT_VIDEO, WindowClass::Button, "Select &Video", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 115, 10, true, 95, 35},
+    {ID_SELECT_VIDEO, WindowClass::Button, "Select &Video", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 115, 10, true, 95,
+     35},
     // One line: a file name too long for the label ends in an ellipsis.
-    {ID_MEDIA_FILE, WindowClass::Static, "Media File is ", plat::SS_NOPREFIX | plat::SS_CENTER | plat::SS_ENDELLIPSIS, 221, 20, true, 206, 20},
+    {ID_MEDIA_FILE, WindowClass::Static, "Media File is ", plat::SS_NOPREFIX | plat::SS_CENTER | plat::SS_ENDELLIPSIS,
+     221, 20, true, 206, 20},
     {ID_PASSWORD, WindowClass::Button, "P&assword", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 10, 99, true, 95, 35},
-    {ID_PLAY_LOCATION, WindowClass::Button, "Play &Location", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 115, 55, true, 95, 35},
+    {ID_PLAY_LOCATION, WindowClass::Button, "Play &Location", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 115, 55, true, 95,
+     35},
     {ID_SYSTEM_MON, WindowClass::Button, "&System Mon", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 10, 55, true, 95, 35},
     {ID_START_AFTER, WindowClass::Static, "Start After", plat::SS_RIGHT, 221, 65, true, 85, 25},
-    {ID_MINUTES_BOX, WindowClass::Edit, "01", plat::ES_LEFT | plat::ES_AUTOHSCROLL | plat::WS_TABSTOP, 311, 65, true, 17, 17},
+    {ID_MINUTES_BOX, WindowClass::Edit, "01", plat::ES_LEFT | plat::ES_AUTOHSCROLL | plat::WS_TABSTOP, 311, 65, true,
+     17, 17},
     {ID_MINUTES_LABEL, WindowClass::Static, "Minute(s)", plat::SS_LEFT, 330, 65, true, 75, 20},
     {ID_MINUTES_SPIN, WindowClass::ScrollBar, "Text", plat::SBS_VERT, 410, 55, true, 20, 35},
     {ID_SOUND_LABEL, WindowClass::Static, "Sound Once", plat::SS_CENTER, 118, 109, true, 95, 20},
@@ -49,10 +53,13 @@ const ControlRow kLowerRows[] = {
     {ID_FRAME_MEDIA, WindowClass::Static, "", plat::SS_BLACKFRAME, 220, 11, true, 210, 33},
     {ID_FRAME_MINUTES, WindowClass::Static, "", plat::SS_BLACKFRAME, 220, 55, true, 185, 35},
     {ID_FRAME_STREAM, WindowClass::Static, "", plat::SS_BLACKFRAME, 220, 56, true, 210, 33},
-    {ID_PLAY, WindowClass::Button, "&Play", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 10, 0, false, 95, 35},   // y = 4 * rowBase + 5
-    {ID_STREAM_LABEL, WindowClass::Static, "<- Streaming Controls", plat::SS_NOPREFIX | plat::SS_CENTER, 221, 65, true, 208, 20},
+    {ID_PLAY, WindowClass::Button, "&Play", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 10, 0, false, 95,
+     35},  // y = 4 * rowBase + 5
+    {ID_STREAM_LABEL, WindowClass::Static, "<- Streaming Controls", plat::SS_NOPREFIX | plat::SS_CENTER, 221, 65, true,
+     208, 20},
     {ID_TEST_STREAM, WindowClass::Button, "Test Stream", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 10, 55, true, 95, 35},
-    {ID_STREAM_PREFS, WindowClass::Button, "Stream Prefs", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 115, 55, true, 95, 35},
+    {ID_STREAM_PREFS, WindowClass::Button, "Stream Prefs", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 115, 55, true, 95,
+     35},
 };
 
 // The letter after a caption's access mark ("&Call Player": C), or 0.
@@ -84,9 +91,13 @@ void CreateControl(const ControlRow& row, int y) {
 
 }  // namespace
 
-plat::Text MediaFileLabel(const plat::Text& videoPath) { return "Media File is " + LowerCase(FileNamePart(videoPath)); }
+plat::Text MediaFileLabel(const plat::Text& videoPath) {
+    return "Media File is " + LowerCase(FileNamePart(videoPath));
+}
 
-plat::Window PanelControl(std::uint16_t id) { return Panel.panel ? plat::GetDlgItem(Panel.panel, id) : plat::Window{}; }
+plat::Window PanelControl(std::uint16_t id) {
+    return Panel.panel ? plat::GetDlgItem(Panel.panel, id) : plat::Window{};
+}
 
 void BuildPanel() {
     LoadButtonImages();
@@ -105,8 +116,10 @@ void BuildPanel() {
 
     const int w = Metrics.PanelWidth;
     const ControlRow topRows[] = {
-        {ID_CALL_PLAYER, WindowClass::Button, "&Call Player", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 5, 5, false, 95, 35},
-        {ID_CALL_SAVER, WindowClass::Button, "&Call Saver", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 115, 5, false, 95, 35},
+        {ID_CALL_PLAYER, WindowClass::Button, "&Call Player", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 5, 5, false, 95,
+         35},
+        {ID_CALL_SAVER, WindowClass::Button, "&Call Saver", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 115, 5, false, 95,
+         35},
         {ID_OPTIONS, WindowClass::Button, "&Options", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 225, 5, false, 40, 35},
         {ID_HELP, WindowClass::Button, "Help&?", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 280, 5, false, 40, 35},
         {ID_CLOSE, WindowClass::Button, "&Close", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 335, 5, false, 95, 35},
@@ -120,7 +133,8 @@ void BuildPanel() {
     Metrics.rowBase = 50;
     Metrics.minutesBoxX = LargeMetrics() ? 309 : 311;
     for (ControlRow row : kLowerRows) {
-        if (row.id == ID_MEDIA_FILE && LargeMetrics()) row.style = plat::SS_NOPREFIX | plat::SS_LEFTNOWORDWRAP | plat::SS_ENDELLIPSIS;
+        if (row.id == ID_MEDIA_FILE && LargeMetrics())
+            row.style = plat::SS_NOPREFIX | plat::SS_LEFTNOWORDWRAP | plat::SS_ENDELLIPSIS;
         if (row.id == ID_MINUTES_BOX) {
             row.x = Metrics.minutesBoxX;
             row.width = row.height = LargeMetrics() ? 20 : 17;

@@ -10,7 +10,7 @@
 namespace qv {
 
 struct PanelHandles {
-    plat::Window panel{};          // the program's window number 2
+    plat::Window panel{};  // the program's window number 2
     plat::Window closeButton{};
     plat::Window minutesSpin{};
     plat::Window minutesBox{};

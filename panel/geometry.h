@@ -9,9 +9,9 @@ namespace qv {
 inline constexpr std::int16_t kPanelWidth = 437;
 
 struct PanelMetrics {
-    std::int16_t FrameExcess = 0;          // extra caption and frame height against a standard display
-    std::int16_t PanelNonClientHeight = 21;   // the panel's own caption and border, measured
-    std::int16_t PanelClientHeight = 45;      // the top row and its frames
+    std::int16_t FrameExcess = 0;            // extra caption and frame height against a standard display
+    std::int16_t PanelNonClientHeight = 21;  // the panel's own caption and border, measured
+    std::int16_t PanelClientHeight = 45;     // the top row and its frames
     std::int16_t PanelWidth = kPanelWidth;
     std::int16_t PanelBaseHeight = 66;
     std::int16_t SaverSectionHeight = 145;
@@ -25,6 +25,8 @@ extern PanelMetrics Metrics;
 
 // Large caption metrics select the wider minutes box and the left-aligned media label.
 inline constexpr int kLargeFrameExcess = 5;
-inline bool LargeMetrics() { return Metrics.FrameExcess >= kLargeFrameExcess; }
+inline bool LargeMetrics() {
+    return Metrics.FrameExcess >= kLargeFrameExcess;
+}
 
 }  // namespace qv

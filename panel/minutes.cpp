@@ -15,7 +15,9 @@ Text MinutesBoxText() {
     return (Settings.minutesToWait < 10 ? "0" : "") + WriteNumber(Settings.minutesToWait);
 }
 
-void ShowMinutes(plat::Window box, int value) { plat::SetWindowText(box, MinutesDisplay(value)); }
+void ShowMinutes(plat::Window box, int value) {
+    plat::SetWindowText(box, MinutesDisplay(value));
+}
 
 void StepMinutes(plat::Window scrollBar, std::int16_t kind) {
     if (!scrollBar || scrollBar != Panel.minutesSpin) return;

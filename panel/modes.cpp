@@ -16,7 +16,7 @@ namespace {
 plat::Rect g_hiddenFrom;
 bool g_hidden = false;
 
-constexpr int kHidden = 600;   // a y below every panel height
+constexpr int kHidden = 600;  // a y below every panel height
 
 struct Place {
     std::uint16_t id;
@@ -55,17 +55,25 @@ void ApplyPlaces(Kind kind) {
         {ID_STREAM_PREFS, 115, kHidden},
     };
     const Place extended[] = {
-        {ID_TEST, 10, kHidden},          {ID_PLAY, 10, b + 10},             {ID_SYSTEM_MON, 10, kHidden},
-        {ID_PLAY_LOCATION, 115, kHidden}, {ID_MINUTES_SPIN, 410, kHidden},  {ID_MINUTES_BOX, mx, kHidden},
-        {ID_START_AFTER, 221, kHidden},  {ID_MINUTES_LABEL, 330, kHidden},  {ID_FRAME_MINUTES, 220, kHidden},
-        {ID_FRAME_STREAM, 220, b + 56},  {ID_STREAM_LABEL, 221, b + 65},    {ID_TEST_STREAM, 10, b + 55},
+        {ID_TEST, 10, kHidden},           {ID_PLAY, 10, b + 10},
+        {ID_SYSTEM_MON, 10, kHidden},     {ID_PLAY_LOCATION, 115, kHidden},
+        {ID_MINUTES_SPIN, 410, kHidden},  {ID_MINUTES_BOX, mx, kHidden},
+        {ID_START_AFTER, 221, kHidden},   {ID_MINUTES_LABEL, 330, kHidden},
+        {ID_FRAME_MINUTES, 220, kHidden}, {ID_FRAME_STREAM, 220, b + 56},
+        {ID_STREAM_LABEL, 221, b + 65},   {ID_TEST_STREAM, 10, b + 55},
         {ID_STREAM_PREFS, 115, b + 55},
     };
     const Place video[] = {{ID_TEST, 10, kHidden}, {ID_PLAY, 10, b + 10}};
     switch (kind) {
-    case Kind::Saver: for (const Place& p : saver) MoveControl(p.id, p.x, p.y); break;
-    case Kind::Extended: for (const Place& p : extended) MoveControl(p.id, p.x, p.y); break;
-    case Kind::Video: for (const Place& p : video) MoveControl(p.id, p.x, p.y); break;
+        case Kind::Saver:
+            for (const Place& p : saver) MoveControl(p.id, p.x, p.y);
+            break;
+        case Kind::Extended:
+            for (const Place& p : extended) MoveControl(p.id, p.x, p.y);
+            break;
+        case Kind::Video:
+            for (const Place& p : video) MoveControl(p.id, p.x, p.y);
+            break;
     }
 }
 
@@ -109,7 +117,8 @@ void LayoutSaver() {
 
 void LayoutPlayer(bool extended) {
     const int section = Metrics.PlayerSectionHeight + (extended ? Metrics.StreamRowHeight : 0);
-    ToggleLayout(kPlayerLayout, kSaverLayout, Program.MediaPlayerTitle, section, extended ? Kind::Extended : Kind::Video);
+    ToggleLayout(kPlayerLayout, kSaverLayout, Program.MediaPlayerTitle, section,
+                 extended ? Kind::Extended : Kind::Video);
 }
 
 }  // namespace

@@ -56,16 +56,15 @@ inline constexpr std::uint16_t SC_CLOSE = 0xF060;
 inline constexpr std::uint16_t IDOK = 1;
 inline constexpr std::uint16_t IDCANCEL = 2;
 
-inline constexpr std::uint16_t SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3,
-                               SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5, SB_ENDSCROLL = 8;
+inline constexpr std::uint16_t SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBPOSITION = 4,
+                               SB_THUMBTRACK = 5, SB_ENDSCROLL = 8;
 
 inline constexpr std::uint32_t WS_POPUP = 0x80000000u, WS_CHILD = 0x40000000u, WS_VISIBLE = 0x10000000u,
                                WS_CAPTION = 0x00C00000u, WS_BORDER = 0x00800000u, WS_SYSMENU = 0x00080000u,
                                WS_MINIMIZEBOX = 0x00020000u, WS_TABSTOP = 0x00010000u;
 inline constexpr std::uint32_t BS_DEFPUSHBUTTON = 0x1, BS_OWNERDRAW = 0xB, BS_TYPEMASK = 0xF;
-inline constexpr std::uint32_t SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_ICON = 0x3,
-                               SS_BLACKFRAME = 0x7, SS_LEFTNOWORDWRAP = 0xC, SS_NOPREFIX = 0x80,
-                               SS_ENDELLIPSIS = 0x4000;
+inline constexpr std::uint32_t SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_ICON = 0x3, SS_BLACKFRAME = 0x7,
+                               SS_LEFTNOWORDWRAP = 0xC, SS_NOPREFIX = 0x80, SS_ENDELLIPSIS = 0x4000;
 inline constexpr std::uint32_t ES_LEFT = 0x0, ES_PASSWORD = 0x20, ES_AUTOHSCROLL = 0x80;
 inline constexpr std::uint32_t SBS_VERT = 0x1;
 
@@ -73,11 +72,11 @@ inline constexpr std::uint32_t SBS_VERT = 0x1;
 
 // The last polled message, as the program's loops read it. All fields are 0 when nothing was waiting.
 struct EventRecord {
-    std::uint32_t Message = 0;   // the whole number: one above 0xFFFF is never one of the program's
-    std::uintptr_t WParam = 0;   // wide enough to carry a window handle between programs
+    std::uint32_t Message = 0;  // the whole number: one above 0xFFFF is never one of the program's
+    std::uintptr_t WParam = 0;  // wide enough to carry a window handle between programs
     std::intptr_t LParam = 0;
-    plat::Window Window{};       // for a scroll notification: the scroll bar
-    std::int16_t Kind = 0;       // one of EventKind, 0 when none applies
+    plat::Window Window{};  // for a scroll notification: the scroll bar
+    std::int16_t Kind = 0;  // one of EventKind, 0 when none applies
     plat::Window CommandWindow{};
     std::uint16_t ControlId = 0;
 };
@@ -89,8 +88,8 @@ namespace EventKind {
 inline constexpr std::int16_t LineUp = 7, LineDown = 8, PageUp = 11, PageDown = 12, VerticalThumb = 15;
 // WM_HSCROLL with SB_LINELEFT, SB_LINERIGHT, SB_PAGELEFT, SB_PAGERIGHT, SB_THUMBPOSITION.
 inline constexpr std::int16_t LineLeft = 9, LineRight = 10, PageLeft = 13, PageRight = 14, HorizontalThumb = 16;
-inline constexpr std::int16_t MenuCommand = 20;   // WM_COMMAND from a menu or an accelerator
-inline constexpr std::int16_t Command = 30;       // every other WM_COMMAND
+inline constexpr std::int16_t MenuCommand = 20;  // WM_COMMAND from a menu or an accelerator
+inline constexpr std::int16_t Command = 30;      // every other WM_COMMAND
 }  // namespace EventKind
 
 // The kind of a scroll notification with scroll code `code`; 0 for codes past SB_THUMBPOSITION.
@@ -103,7 +102,9 @@ constexpr std::int16_t ScrollEventKind(bool vertical, unsigned code) {
     return vertical ? verticalKinds[code] : horizontalKinds[code];
 }
 // Whether the kind is one of a scroll notification's.
-constexpr bool IsScrollKind(std::int16_t kind) { return kind >= EventKind::LineUp && kind <= EventKind::HorizontalThumb; }
+constexpr bool IsScrollKind(std::int16_t kind) {
+    return kind >= EventKind::LineUp && kind <= EventKind::HorizontalThumb;
+}
 
 // A wait for PollMessage without a time limit: until a message arrives.
 inline constexpr int kWaitForMessage = -1;
@@ -127,8 +128,8 @@ void SleepMs(int ms);
 // ---- windows -----------------------------------------------------------------------------------
 
 enum class WindowClass {
-    Panel,      // the program's main window: dialog-style, grey, draws picture buttons
-    Dialog,     // a modal box of the program's own: dialog-style, grey
+    Panel,   // the program's main window: dialog-style, grey, draws picture buttons
+    Dialog,  // a modal box of the program's own: dialog-style, grey
     Button,
     Static,
     Edit,
@@ -138,7 +139,7 @@ enum class WindowClass {
 struct WindowSpec {
     WindowClass kind = WindowClass::Static;
     Text text;
-    std::uint32_t style = 0;   // WS_VISIBLE and WS_CHILD are added for controls by the caller
+    std::uint32_t style = 0;  // WS_VISIBLE and WS_CHILD are added for controls by the caller
     int x = 0, y = 0, width = 0, height = 0;
     Window parent{};
     std::uint16_t id = 0;
@@ -147,7 +148,7 @@ struct WindowSpec {
 Window CreateWindow(const WindowSpec& params);
 void DestroyWindow(Window w);
 bool IsWindow(Window w);
-Window FindWindowByTitle(const Text& title);   // top-level windows of every program, title compared exactly
+Window FindWindowByTitle(const Text& title);  // top-level windows of every program, title compared exactly
 Window GetDlgItem(Window parent, std::uint16_t id);
 Window GetFirstChild(Window parent);
 Window GetNextSibling(Window w);
@@ -156,7 +157,7 @@ Window GetFocus();
 void SetFocus(Window w);
 void ShowWindow(Window w);
 void BringWindowToTop(Window w);
-Rect GetWindowRect(Window w);   // screen coordinates
+Rect GetWindowRect(Window w);  // screen coordinates
 // Top-level windows: screen coordinates. Controls: coordinates in the parent's client area.
 void MoveWindow(Window w, int x, int y, int width, int height);
 Text GetWindowText(Window w);
@@ -183,12 +184,12 @@ void BroadcastMessage(std::uint16_t message, std::uintptr_t wParam, std::intptr_
 
 // ---- look: grey three-dimensional controls, icons, beeps, picture buttons ----------------------
 
-inline constexpr std::uint32_t PanelGrey = 0xC0C0C0;   // RGB(192, 192, 192)
+inline constexpr std::uint32_t PanelGrey = 0xC0C0C0;  // RGB(192, 192, 192)
 
 void Ctl3dRegister();
 void Ctl3dAutoSubclass();
 // Gives `w` and its controls the grey look: background and text cells in PanelGrey.
-inline constexpr std::uint16_t CTL3D_ALL = 0xFFFF;   // `kinds`: every kind of control
+inline constexpr std::uint16_t CTL3D_ALL = 0xFFFF;  // `kinds`: every kind of control
 void Ctl3dSubclassDlg(Window w, std::uint16_t kinds);
 void Ctl3dUnregister();
 void SetBackgroundColor(Window w, std::uint32_t rgb);
@@ -241,7 +242,7 @@ bool WriteFileBytes(FileHandle f, const std::string& bytes);
 bool FlushFile(FileHandle f);
 bool CloseFile(FileHandle f);
 // Moves `from` over `to` in one step, replacing it; the target is the old file or the new one at every moment.
-enum class ReplaceResult { Replaced, Busy, Failed };   // Busy: another program holds the target open
+enum class ReplaceResult { Replaced, Busy, Failed };  // Busy: another program holds the target open
 ReplaceResult ReplaceFileWith(const Text& from, const Text& to);
 bool DeleteFile(const Text& path);
 // The path of the file that `path` names after following every symbolic link; `path` itself when it
@@ -260,8 +261,7 @@ bool SetCurrentDirectory(const Text& path);
 // ---- profiles ----------------------------------------------------------------------------------
 
 // GetPrivateProfileString: at most bufferSize - 1 characters of the value (or of `defaultValue`).
-Text GetProfileString(const Text& file, const Text& section, const Text& key, const Text& defaultValue,
-                      int bufferSize);
+Text GetProfileString(const Text& file, const Text& section, const Text& key, const Text& defaultValue, int bufferSize);
 bool WriteProfileString(const Text& file, const Text& section, const Text& key, const Text& value);
 
 // ---- system ------------------------------------------------------------------------------------
@@ -288,7 +288,7 @@ struct OpenFileRequest {
     Window owner{};
     Text title;
     Text initialDirectory;
-    std::vector<Text> filter;   // description, patterns, description, patterns, ...
+    std::vector<Text> filter;  // description, patterns, description, patterns, ...
     int bufferSize = 240;
 };
 // The path that the user accepted, or nothing (cancelled, failed, or too long for the buffer).

@@ -10,7 +10,9 @@ Text ProgramFilePath(const Text& programDirectory, const Text& fileName) {
     return programDirectory + "\\" + fileName;
 }
 
-Text WindowHandleText(std::uintptr_t handle) { return std::to_string(handle); }
+Text WindowHandleText(std::uintptr_t handle) {
+    return std::to_string(handle);
+}
 
 SiblingStart SaverTestStart(const Text& programDirectory) {
     return {ProgramFilePath(programDirectory, SaverProgram), SaverTestArgument};
@@ -32,6 +34,8 @@ SiblingStart PartnerInfoStart(const Text& programDirectory, const Text& mediaFil
     return {ProgramFilePath(programDirectory, PartnerProgram), mediaFile};
 }
 
-SiblingStart ResidentSaverStart(const Text& saverCommandPath) { return {saverCommandPath, ""}; }
+SiblingStart ResidentSaverStart(const Text& saverCommandPath) {
+    return {saverCommandPath, ""};
+}
 
 }  // namespace qv

@@ -9,8 +9,8 @@
 namespace qv {
 
 struct SiblingStart {
-    Text program;    // program directory + file name (ProgramFilePath)
-    Text argument;   // exactly as passed; may be empty
+    Text program;   // program directory + file name (ProgramFilePath)
+    Text argument;  // exactly as passed; may be empty
 };
 
 // A file of the program directory: the directory, a backslash unless it already ends with one, the

@@ -9,9 +9,13 @@ plat::EventRecord g_event;
 
 }  // namespace
 
-plat::EventRecord& CurrentEvent() { return g_event; }
+plat::EventRecord& CurrentEvent() {
+    return g_event;
+}
 
-void PollEvent(int waitMs) { plat::PollMessage(g_event, waitMs); }
+void PollEvent(int waitMs) {
+    plat::PollMessage(g_event, waitMs);
+}
 
 void PollEventOrWait(bool& lastWasEmpty) {
     lastWasEmpty = !plat::PollMessage(g_event, lastWasEmpty ? plat::kWaitForMessage : 0);

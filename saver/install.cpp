@@ -28,19 +28,20 @@ constexpr int kFirstRunBuffer = 100;
 constexpr int kLastRunBuffer = 100 << 10;
 
 struct LaterCloseState {
-    bool useRockerCheck = false;   // set by a close that saved: the rocker's check state counts
+    bool useRockerCheck = false;  // set by a close that saved: the rocker's check state counts
     bool rockerCheck = false;
 };
 LaterCloseState g_laterClose;
-plat::Process g_startedSaver;   // the saver that SwitchOn started, until AwaitStartedSaver
+plat::Process g_startedSaver;  // the saver that SwitchOn started, until AwaitStartedSaver
 
 // Writes one setting of the Windows configuration; a write that fails is told, naming the file and the
 // setting, and the other settings are still written.
 void WriteWindowsSetting(const Text& file, const Text& section, const Text& key, const Text& value) {
     if (plat::WriteProfileString(file, section, key, value)) return;
-    AskChoice(ChoiceIcon::Stop, "A setting of the Windows configuration could not be saved.|" +
-                     LiteralChoiceText(Settings.WindowsDirectory + "\\" + file) + "|" +
-                     LiteralChoiceText("[" + section + "] " + key),
+    AskChoice(ChoiceIcon::Stop,
+              "A setting of the Windows configuration could not be saved.|" +
+                  LiteralChoiceText(Settings.WindowsDirectory + "\\" + file) + "|" +
+                  LiteralChoiceText("[" + section + "] " + key),
               1, "_OK");
 }
 
@@ -54,8 +55,8 @@ std::optional<Text> ReadRunValue() {
 
 // The forms in which "Run" can name the saver: its path and, for a path with blanks, the short form.
 struct SaverEntryForms {
-    Text entry;                // what switching on writes
-    std::vector<Text> paths;   // what names the saver
+    Text entry;               // what switching on writes
+    std::vector<Text> paths;  // what names the saver
 };
 
 SaverEntryForms SaverForms(const Text& path) {
@@ -115,7 +116,9 @@ Text SaverCommandPath(const Text& programDirectory, const Text& saverFileName) {
     return programDirectory + "\\" + saverFileName;
 }
 
-Text SaverCommandPath() { return SaverCommandPath(Settings.SaverPath, Settings.SaverProgramName); }
+Text SaverCommandPath() {
+    return SaverCommandPath(Settings.SaverPath, Settings.SaverProgramName);
+}
 
 std::optional<Text> RunWithSaver(const Text& run, const Text& saverPath) {
     return RunWithSaverEntry(run, RunEntryFor(saverPath), {saverPath});

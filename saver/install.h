@@ -30,7 +30,7 @@ void ResetSaverSwitchState();
 // The saver's path as it stands in "Run" and is started: program directory, backslash, file name,
 // without doubling a backslash the directory already ends with.
 Text SaverCommandPath(const Text& programDirectory, const Text& saverFileName);
-Text SaverCommandPath();   // from the settings
+Text SaverCommandPath();  // from the settings
 
 // The edits of the WIN.INI "Run" value, entry by entry (saver/run_entries.h); nothing when "Run" is
 // to be left as it is.

@@ -23,7 +23,9 @@ constexpr int kPlayerReadyBudgetMs = 1000;
 // Slices of the player's wait, between which waiting messages are let through.
 constexpr int kPlayerReadySliceMs = 50;
 
-plat::Process Start(const SiblingStart& s) { return StartSiblingProgram(s.program, s.argument); }
+plat::Process Start(const SiblingStart& s) {
+    return StartSiblingProgram(s.program, s.argument);
+}
 
 // A message posted to every top-level window arrives once per window of this thread: only the copy
 // addressed to the panel counts.
@@ -49,7 +51,8 @@ bool ProgramGoneQuietly(plat::Process program) {
 
 void TestSaver() {
     if (!WriteSettingsFile(WriteTarget::TestSettingsFile, MinutesBoxText())) {
-        AskChoice(ChoiceIcon::Stop, "The settings could not be saved.|" + LiteralChoiceText(Settings.TestSettingsFilePath), 1, "_OK");
+        AskChoice(ChoiceIcon::Stop,
+                  "The settings could not be saved.|" + LiteralChoiceText(Settings.TestSettingsFilePath), 1, "_OK");
         return;
     }
     plat::CloseProcess(Start(SaverTestStart(Settings.SaverPath)));

@@ -5,8 +5,12 @@ namespace qv {
 
 namespace {
 
-bool IsSeparator(char c) { return c == ',' || c == ' '; }
-bool IsBlank(char c) { return c == ' '; }
+bool IsSeparator(char c) {
+    return c == ',' || c == ' ';
+}
+bool IsBlank(char c) {
+    return c == ' ';
+}
 
 // The end of the token that starts at `i`: up to the next separator, a quoted part taken whole.
 size_t TokenEnd(const Text& run, size_t i) {
@@ -22,7 +26,9 @@ size_t TokenEnd(const Text& run, size_t i) {
     return i;
 }
 
-bool IsSwitch(char c) { return c == '/' || c == '-'; }
+bool IsSwitch(char c) {
+    return c == '/' || c == '-';
+}
 
 // The pieces of the value in order: separator runs and entries, alternating.
 struct Piece {
@@ -125,7 +131,7 @@ bool EntryNames(const RunEntry& entry, const std::vector<Text>& paths) {
 
 std::vector<RunEntry> RunEntries(const Text& run, const std::vector<Text>& unquotedPaths) {
     std::vector<RunEntry> entries = RunEntries(run);
-    std::vector<Text> spelled;   // the paths with blanks, in upper case
+    std::vector<Text> spelled;  // the paths with blanks, in upper case
     for (const Text& w : WantedPrograms(unquotedPaths))
         if (w.find(' ') != Text::npos) spelled.push_back(w);
     if (spelled.empty()) return entries;
@@ -180,15 +186,15 @@ std::optional<Text> RunWithoutSaverEntries(const Text& run, const std::vector<Te
         }
         removed = true;
         const bool separatorBefore = !kept.empty() && !pieces[kept.back()].entry;
-        const bool separatorAfter = i + 1 < pieces.size();   // after an entry stands a separator
+        const bool separatorAfter = i + 1 < pieces.size();  // after an entry stands a separator
         const bool entryAfter = i + 2 < pieces.size();
         // A switch standing next would become the previous entry's if only blanks were left before it.
         const bool switchWouldJoin = entryAfter && separatorBefore && IsSwitch(pieces[i + 2].text[0]) &&
                                      pieces[kept.back()].text.find(',') == Text::npos;
         if (separatorAfter && (entryAfter || !separatorBefore) && !switchWouldJoin)
-            ++i;   // the entry goes with the separator after it
+            ++i;  // the entry goes with the separator after it
         else if (separatorBefore)
-            kept.pop_back();   // with the one before it
+            kept.pop_back();  // with the one before it
     }
     if (!removed) return std::nullopt;
     Text out;

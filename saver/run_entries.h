@@ -13,7 +13,7 @@ namespace qv {
 struct RunEntry {
     size_t begin = 0;
     size_t end = 0;
-    Text program;   // without its quotes
+    Text program;  // without its quotes
 };
 
 // Entries are separated by runs of commas and blanks; a quoted program is one entry, blanks and

@@ -7,11 +7,13 @@ namespace qv {
 
 namespace {
 
-bool StartsWith(const std::string& bytes, const char* mark, size_t n) { return bytes.compare(0, n, mark, n) == 0; }
+bool StartsWith(const std::string& bytes, const char* mark, size_t n) {
+    return bytes.compare(0, n, mark, n) == 0;
+}
 
 std::u16string FromUtf16(const std::string& bytes, size_t from, bool bigEndian) {
     std::u16string out;
-    for (size_t i = from; i + 1 < bytes.size(); i += 2) {   // an odd last byte is no character
+    for (size_t i = from; i + 1 < bytes.size(); i += 2) {  // an odd last byte is no character
         const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
         out += static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
     }
@@ -24,7 +26,11 @@ std::u16string FromUtf8(const std::string& bytes, size_t from) {
     size_t i = from;
     while (i < bytes.size()) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
-        const int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+        const int extra = lead < 0x80             ? 0
+                          : (lead & 0xE0) == 0xC0 ? 1
+                          : (lead & 0xF0) == 0xE0 ? 2
+                          : (lead & 0xF8) == 0xF0 ? 3
+                                                  : -1;
         char32_t c = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
         bool valid = extra >= 0 && i + static_cast<size_t>(extra) < bytes.size();
         for (int k = 1; valid && k <= extra; ++k) {

@@ -10,12 +10,14 @@ namespace {
 constexpr int kRetryMs = 20, kRetryBudgetMs = 500;
 
 struct Remembered {
-    bool known = false;   // start-up has read (or tried to read) the file
+    bool known = false;  // start-up has read (or tried to read) the file
     plat::FileRead read;
 };
 Remembered g_read;
 
-bool Unreadable(plat::ReadStatus s) { return s == plat::ReadStatus::Busy || s == plat::ReadStatus::Failed; }
+bool Unreadable(plat::ReadStatus s) {
+    return s == plat::ReadStatus::Busy || s == plat::ReadStatus::Failed;
+}
 
 }  // namespace
 
@@ -27,9 +29,13 @@ plat::FileRead ReadFileWhenFree(const Text& path) {
     }
 }
 
-void RememberSettingsFileRead(const plat::FileRead& read) { g_read = {true, read}; }
+void RememberSettingsFileRead(const plat::FileRead& read) {
+    g_read = {true, read};
+}
 
-void ForgetSettingsFileRead() { g_read = Remembered{}; }
+void ForgetSettingsFileRead() {
+    g_read = Remembered{};
+}
 
 bool SettingsFileUnchanged(const Text& path) {
     // Without a read at start-up (the panel's logic run on its own) there is nothing to compare.
@@ -40,6 +46,8 @@ bool SettingsFileUnchanged(const Text& path) {
     return now.status == plat::ReadStatus::Missing || now.bytes == g_read.read.bytes;
 }
 
-bool SettingsFileReadFailed() { return Unreadable(g_read.read.status); }
+bool SettingsFileReadFailed() {
+    return Unreadable(g_read.read.status);
+}
 
 }  // namespace qv

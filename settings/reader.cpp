@@ -17,7 +17,9 @@ Text TextValue(const Text& value) {
     return out;
 }
 
-bool NoTest(const Text& value) { return Contains(UpperCase(value), "NO"); }
+bool NoTest(const Text& value) {
+    return Contains(UpperCase(value), "NO");
+}
 
 }  // namespace
 
@@ -90,7 +92,7 @@ void ReadSettingLines(const std::string& bytes, const ReaderEffects& apply) {
         const Text line = bytes.substr(start, end - start);
         start = end;
         const Text key = LineKey(line);
-        if (key.empty()) continue;   // header, section, empty and blank lines carry no setting
+        if (key.empty()) continue;  // header, section, empty and blank lines carry no setting
         ApplySetting(key, LineValue(line, key.size()), apply);
     }
 }

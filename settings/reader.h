@@ -12,10 +12,10 @@ namespace qv {
 // What a line asks of the panel once its setting is in the record.
 struct ReaderEffect {
     enum class Kind {
-        ShowPanel,     // the panel comes up (SAVER PATH, LOOPING)
-        MediaFile,     // the media-file label shows `text`, the video's path
-        Minutes,       // the minutes box shows `text`
-        SoundRocker,   // the Sound rocker shows the record's state
+        ShowPanel,    // the panel comes up (SAVER PATH, LOOPING)
+        MediaFile,    // the media-file label shows `text`, the video's path
+        Minutes,      // the minutes box shows `text`
+        SoundRocker,  // the Sound rocker shows the record's state
     };
     Kind kind;
     Text text;

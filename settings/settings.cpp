@@ -18,8 +18,12 @@ void InitSettings() {
     Settings.minutesMax = 99;
 }
 
-Text SoundYesNo() { return Settings.soundRockerState == RockerState::On ? "YES" : "NO"; }
+Text SoundYesNo() {
+    return Settings.soundRockerState == RockerState::On ? "YES" : "NO";
+}
 
-Text MinutesDisplay(int value) { return (value < 10 ? "0" : "") + WriteNumber(value); }
+Text MinutesDisplay(int value) {
+    return (value < 10 ? "0" : "") + WriteNumber(value);
+}
 
 }  // namespace qv

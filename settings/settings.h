@@ -15,27 +15,27 @@ inline constexpr std::uint8_t On = 0, Off = 1;
 struct SettingsRecord {
     // Paths derived by InitSettings.
     Text WindowsDirectory;
-    Text SettingsFilePath;       // WindowsDirectory + "\TARVOLT.INI"
-    Text TestSettingsFilePath;   // WindowsDirectory + "\QV_TEST.INI"
-    Text SaverProgramName;       // "QVSAVER.EXE"
+    Text SettingsFilePath;      // WindowsDirectory + "\TARVOLT.INI"
+    Text TestSettingsFilePath;  // WindowsDirectory + "\QV_TEST.INI"
+    Text SaverProgramName;      // "QVSAVER.EXE"
 
-    Text SaverPath;              // the product's program directory; expected to end with a backslash
-    Text AnimationFile;          // the video the screen saver plays
+    Text SaverPath;      // the product's program directory; expected to end with a backslash
+    Text AnimationFile;  // the video the screen saver plays
     Text AudioFile;
     Text StartWarningSound;
     Text EndWarningSound;
     std::int16_t minutesToWait = 0;
     std::int16_t minutesMax = 0;
-    Text UsePassword;            // "YES" or "NO"
-    Text Password;               // kept in the clear: the screen saver reads it from the file
-    Text CheckIoPorts;           // "PRN", "COM", "PRN/COM" or "Off"
+    Text UsePassword;   // "YES" or "NO"
+    Text Password;      // kept in the clear: the screen saver reads it from the file
+    Text CheckIoPorts;  // "PRN", "COM", "PRN/COM" or "Off"
     Text Looping;
     Text VideoWindowSize;
-    Text MoveVideoWindow;        // "Off", "Random", "Tiled" or "Full"
+    Text MoveVideoWindow;  // "Off", "Random", "Tiled" or "Full"
     Text VideoMoveRate;
     Text VideoPlayMode;
     Text Governor;
-    std::uint8_t soundRockerState = RockerState::On;   // RockerState::On: soundtrack on; otherwise off
+    std::uint8_t soundRockerState = RockerState::On;  // RockerState::On: soundtrack on; otherwise off
     std::int16_t PanelLeft = 0;
     std::int16_t PanelTop = 0;
 };

@@ -30,9 +30,9 @@ plat::FileHandle CreateTemporaryBeside(const Text& target, Text& temporary) {
         temporary = target + (n == 0 ? ".NEW" : ".NE" + WriteNumber(n));
         bool taken = false;
         if (plat::FileHandle f = plat::CreateNewFileForWriting(temporary, &taken)) return f;
-        if (!taken) return {};   // the name is free but the file cannot be created
-        const bool plainFile = plat::FileExists(temporary) &&
-                               UpperCase(plat::ResolveFileLinks(temporary)) == UpperCase(temporary);
+        if (!taken) return {};  // the name is free but the file cannot be created
+        const bool plainFile =
+            plat::FileExists(temporary) && UpperCase(plat::ResolveFileLinks(temporary)) == UpperCase(temporary);
         if (plainFile && plat::DeleteFile(temporary)) {
             if (plat::FileHandle f = plat::CreateNewFileForWriting(temporary, &taken)) return f;
             if (!taken) return {};
@@ -95,7 +95,8 @@ bool ReplaceFileContent(const Text& path, const std::string& bytes) {
 }
 
 bool WriteSettingsFile(int target, const Text& minutesText) {
-    const Text& path = target == WriteTarget::TestSettingsFile ? Settings.TestSettingsFilePath : Settings.SettingsFilePath;
+    const Text& path =
+        target == WriteTarget::TestSettingsFile ? Settings.TestSettingsFilePath : Settings.SettingsFilePath;
     if (!ReplaceFileContent(path, SettingsFileBytes(minutesText))) return false;
     if (target != WriteTarget::TestSettingsFile) Program.SettingsChanged = false;
     return true;

@@ -11,9 +11,9 @@ namespace qv {
 std::string SettingsFileBytes(const Text& minutesText);
 // The targets of WriteSettingsFile.
 namespace WriteTarget {
-inline constexpr int SettingsFile = 0;       // TARVOLT.INI
-inline constexpr int TestSettingsFile = 1;   // QV_TEST.INI, which the saver's test shows
-}
+inline constexpr int SettingsFile = 0;      // TARVOLT.INI
+inline constexpr int TestSettingsFile = 1;  // QV_TEST.INI, which the saver's test shows
+}  // namespace WriteTarget
 // TestSettingsFile writes the test settings file; any other target the settings file, then clears
 // SettingsChanged. Returns whether the file was saved; on failure the old file is left as it was.
 bool WriteSettingsFile(int target, const Text& minutesText);

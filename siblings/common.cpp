@@ -31,7 +31,9 @@ int LineHeight(HWND w) {
     return tm.tmHeight + kLineGap;
 }
 
-int LinesBottom(HWND w) { return kMargin + static_cast<int>(g_params.lines.size()) * LineHeight(w); }
+int LinesBottom(HWND w) {
+    return kMargin + static_cast<int>(g_params.lines.size()) * LineHeight(w);
+}
 
 void Paint(HWND w) {
     PAINTSTRUCT ps;
@@ -110,38 +112,38 @@ void Accept(HWND w) {
 
 LRESULT CALLBACK WindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_PAINT: Paint(w); return 0;
-    case WM_ERASEBKGND:
-        if (!g_params.fullScreen) break;
-        {
-            RECT r;
-            GetClientRect(w, &r);
-            FillRect(reinterpret_cast<HDC>(wp), &r, g_black);
-        }
-        return 1;
-    case WM_KEYDOWN:
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-        if (g_params.fullScreen) DestroyWindow(w);
-        return 0;
-    case WM_COMMAND:
-        if (LOWORD(wp) == IDOK && !g_params.fields.empty()) {
-            Accept(w);
-            DestroyWindow(w);
-        } else if (LOWORD(wp) == IDCANCEL || LOWORD(wp) == IDOK) {
-            DestroyWindow(w);
-        }
-        return 0;
-    case WM_DESTROY:
-        if (g_params.onClosing) g_params.onClosing(w);
-        PostQuitMessage(0);
-        return 0;
-    default:
-        if (msg >= WM_APP && msg < 0xC000 && g_params.onPrivateMessage) {
-            g_params.onPrivateMessage(w, msg);
+        case WM_PAINT: Paint(w); return 0;
+        case WM_ERASEBKGND:
+            if (!g_params.fullScreen) break;
+            {
+                RECT r;
+                GetClientRect(w, &r);
+                FillRect(reinterpret_cast<HDC>(wp), &r, g_black);
+            }
+            return 1;
+        case WM_KEYDOWN:
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+            if (g_params.fullScreen) DestroyWindow(w);
             return 0;
-        }
-        break;
+        case WM_COMMAND:
+            if (LOWORD(wp) == IDOK && !g_params.fields.empty()) {
+                Accept(w);
+                DestroyWindow(w);
+            } else if (LOWORD(wp) == IDCANCEL || LOWORD(wp) == IDOK) {
+                DestroyWindow(w);
+            }
+            return 0;
+        case WM_DESTROY:
+            if (g_params.onClosing) g_params.onClosing(w);
+            PostQuitMessage(0);
+            return 0;
+        default:
+            if (msg >= WM_APP && msg < 0xC000 && g_params.onPrivateMessage) {
+                g_params.onPrivateMessage(w, msg);
+                return 0;
+            }
+            break;
     }
     return DefWindowProcA(w, msg, wp, lp);
 }
@@ -192,7 +194,9 @@ bool FileExists(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string Bytes(long long n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
+std::string Bytes(long long n) {
+    return std::to_string(n) + (n == 1 ? " byte" : " bytes");
+}
 
 long long FileSize(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -238,8 +242,9 @@ int RunWindow(WindowSpec params) {
                             GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance,
                             nullptr);
     } else {
-        w = CreateWindowExA(0, kClassName, g_params.title.c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                            CW_USEDEFAULT, CW_USEDEFAULT, g_params.width, 200, nullptr, nullptr, instance, nullptr);
+        w = CreateWindowExA(0, kClassName, g_params.title.c_str(),
+                            WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, CW_USEDEFAULT,
+                            g_params.width, 200, nullptr, nullptr, instance, nullptr);
         if (w) Build(w);
     }
     if (!w) return 1;

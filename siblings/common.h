@@ -33,19 +33,19 @@ void PostToEveryTopLevelWindow(UINT message);
 
 struct Field {
     std::string label;
-    std::string value;   // the initial text; RunWindow leaves the accepted text here
+    std::string value;  // the initial text; RunWindow leaves the accepted text here
 };
 
 struct WindowSpec {
     std::string title;
     std::vector<std::string> lines;
-    std::vector<Field> fields;   // when there are fields the window has "OK" and "Cancel", else "Close"
-    bool fullScreen = false;     // black, the whole screen, ended by any key or click
-    bool hidden = false;         // never shown; lives until WM_CLOSE
+    std::vector<Field> fields;  // when there are fields the window has "OK" and "Cancel", else "Close"
+    bool fullScreen = false;    // black, the whole screen, ended by any key or click
+    bool hidden = false;        // never shown; lives until WM_CLOSE
     int width = 460;
     void (*onShown)(HWND) = nullptr;
-    void (*onClosing)(HWND) = nullptr;      // however the window goes
-    void (*onAccepted)(const std::vector<Field>&) = nullptr;   // "OK" with fields
+    void (*onClosing)(HWND) = nullptr;                        // however the window goes
+    void (*onAccepted)(const std::vector<Field>&) = nullptr;  // "OK" with fields
     // Messages from WM_APP up that the window does not handle itself.
     void (*onPrivateMessage)(HWND, UINT) = nullptr;
 };

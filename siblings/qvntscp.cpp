@@ -10,7 +10,9 @@ namespace {
 HWND g_panel = nullptr;
 const char* const kSection = "Streaming";
 
-std::string PreferencesFile() { return sib::WindowsDirectory() + "\\QVSTREAM.INI"; }
+std::string PreferencesFile() {
+    return sib::WindowsDirectory() + "\\QVSTREAM.INI";
+}
 
 void TellPanel(UINT message) {
     if (g_panel && IsWindow(g_panel)) PostMessageA(g_panel, message, 0, 0);

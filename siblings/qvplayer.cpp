@@ -11,7 +11,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     } else {
         const long long size = sib::FileSize(file);
         params.lines = {"Asked to play:", file,
-                      size < 0 ? "The file was not found." : "The file holds " + sib::Bytes(size) + "."};
+                        size < 0 ? "The file was not found." : "The file holds " + sib::Bytes(size) + "."};
     }
     return sib::RunWindow(params);
 }

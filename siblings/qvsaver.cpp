@@ -5,9 +5,13 @@
 
 namespace {
 
-std::string OnOff(const std::string& value) { return sib::Upper(value).find("YES") != std::string::npos ? "on" : "off"; }
+std::string OnOff(const std::string& value) {
+    return sib::Upper(value).find("YES") != std::string::npos ? "on" : "off";
+}
 
-std::string OrNone(const std::string& value) { return value.empty() ? "(none)" : value; }
+std::string OrNone(const std::string& value) {
+    return value.empty() ? "(none)" : value;
+}
 
 // What the saver would play, from a settings file; the password itself is never shown.
 std::vector<std::string> SettingsLines(const std::string& file) {

@@ -18,7 +18,9 @@ std::string Hex(unsigned v) {
     return buf;
 }
 
-void Log(const std::string& line) { g_state.log.push_back(line); }
+void Log(const std::string& line) {
+    g_state.log.push_back(line);
+}
 
 bool IsDialogStyle(const FakeWindow& w) {
     return !w.foreign && (w.kind == plat::WindowClass::Panel || w.kind == plat::WindowClass::Dialog);
@@ -32,12 +34,12 @@ FakeWindow* TopAncestor(plat::Window w) {
 
 const char* ClassName(plat::WindowClass k) {
     switch (k) {
-    case plat::WindowClass::Panel: return "Panel";
-    case plat::WindowClass::Dialog: return "Dialog";
-    case plat::WindowClass::Button: return "Button";
-    case plat::WindowClass::Static: return "Static";
-    case plat::WindowClass::Edit: return "Edit";
-    case plat::WindowClass::ScrollBar: return "ScrollBar";
+        case plat::WindowClass::Panel: return "Panel";
+        case plat::WindowClass::Dialog: return "Dialog";
+        case plat::WindowClass::Button: return "Button";
+        case plat::WindowClass::Static: return "Static";
+        case plat::WindowClass::Edit: return "Edit";
+        case plat::WindowClass::ScrollBar: return "ScrollBar";
     }
     return "?";
 }
@@ -103,7 +105,9 @@ bool HeldOpen(const Text& path) {
 
 // Whether the file may not be written, moved or deleted now: a write handle holds it, or another
 // program reads it (sharing reads only).
-bool Locked(const Text& path) { return HeldOpen(path) || g_state.readElsewhere.count(Upper(path)) != 0; }
+bool Locked(const Text& path) {
+    return HeldOpen(path) || g_state.readElsewhere.count(Upper(path)) != 0;
+}
 
 bool Strikes(FileFault f) {
     if (g_state.fault != f || g_state.faultCount == 0) return false;
@@ -125,7 +129,9 @@ void Enqueue(plat::Window target, std::uint32_t message, std::uintptr_t wParam, 
 
 }  // namespace
 
-State& S() { return g_state; }
+State& S() {
+    return g_state;
+}
 
 void Reset() {
     g_state = State{};
@@ -214,7 +220,9 @@ std::uintptr_t AddForeignProcess() {
     return id;
 }
 
-void EndForeignProcess(std::uintptr_t id) { g_state.foreignProcesses.erase(id); }
+void EndForeignProcess(std::uintptr_t id) {
+    g_state.foreignProcesses.erase(id);
+}
 
 void RemoveForeignWindow(plat::Window w) {
     FakeWindow* fw = Find(w);
@@ -224,7 +232,9 @@ void RemoveForeignWindow(plat::Window w) {
     z.erase(std::remove(z.begin(), z.end(), w.value), z.end());
 }
 
-void At(std::int64_t atMs, std::function<void()> action) { g_state.timers.emplace_back(atMs, std::move(action)); }
+void At(std::int64_t atMs, std::function<void()> action) {
+    g_state.timers.emplace_back(atMs, std::move(action));
+}
 
 void Script(std::vector<std::function<void()>> steps) {
     auto shared = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
@@ -235,7 +245,9 @@ void Script(std::vector<std::function<void()>> steps) {
     g_state.scriptStepsLeft = [shared, next] { return shared->size() - *next; };
 }
 
-size_t ScriptStepsLeft() { return g_state.scriptStepsLeft ? g_state.scriptStepsLeft() : 0; }
+size_t ScriptStepsLeft() {
+    return g_state.scriptStepsLeft ? g_state.scriptStepsLeft() : 0;
+}
 
 std::vector<std::string> LogLines(const std::vector<std::string>& prefixes) {
     std::vector<std::string> out;
@@ -266,7 +278,9 @@ Text Upper(const Text& s) {
     return out;
 }
 
-void PutFile(const Text& path, const std::string& bytes) { g_state.files[Upper(path)] = bytes; }
+void PutFile(const Text& path, const std::string& bytes) {
+    g_state.files[Upper(path)] = bytes;
+}
 
 std::optional<std::string> File(const Text& path) {
     auto it = g_state.files.find(Upper(path));
@@ -312,7 +326,7 @@ bool PollMessage(EventRecord& record, int waitMs) {
         memplat::QueuedMessage m = st.queue.front();
         st.queue.erase(st.queue.begin());
         FakeWindow* target = Find(m.target);
-        if (!target) continue;   // messages for destroyed windows are discarded
+        if (!target) continue;  // messages for destroyed windows are discarded
 
         record.Message = m.message;
         record.WParam = m.wParam;
@@ -330,7 +344,8 @@ bool PollMessage(EventRecord& record, int waitMs) {
             if (m.wParam == VK_RETURN) {
                 command = IDOK;
                 for (auto& [h, c] : st.windows)
-                    if (c.parent == top->handle && c.kind == WindowClass::Button && (c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+                    if (c.parent == top->handle && c.kind == WindowClass::Button &&
+                        (c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
                         command = c.id;
             }
             isCommand = true;
@@ -375,7 +390,9 @@ bool LetOneMessageThrough() {
     return true;
 }
 
-std::int64_t NowMs() { return S().clockMs; }
+std::int64_t NowMs() {
+    return S().clockMs;
+}
 
 Window CreateWindow(const WindowSpec& params) {
     FakeWindow w;
@@ -389,9 +406,10 @@ Window CreateWindow(const WindowSpec& params) {
     if (params.parent && !Find(params.parent)) return {};
     Window h = memplat::NewWindow(w);
     char buf[160];
-    std::snprintf(buf, sizeof buf, " %d,%d %dx%d style=0x%X", params.x, params.y, params.width, params.height, params.style);
-    memplat::Log(std::string("Create ") + memplat::ClassName(params.kind) + " " + Name(h) + " \"" + params.text +
-                 "\"" + buf);
+    std::snprintf(buf, sizeof buf, " %d,%d %dx%d style=0x%X", params.x, params.y, params.width, params.height,
+                  params.style);
+    memplat::Log(std::string("Create ") + memplat::ClassName(params.kind) + " " + Name(h) + " \"" + params.text + "\"" +
+                 buf);
     return h;
 }
 
@@ -409,7 +427,9 @@ void DestroyWindow(Window w) {
     z.erase(std::remove(z.begin(), z.end(), w.value), z.end());
 }
 
-bool IsWindow(Window w) { return Find(w) != nullptr; }
+bool IsWindow(Window w) {
+    return Find(w) != nullptr;
+}
 
 Window FindWindowByTitle(const Text& title) {
     memplat::Log("FindWindow \"" + title + "\"");
@@ -444,7 +464,9 @@ std::uint32_t GetWindowStyle(Window w) {
     return fw ? fw->style : 0;
 }
 
-Window GetFocus() { return S().focus; }
+Window GetFocus() {
+    return S().focus;
+}
 
 void SetFocus(Window w) {
     memplat::Log("SetFocus " + Name(w));
@@ -505,11 +527,21 @@ void SetWindowText(Window w, const Text& text) {
     if (FakeWindow* fw = Find(w)) fw->text = text;
 }
 
-int ScreenWidth() { return S().screenWidth; }
-int ScreenHeight() { return S().screenHeight; }
-int MeasureCaptionedClientHeight() { return S().captionedClientHeight; }
-int MeasurePanelNonClientHeight() { return S().panelNonClientHeight; }
-Rect MeasureText(const Text& text) { return {0, 0, static_cast<int>(text.size()) * 8, 16}; }
+int ScreenWidth() {
+    return S().screenWidth;
+}
+int ScreenHeight() {
+    return S().screenHeight;
+}
+int MeasureCaptionedClientHeight() {
+    return S().captionedClientHeight;
+}
+int MeasurePanelNonClientHeight() {
+    return S().panelNonClientHeight;
+}
+Rect MeasureText(const Text& text) {
+    return {0, 0, static_cast<int>(text.size()) * 8, 16};
+}
 
 bool PostMessage(Window w, std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     memplat::Log("Post " + Name(w) + " " + memplat::Hex(message) + " " + std::to_string(wParam) + " " +
@@ -530,7 +562,7 @@ std::intptr_t SendMessage(Window w, std::uint16_t message, std::uintptr_t wParam
         auto& z = S().zOrder;
         z.erase(std::remove(z.begin(), z.end(), w.value), z.end());
     }
-    return 0;   // BM_GETCHECK of an owner-drawn button is 0 too
+    return 0;  // BM_GETCHECK of an owner-drawn button is 0 too
 }
 
 void BroadcastMessage(std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam) {
@@ -541,8 +573,12 @@ void BroadcastMessage(std::uint16_t message, std::uintptr_t wParam, std::intptr_
     }
 }
 
-void Ctl3dRegister() { memplat::Log("Ctl3dRegister"); }
-void Ctl3dAutoSubclass() { memplat::Log("Ctl3dAutoSubclass"); }
+void Ctl3dRegister() {
+    memplat::Log("Ctl3dRegister");
+}
+void Ctl3dAutoSubclass() {
+    memplat::Log("Ctl3dAutoSubclass");
+}
 
 void Ctl3dSubclassDlg(Window w, std::uint16_t kinds) {
     memplat::Log("Ctl3dSubclassDlg " + Name(w) + " " + memplat::Hex(kinds));
@@ -551,7 +587,9 @@ void Ctl3dSubclassDlg(Window w, std::uint16_t kinds) {
         if (c.parent == w) c.grey = true;
 }
 
-void Ctl3dUnregister() { memplat::Log("Ctl3dUnregister"); }
+void Ctl3dUnregister() {
+    memplat::Log("Ctl3dUnregister");
+}
 
 void SetBackgroundColor(Window w, std::uint32_t rgb) {
     memplat::Log("Background " + Name(w) + " " + memplat::Hex(rgb));
@@ -573,7 +611,9 @@ Window CreateIconControl(Window parent, Icon icon, int x, int y) {
     return h;
 }
 
-void MessageBeep(unsigned type) { memplat::Log("Beep " + std::to_string(type)); }
+void MessageBeep(unsigned type) {
+    memplat::Log("Beep " + std::to_string(type));
+}
 
 void ShowInformationBox(Window owner, const Text& text, const Text& caption) {
     memplat::Log("InfoBox " + Name(owner) + " \"" + caption + "\" \"" + text + "\"");
@@ -594,17 +634,21 @@ void DeleteBitmap(Bitmap b) {
     if (it != S().bitmaps.end()) S().bitmaps.erase(it);
 }
 
-void SetPictureChooser(PictureChooser chooser) { S().chooser = chooser; }
+void SetPictureChooser(PictureChooser chooser) {
+    S().chooser = chooser;
+}
 
 void SetAccessKey(Window control, char key) {
     memplat::Log("AccessKey " + Name(control) + " " + (key ? std::string(1, key) : std::string("none")));
 }
 
-bool FileExists(const Text& path) { return S().files.count(memplat::Upper(path)) != 0; }
+bool FileExists(const Text& path) {
+    return S().files.count(memplat::Upper(path)) != 0;
+}
 
 std::optional<std::string> ReadWholeFile(const Text& path) {
     memplat::Log("ReadFile " + path);
-    if (memplat::HeldOpen(path)) return std::nullopt;   // the write handle shares nothing
+    if (memplat::HeldOpen(path)) return std::nullopt;  // the write handle shares nothing
     return memplat::File(path);
 }
 
@@ -630,7 +674,7 @@ FileHandle CreateFileForWriting(const Text& path) {
 }
 
 FileHandle CreateNewFileForWriting(const Text& path, bool* nameTaken) {
-    memplat::Log("CreateFile " + path);   // as CreateFileForWriting: the log names what is created
+    memplat::Log("CreateFile " + path);  // as CreateFileForWriting: the log names what is created
     const Text upper = memplat::Upper(path);
     const bool taken = S().files.count(upper) || S().links.count(upper);
     if (nameTaken) *nameTaken = taken;
@@ -680,7 +724,7 @@ ReplaceResult ReplaceFileWith(const Text& from, const Text& to) {
         return ReplaceResult::Busy;
     std::string bytes = it->second;
     S().files.erase(it);
-    S().links.erase(memplat::Upper(to));   // a link in the target's place is replaced, not followed
+    S().links.erase(memplat::Upper(to));  // a link in the target's place is replaced, not followed
     S().files[memplat::Upper(to)] = bytes;
     return ReplaceResult::Replaced;
 }
@@ -693,13 +737,13 @@ void SleepMs(int ms) {
 bool DeleteFile(const Text& path) {
     memplat::Log("DeleteFile " + path);
     if (memplat::Locked(path)) return false;
-    if (S().links.erase(memplat::Upper(path)) != 0) return true;   // the link goes, not what it points to
+    if (S().links.erase(memplat::Upper(path)) != 0) return true;  // the link goes, not what it points to
     return S().files.erase(memplat::Upper(path)) != 0;
 }
 
 Text ResolveFileLinks(const Text& path) {
     Text at = path;
-    for (int hops = 0; hops < 32; ++hops) {   // a loop of links ends somewhere
+    for (int hops = 0; hops < 32; ++hops) {  // a loop of links ends somewhere
         auto it = S().links.find(memplat::Upper(at));
         if (it == S().links.end()) return at;
         at = it->second;
@@ -721,7 +765,9 @@ Text WideToAnsi(const std::u16string& wide) {
     return out;
 }
 
-Text GetWindowsDirectory() { return S().windowsDirectory; }
+Text GetWindowsDirectory() {
+    return S().windowsDirectory;
+}
 
 bool SetCurrentDrive(char letter) {
     memplat::Log(std::string("Drive ") + letter);
@@ -745,7 +791,7 @@ Text GetProfileString(const Text& file, const Text& section, const Text& key, co
         bool in = false;
         for (const Text& line : memplat::Lines(*bytes)) {
             if (memplat::Trim(line).rfind('[', 0) == 0) {
-                if (in) break;   // only the first section of the name is searched
+                if (in) break;  // only the first section of the name is searched
                 in = memplat::IsSection(line, memplat::Trim(section));
                 continue;
             }
@@ -793,7 +839,9 @@ bool WriteProfileString(const Text& file, const Text& section, const Text& key, 
     return true;
 }
 
-std::uint32_t GetWinFlags() { return S().winFlags; }
+std::uint32_t GetWinFlags() {
+    return S().winFlags;
+}
 
 Process StartProgram(const Text& program, const Text& commandLine) {
     memplat::Log("Start " + commandLine);

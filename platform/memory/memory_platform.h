@@ -19,20 +19,20 @@ struct FakeWindow {
     plat::WindowClass kind = plat::WindowClass::Static;
     Text text;
     std::uint32_t style = 0;
-    plat::Rect rect;          // screen coordinates for top-level windows, parent client coordinates for controls
+    plat::Rect rect;  // screen coordinates for top-level windows, parent client coordinates for controls
     plat::Window parent{};
     std::uint16_t id = 0;
     bool visible = false;
-    bool grey = false;        // background and text cells painted PanelGrey
-    bool foreign = false;     // belongs to another program
-    bool closesOnWmClose = true;   // foreign windows: whether WM_CLOSE destroys them
-    std::uintptr_t process = 0;    // foreign windows: the process that owns it (AddForeignProcess), 0 unknown
+    bool grey = false;            // background and text cells painted PanelGrey
+    bool foreign = false;         // belongs to another program
+    bool closesOnWmClose = true;  // foreign windows: whether WM_CLOSE destroys them
+    std::uintptr_t process = 0;   // foreign windows: the process that owns it (AddForeignProcess), 0 unknown
     plat::Icon icon = plat::Icon::None;
 };
 
 struct QueuedMessage {
     plat::Window target{};
-    std::uint32_t message = 0;   // other programs may post any number, not only 16-bit ones
+    std::uint32_t message = 0;  // other programs may post any number, not only 16-bit ones
     std::uintptr_t wParam = 0;
     std::intptr_t lParam = 0;
 };
@@ -50,14 +50,14 @@ enum class FileFault { None, Create, Write, Flush, Close, Replace, Busy };
 
 struct State {
     // windows
-    std::map<std::uintptr_t, FakeWindow> windows;   // live windows, by handle
-    std::vector<std::uintptr_t> zOrder;              // top-level windows, top first
+    std::map<std::uintptr_t, FakeWindow> windows;  // live windows, by handle
+    std::vector<std::uintptr_t> zOrder;            // top-level windows, top first
     std::uintptr_t nextHandle = 0x1000;
     plat::Window focus{};
     std::vector<QueuedMessage> queue;
     int screenWidth = 640, screenHeight = 480;
     int captionedClientHeight = 73;
-    int panelNonClientHeight = 21;   // caption and thin border, as on Windows 3.1
+    int panelNonClientHeight = 21;  // caption and thin border, as on Windows 3.1
 
     // system
     std::int64_t clockMs = 0;
@@ -65,34 +65,34 @@ struct State {
     Text windowsDirectory = "C:\\WINDOWS";
     Text currentDirectory = "C:\\";
     bool startupLockHeld = false;
-    bool startupLockBusy = false;   // another copy holds the lock
+    bool startupLockBusy = false;  // another copy holds the lock
     std::vector<StartedProgram> started;
-    std::set<Text> startableUpper;   // upper-case program paths that start; empty set: every program starts
+    std::set<Text> startableUpper;  // upper-case program paths that start; empty set: every program starts
     bool everyProgramStarts = true;
-    bool endStartedPrograms = false;   // started programs end at once
-    std::function<void(const StartedProgram&)> onStart;   // called for each program that starts
-    std::set<std::uintptr_t> foreignProcesses;   // other programs' processes that still run
+    bool endStartedPrograms = false;                     // started programs end at once
+    std::function<void(const StartedProgram&)> onStart;  // called for each program that starts
+    std::set<std::uintptr_t> foreignProcesses;           // other programs' processes that still run
     std::uintptr_t nextForeignProcess = 0x9000;
     // actions due at a clock time, run by the first empty poll at or after it
     std::vector<std::pair<std::int64_t, std::function<void()>>> timers;
 
     // files: path (upper case) -> bytes; the profile functions read and edit these too
     std::map<Text, std::string> files;
-    std::map<std::uintptr_t, std::pair<Text, std::string>> openFiles;   // handle -> (path, content so far)
-    std::set<Text> readElsewhere;   // upper-case paths that another program holds open for reading only
+    std::map<std::uintptr_t, std::pair<Text, std::string>> openFiles;  // handle -> (path, content so far)
+    std::set<Text> readElsewhere;  // upper-case paths that another program holds open for reading only
     std::uintptr_t nextFile = 1;
     FileFault fault = FileFault::None;
-    int faultCount = 0;   // how many times the fault still strikes; -1 always
+    int faultCount = 0;  // how many times the fault still strikes; -1 always
     int writeCalls = 0;
     // upper-case path -> the clock time until which another program holds it open without sharing
     std::map<Text, std::int64_t> heldOpenUntilMs;
-    std::set<Text> unwritableProfiles;   // upper-case profile file names whose writes fail (a full disk)
-    std::map<Text, Text> links;   // upper-case path of a symbolic link -> the path it points to
-    std::map<Text, Text> shortPaths;   // upper-case long path -> its short (8.3) form
+    std::set<Text> unwritableProfiles;  // upper-case profile file names whose writes fail (a full disk)
+    std::map<Text, Text> links;         // upper-case path of a symbolic link -> the path it points to
+    std::map<Text, Text> shortPaths;    // upper-case long path -> its short (8.3) form
 
     // bitmaps
-    std::map<std::uintptr_t, Text> bitmaps;   // live bitmaps -> resource name
-    std::set<Text> missingBitmaps;            // upper-case names that fail to load
+    std::map<std::uintptr_t, Text> bitmaps;  // live bitmaps -> resource name
+    std::set<Text> missingBitmaps;           // upper-case names that fail to load
     std::uintptr_t nextBitmap = 0x7000;
     plat::PictureChooser chooser = nullptr;
 

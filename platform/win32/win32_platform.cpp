@@ -50,17 +50,17 @@ constexpr std::uint32_t kWfPmode = 0x0001, kWfCpu486 = 0x0008, kWfEnhanced = 0x0
 // What we know about each of our top-level windows.
 struct TopLevelInfo {
     plat::WindowClass kind = plat::WindowClass::Panel;
-    bool grey = false;          // marked by Ctl3dSubclassDlg
-    bool hasColor = false;      // set by SetBackgroundColor
+    bool grey = false;      // marked by Ctl3dSubclassDlg
+    bool hasColor = false;  // set by SetBackgroundColor
     COLORREF color = kGrey;
 };
 
 std::map<HWND, TopLevelInfo> g_topLevels;
-std::vector<HWND> g_creationOrder;   // live Panel and Dialog windows, oldest first
+std::vector<HWND> g_creationOrder;  // live Panel and Dialog windows, oldest first
 std::map<COLORREF, HBRUSH> g_brushes;
 plat::PictureChooser g_chooser = nullptr;
 bool g_classesRegistered = false;
-std::map<HWND, char> g_accessKeys;   // picture buttons: the letter of their caption's access mark
+std::map<HWND, char> g_accessKeys;  // picture buttons: the letter of their caption's access mark
 // The controls made by CreateWindow, by parent and id. GetDlgItem asks the wine server for the list
 // of children on every call, and a layout change looks up a dozen controls.
 std::map<std::pair<HWND, WORD>, HWND> g_controls;
@@ -73,21 +73,31 @@ plat::EventRecord* g_record = nullptr;
 bool g_hasPending = false;
 MSG g_pending{};
 
-HWND H(plat::Window w) { return reinterpret_cast<HWND>(w.value); }
-plat::Window W(HWND h) { return plat::Window{reinterpret_cast<std::uintptr_t>(h)}; }
-HANDLE PH(plat::Process p) { return reinterpret_cast<HANDLE>(p.value); }
-HANDLE FH(plat::FileHandle f) { return reinterpret_cast<HANDLE>(f.value); }
+HWND H(plat::Window w) {
+    return reinterpret_cast<HWND>(w.value);
+}
+plat::Window W(HWND h) {
+    return plat::Window{reinterpret_cast<std::uintptr_t>(h)};
+}
+HANDLE PH(plat::Process p) {
+    return reinterpret_cast<HANDLE>(p.value);
+}
+HANDLE FH(plat::FileHandle f) {
+    return reinterpret_cast<HANDLE>(f.value);
+}
 
-HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
+HINSTANCE Instance() {
+    return GetModuleHandleA(nullptr);
+}
 
 // The font of every control and of the text measurements: MS Sans Serif at 8 points, the dialog font
 // of Windows 3.1, which every Windows and Wine (ms_sans_serif.ttf, sserife.fon) carry with nearly the
 // same widths. Wine's system font is far wider than the Windows 3.1 one that the panel was drawn for.
 HFONT ControlFont() {
     static const HFONT font = [] {
-        HFONT f = CreateFontA(-MulDiv(8, 96, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                              "MS Sans Serif");
+        HFONT f =
+            CreateFontA(-MulDiv(8, 96, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
         return f ? f : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     }();
     return font;
@@ -112,7 +122,8 @@ LRESULT MeasureControlText(HWND window, HWND control, LPARAM mode) {
     GetClassNameA(control, name, sizeof name);
     UINT format = DT_SINGLELINE | DT_LEFT;
     const LONG_PTR style = GetWindowLongPtrA(control, GWL_STYLE);
-    if (lstrcmpiA(name, "Edit") == 0 || (lstrcmpiA(name, "Static") == 0 && (style & SS_NOPREFIX))) format |= DT_NOPREFIX;
+    if (lstrcmpiA(name, "Edit") == 0 || (lstrcmpiA(name, "Static") == 0 && (style & SS_NOPREFIX)))
+        format |= DT_NOPREFIX;
     RECT client{};
     GetClientRect(control, &client);
     HDC dc = GetDC(control);
@@ -180,8 +191,7 @@ bool IsButtonClass(HWND h) {
 LRESULT DefaultButtonId(HWND dialog) {
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         LONG_PTR style = GetWindowLongPtrA(c, GWL_STYLE);
-        if ((style & 0xF) == BS_DEFPUSHBUTTON && IsButtonClass(c))
-            return MAKELRESULT(GetDlgCtrlID(c), DC_HASDEFID);
+        if ((style & 0xF) == BS_DEFPUSHBUTTON && IsButtonClass(c)) return MAKELRESULT(GetDlgCtrlID(c), DC_HASDEFID);
     }
     return 0;
 }
@@ -192,7 +202,8 @@ void FocusDialogControl(HWND dialog, HWND target) {
     const LONG_PTR targetType = GetWindowLongPtrA(target, GWL_STYLE) & 0xF;
     if (IsButtonClass(target) && (targetType == BS_PUSHBUTTON || targetType == BS_DEFPUSHBUTTON)) {
         for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-            if (c == target || !IsButtonClass(c) || (GetWindowLongPtrA(c, GWL_STYLE) & 0xF) != BS_DEFPUSHBUTTON) continue;
+            if (c == target || !IsButtonClass(c) || (GetWindowLongPtrA(c, GWL_STYLE) & 0xF) != BS_DEFPUSHBUTTON)
+                continue;
             SendMessageA(c, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
         }
         if (targetType != BS_DEFPUSHBUTTON) SendMessageA(target, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
@@ -366,91 +377,89 @@ void RecordScroll(HWND, UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == TextExtentMessage() && msg != 0) return MeasureControlText(hwnd, reinterpret_cast<HWND>(wp), lp);
     switch (msg) {
-    case WM_NCCREATE: {
-        const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lp);
-        TopLevelInfo info;
-        if (cs->lpCreateParams) info.kind = *static_cast<const plat::WindowClass*>(cs->lpCreateParams);
-        g_topLevels[hwnd] = info;
-        break;
-    }
-    case WM_NCDESTROY:
-        for (auto it = g_accessKeys.begin(); it != g_accessKeys.end();)
-            it = ::IsWindow(it->first) ? std::next(it) : g_accessKeys.erase(it);
-        g_topLevels.erase(hwnd);
-        for (auto it = g_controls.begin(); it != g_controls.end();)
-            it = it->first.first == hwnd ? g_controls.erase(it) : std::next(it);
-        g_creationOrder.erase(std::remove(g_creationOrder.begin(), g_creationOrder.end(), hwnd), g_creationOrder.end());
-        break;
-    case WM_COMMAND:
-        if (g_record) {
-            g_record->Message = WM_COMMAND;
-            g_record->WParam = wp;
-            g_record->LParam = lp;
-            g_record->Window = W(hwnd);
-            g_record->Kind = (HIWORD(wp) == 1 && lp == 0) ? plat::EventKind::MenuCommand : plat::EventKind::Command;
-            g_record->CommandWindow = W(hwnd);
-            g_record->ControlId = LOWORD(wp);
+        case WM_NCCREATE: {
+            const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lp);
+            TopLevelInfo info;
+            if (cs->lpCreateParams) info.kind = *static_cast<const plat::WindowClass*>(cs->lpCreateParams);
+            g_topLevels[hwnd] = info;
+            break;
         }
-        return 0;
-    case WM_VSCROLL:
-    case WM_HSCROLL:
-        RecordScroll(hwnd, msg, wp, lp);
-        return 0;
-    case WM_SYSCOMMAND:
-        if ((wp & 0xFFF0) != SC_CLOSE) break;
-        [[fallthrough]];
-    case WM_CLOSE:
-        // The program decides whether and when the window goes.
-        if (g_record) {
-            *g_record = plat::EventRecord{};
-            g_record->Message = WM_SYSCOMMAND;
-            g_record->WParam = SC_CLOSE;
-            g_record->Window = W(hwnd);
+        case WM_NCDESTROY:
+            for (auto it = g_accessKeys.begin(); it != g_accessKeys.end();)
+                it = ::IsWindow(it->first) ? std::next(it) : g_accessKeys.erase(it);
+            g_topLevels.erase(hwnd);
+            for (auto it = g_controls.begin(); it != g_controls.end();)
+                it = it->first.first == hwnd ? g_controls.erase(it) : std::next(it);
+            g_creationOrder.erase(std::remove(g_creationOrder.begin(), g_creationOrder.end(), hwnd),
+                                  g_creationOrder.end());
+            break;
+        case WM_COMMAND:
+            if (g_record) {
+                g_record->Message = WM_COMMAND;
+                g_record->WParam = wp;
+                g_record->LParam = lp;
+                g_record->Window = W(hwnd);
+                g_record->Kind = (HIWORD(wp) == 1 && lp == 0) ? plat::EventKind::MenuCommand : plat::EventKind::Command;
+                g_record->CommandWindow = W(hwnd);
+                g_record->ControlId = LOWORD(wp);
+            }
+            return 0;
+        case WM_VSCROLL:
+        case WM_HSCROLL: RecordScroll(hwnd, msg, wp, lp); return 0;
+        case WM_SYSCOMMAND:
+            if ((wp & 0xFFF0) != SC_CLOSE) break;
+            [[fallthrough]];
+        case WM_CLOSE:
+            // The program decides whether and when the window goes.
+            if (g_record) {
+                *g_record = plat::EventRecord{};
+                g_record->Message = WM_SYSCOMMAND;
+                g_record->WParam = SC_CLOSE;
+                g_record->Window = W(hwnd);
+            }
+            return 0;
+        case DM_GETDEFID: {
+            // Without a default push button (the panel), Enter presses the focused picture button.
+            if (LRESULT id = DefaultButtonId(hwnd)) return id;
+            HWND focus = ::GetFocus();
+            if (focus && ::GetParent(focus) == hwnd && IsButtonClass(focus) &&
+                (GetWindowLongPtrA(focus, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW)
+                return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
+            return 0;
         }
-        return 0;
-    case DM_GETDEFID: {
-        // Without a default push button (the panel), Enter presses the focused picture button.
-        if (LRESULT id = DefaultButtonId(hwnd)) return id;
-        HWND focus = ::GetFocus();
-        if (focus && ::GetParent(focus) == hwnd && IsButtonClass(focus) &&
-            (GetWindowLongPtrA(focus, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW)
-            return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
-        return 0;
-    }
-    case WM_NEXTDLGCTL: {
-        // IsDialogMessage's arrow keys ask for this; the focus goes only to a tab stop in view.
-        if (!LOWORD(lp))
-            MoveFocusInReadingOrder(hwnd, wp != 0);
-        else if (HWND target = reinterpret_cast<HWND>(wp); target && InTabOrder(hwnd, target))
-            FocusDialogControl(hwnd, target);
-        return 0;
-    }
-    case WM_DRAWITEM:
-        if (lp) DrawPictureButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
-        return TRUE;
-    case WM_CTLCOLOREDIT:
-        // Entry fields stay white, as the window system draws them.
-        break;
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORDLG: {
-        COLORREF color;
-        if (!OwnColor(hwnd, color)) break;
-        // Without SetBkColor the text cells of labels and edit boxes stay white.
-        SetBkColor(reinterpret_cast<HDC>(wp), color);
-        return reinterpret_cast<LRESULT>(BrushFor(color));
-    }
-    case WM_ERASEBKGND: {
-        COLORREF color;
-        if (!OwnColor(hwnd, color)) break;
-        RECT r{};
-        GetClientRect(hwnd, &r);
-        FillRect(reinterpret_cast<HDC>(wp), &r, BrushFor(color));
-        return 1;
-    }
-    default:
-        break;
+        case WM_NEXTDLGCTL: {
+            // IsDialogMessage's arrow keys ask for this; the focus goes only to a tab stop in view.
+            if (!LOWORD(lp))
+                MoveFocusInReadingOrder(hwnd, wp != 0);
+            else if (HWND target = reinterpret_cast<HWND>(wp); target && InTabOrder(hwnd, target))
+                FocusDialogControl(hwnd, target);
+            return 0;
+        }
+        case WM_DRAWITEM:
+            if (lp) DrawPictureButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
+            return TRUE;
+        case WM_CTLCOLOREDIT:
+            // Entry fields stay white, as the window system draws them.
+            break;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORDLG: {
+            COLORREF color;
+            if (!OwnColor(hwnd, color)) break;
+            // Without SetBkColor the text cells of labels and edit boxes stay white.
+            SetBkColor(reinterpret_cast<HDC>(wp), color);
+            return reinterpret_cast<LRESULT>(BrushFor(color));
+        }
+        case WM_ERASEBKGND: {
+            COLORREF color;
+            if (!OwnColor(hwnd, color)) break;
+            RECT r{};
+            GetClientRect(hwnd, &r);
+            FillRect(reinterpret_cast<HDC>(wp), &r, BrushFor(color));
+            return 1;
+        }
+        default: break;
     }
     return DefWindowProcA(hwnd, msg, wp, lp);
 }
@@ -484,11 +493,11 @@ HWND LatestPanel() {
 
 const char* ControlClassName(plat::WindowClass kind) {
     switch (kind) {
-    case plat::WindowClass::Button: return "BUTTON";
-    case plat::WindowClass::Static: return "STATIC";
-    case plat::WindowClass::Edit: return "EDIT";
-    case plat::WindowClass::ScrollBar: return "SCROLLBAR";
-    default: return nullptr;
+        case plat::WindowClass::Button: return "BUTTON";
+        case plat::WindowClass::Static: return "STATIC";
+        case plat::WindowClass::Edit: return "EDIT";
+        case plat::WindowClass::ScrollBar: return "SCROLLBAR";
+        default: return nullptr;
     }
 }
 
@@ -597,7 +606,9 @@ bool LetOneMessageThrough() {
     return true;
 }
 
-std::int64_t NowMs() { return static_cast<std::int64_t>(GetTickCount64()); }
+std::int64_t NowMs() {
+    return static_cast<std::int64_t>(GetTickCount64());
+}
 
 // ---- windows -----------------------------------------------------------------------------------
 
@@ -609,14 +620,15 @@ Window CreateWindow(const WindowSpec& params) {
         HWND owner = panel ? nullptr : LatestPanel();
         if (params.parent) owner = H(params.parent);
         WindowClass kind = params.kind;
-        HWND h = CreateWindowExA(0, panel ? kPanelClassName : kDialogClassName, params.text.c_str(), params.style, params.x,
-                                 params.y, params.width, params.height, owner, nullptr, Instance(), &kind);
+        HWND h = CreateWindowExA(0, panel ? kPanelClassName : kDialogClassName, params.text.c_str(), params.style,
+                                 params.x, params.y, params.width, params.height, owner, nullptr, Instance(), &kind);
         if (h) g_creationOrder.push_back(h);
         return W(h);
     }
     const char* cls = ControlClassName(params.kind);
     HWND h = CreateWindowExA(0, cls, params.text.c_str(), params.style, params.x, params.y, params.width, params.height,
-                             H(params.parent), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(params.id)), Instance(), nullptr);
+                             H(params.parent), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(params.id)), Instance(),
+                             nullptr);
     if (h) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
     if (h) g_controls.try_emplace({H(params.parent), params.id}, h);
     return W(h);
@@ -626,9 +638,13 @@ void DestroyWindow(Window w) {
     if (w) ::DestroyWindow(H(w));
 }
 
-bool IsWindow(Window w) { return w && ::IsWindow(H(w)); }
+bool IsWindow(Window w) {
+    return w && ::IsWindow(H(w));
+}
 
-Window FindWindowByTitle(const Text& title) { return W(FindWindowA(nullptr, title.c_str())); }
+Window FindWindowByTitle(const Text& title) {
+    return W(FindWindowA(nullptr, title.c_str()));
+}
 
 Window GetDlgItem(Window parent, std::uint16_t id) {
     if (!parent) return {};
@@ -646,15 +662,21 @@ Window GetDlgItem(Window parent, std::uint16_t id) {
     return W(c);
 }
 
-Window GetFirstChild(Window parent) { return parent ? W(GetWindow(H(parent), GW_CHILD)) : Window{}; }
+Window GetFirstChild(Window parent) {
+    return parent ? W(GetWindow(H(parent), GW_CHILD)) : Window{};
+}
 
-Window GetNextSibling(Window w) { return w ? W(GetWindow(H(w), GW_HWNDNEXT)) : Window{}; }
+Window GetNextSibling(Window w) {
+    return w ? W(GetWindow(H(w), GW_HWNDNEXT)) : Window{};
+}
 
 std::uint32_t GetWindowStyle(Window w) {
     return w ? static_cast<std::uint32_t>(GetWindowLongPtrA(H(w), GWL_STYLE)) : 0;
 }
 
-Window GetFocus() { return W(::GetFocus()); }
+Window GetFocus() {
+    return W(::GetFocus());
+}
 
 void SetFocus(Window w) {
     if (w) ::SetFocus(H(w));
@@ -808,18 +830,20 @@ Window CreateIconControl(Window parent, Icon icon, int x, int y) {
     SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
     HICON hicon = nullptr;
     switch (icon) {
-    case Icon::Exclamation: hicon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_EXCLAMATION)); break;
-    case Icon::Question: hicon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_QUESTION)); break;
-    case Icon::Stop: hicon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_HAND)); break;
-    case Icon::Information: hicon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_ASTERISK)); break;
-    case Icon::Program: hicon = ProgramIcon(); break;
-    case Icon::None: break;
+        case Icon::Exclamation: hicon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_EXCLAMATION)); break;
+        case Icon::Question: hicon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_QUESTION)); break;
+        case Icon::Stop: hicon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_HAND)); break;
+        case Icon::Information: hicon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_ASTERISK)); break;
+        case Icon::Program: hicon = ProgramIcon(); break;
+        case Icon::None: break;
     }
     if (hicon) SendMessageA(h, STM_SETICON, reinterpret_cast<WPARAM>(hicon), 0);
     return W(h);
 }
 
-void MessageBeep(unsigned type) { ::MessageBeep(type); }
+void MessageBeep(unsigned type) {
+    ::MessageBeep(type);
+}
 
 void ShowInformationBox(Window owner, const Text& text, const Text& caption) {
     MessageBoxA(H(owner), text.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION);
@@ -835,7 +859,9 @@ void DeleteBitmap(Bitmap b) {
     if (b) DeleteObject(reinterpret_cast<HBITMAP>(b.value));
 }
 
-void SetPictureChooser(PictureChooser chooser) { g_chooser = chooser; }
+void SetPictureChooser(PictureChooser chooser) {
+    g_chooser = chooser;
+}
 
 void SetAccessKey(Window control, char key) {
     if (!control) return;
@@ -880,7 +906,9 @@ FileRead ReadFileChecked(const Text& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
-        return {error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ReadStatus::Missing : ReadStatus::Failed, {}};
+        return {
+            error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ReadStatus::Missing : ReadStatus::Failed,
+            {}};
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {ReadStatus::Missing, {}};
     HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -936,19 +964,29 @@ bool WriteFileBytes(FileHandle f, const std::string& bytes) {
     return true;
 }
 
-bool FlushFile(FileHandle f) { return f && FlushFileBuffers(FH(f)) != FALSE; }
-
-bool CloseFile(FileHandle f) { return f && CloseHandle(FH(f)) != FALSE; }
-
-ReplaceResult ReplaceFileWith(const Text& from, const Text& to) {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return ReplaceResult::Replaced;
-    const DWORD error = GetLastError();
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ? ReplaceResult::Busy : ReplaceResult::Failed;
+bool FlushFile(FileHandle f) {
+    return f && FlushFileBuffers(FH(f)) != FALSE;
 }
 
-void SleepMs(int ms) { Sleep(static_cast<DWORD>(ms)); }
+bool CloseFile(FileHandle f) {
+    return f && CloseHandle(FH(f)) != FALSE;
+}
 
-bool DeleteFile(const Text& path) { return DeleteFileA(path.c_str()) != FALSE; }
+ReplaceResult ReplaceFileWith(const Text& from, const Text& to) {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return ReplaceResult::Replaced;
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ? ReplaceResult::Busy
+                                                                            : ReplaceResult::Failed;
+}
+
+void SleepMs(int ms) {
+    Sleep(static_cast<DWORD>(ms));
+}
+
+bool DeleteFile(const Text& path) {
+    return DeleteFileA(path.c_str()) != FALSE;
+}
 
 Text ResolveFileLinks(const Text& path) {
     HANDLE f = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -995,7 +1033,7 @@ Text GetWindowsDirectory() {
         const UINT n = GetWindowsDirectoryA(buffer.data(), static_cast<UINT>(buffer.size()));
         if (n == 0) return {};
         if (n < buffer.size()) return Text(buffer.data(), n);
-        buffer.resize(static_cast<size_t>(n) + 1);   // n is the size needed, terminator included
+        buffer.resize(static_cast<size_t>(n) + 1);  // n is the size needed, terminator included
     }
 }
 
@@ -1004,7 +1042,9 @@ bool SetCurrentDrive(char letter) {
     return SetCurrentDirectoryA(drive) != FALSE;
 }
 
-bool SetCurrentDirectory(const Text& path) { return SetCurrentDirectoryA(path.c_str()) != FALSE; }
+bool SetCurrentDirectory(const Text& path) {
+    return SetCurrentDirectoryA(path.c_str()) != FALSE;
+}
 
 // ---- profiles ----------------------------------------------------------------------------------
 
@@ -1048,7 +1088,9 @@ Process StartProgram(const Text& program, const Text& commandLine) {
     return Process{reinterpret_cast<std::uintptr_t>(pi.hProcess)};
 }
 
-bool ProcessHasEnded(Process p) { return !p || WaitForSingleObject(PH(p), 0) == WAIT_OBJECT_0; }
+bool ProcessHasEnded(Process p) {
+    return !p || WaitForSingleObject(PH(p), 0) == WAIT_OBJECT_0;
+}
 
 Process OpenWindowProcess(Window w) {
     DWORD pid = 0;
@@ -1081,7 +1123,7 @@ bool AcquireStartupLock(int timeoutMs) {
             ServeSentMessages();
             continue;
         }
-        return false;   // timed out or failed
+        return false;  // timed out or failed
     }
 }
 
@@ -1126,7 +1168,8 @@ std::optional<Text> GetOpenFileName(const OpenFileRequest& request) {
     using OpenFileNameFunction = BOOL(WINAPI*)(LPOPENFILENAMEA);
     static const auto getOpenFileName = [] {
         HMODULE dll = LoadLibraryA("comdlg32.dll");
-        return dll ? reinterpret_cast<OpenFileNameFunction>(reinterpret_cast<void*>(GetProcAddress(dll, "GetOpenFileNameA")))
+        return dll ? reinterpret_cast<OpenFileNameFunction>(
+                         reinterpret_cast<void*>(GetProcAddress(dll, "GetOpenFileNameA")))
                    : nullptr;
     }();
     if (!getOpenFileName || !getOpenFileName(&ofn)) return std::nullopt;

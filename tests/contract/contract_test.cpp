@@ -17,7 +17,7 @@ using plat::Text;
 using plat::Window;
 using plat::WindowClass;
 
-constexpr std::uint16_t kProbe = 0x0400 + 0x2C1;   // a private message of no meaning to anyone
+constexpr std::uint16_t kProbe = 0x0400 + 0x2C1;  // a private message of no meaning to anyone
 constexpr std::uint16_t kEnter = 0x0D;
 
 class ContractTest : public ::testing::Test {
@@ -166,7 +166,8 @@ TEST_F(ContractTest, ChildrenAreWalkedInCreationOrder) {
     for (std::uint16_t id : {30, 10, 20})
         created.push_back(Control(panel, WindowClass::Button, id, "b" + std::to_string(id)));
     std::vector<Window> walked;
-    for (Window c = plat::GetFirstChild(panel); c && walked.size() < 10; c = plat::GetNextSibling(c)) walked.push_back(c);
+    for (Window c = plat::GetFirstChild(panel); c && walked.size() < 10; c = plat::GetNextSibling(c))
+        walked.push_back(c);
     EXPECT_EQ(walked, created) << contract::BackendName();
     EXPECT_EQ(plat::GetDlgItem(panel, 10), created[1]);
     EXPECT_FALSE(plat::GetDlgItem(panel, 99));
@@ -211,10 +212,10 @@ TEST_F(ContractTest, BroadcastReachesEachTopLevelWindowOnceAndNoChild) {
 TEST_F(ContractTest, EscCancelsAndEnterPressesTheDefaultButton) {
     struct Case {
         const char* name;
-        bool withDefault;   // the box has a default button (102)
-        bool atPanel;       // the key goes to the panel's edit box instead of the box's
+        bool withDefault;  // the box has a default button (102)
+        bool atPanel;      // the key goes to the panel's edit box instead of the box's
         std::uint16_t key;
-        std::uint16_t command;   // 0: none
+        std::uint16_t command;  // 0: none
     };
     const Case cases[] = {
         {"Esc, default button", true, false, plat::VK_ESCAPE, plat::IDCANCEL},
@@ -415,7 +416,7 @@ TEST_F(ContractTest, WrittenProfileValuesReadBack) {
 TEST_F(ContractTest, FileHeldOpenCannotBeWrittenReplacedOrDeleted) {
     struct Case {
         const char* name;
-        bool ownWriteHandle;   // else another program reads it
+        bool ownWriteHandle;  // else another program reads it
         std::optional<std::string> readWhileHeld;
     };
     const Case cases[] = {

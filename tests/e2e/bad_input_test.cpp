@@ -35,7 +35,9 @@ std::string Joined(const std::vector<std::string>& lines, const std::string& end
 }
 
 // The settings file in the writer's layout, opened where the panel opens, with CR LF line ends.
-std::string Settings(const SettingsFile& with = {}) { return Joined(SettingsFileLines(with), "\r\n"); }
+std::string Settings(const SettingsFile& with = {}) {
+    return Joined(SettingsFileLines(with), "\r\n");
+}
 
 // WIN.INI [windows] `key`, read with room for long values.
 std::string WinIniValue(const char* key) {
@@ -46,13 +48,14 @@ std::string WinIniValue(const char* key) {
 
 void SetWinIniValue(const char* key, const std::string& value) {
     WriteProfileStringA("windows", key, value.c_str());
-    WriteProfileStringA(nullptr, nullptr, nullptr);   // flushes the cached file to disk
+    WriteProfileStringA(nullptr, nullptr, nullptr);  // flushes the cached file to disk
 }
 
 // A list of "C:\APPS\P<n>.EXE" entries joined by commas, `length` characters long.
 std::string ProgramList(const std::string& prefix, size_t length) {
     std::string s;
-    for (int n = 0; s.size() < length; ++n) s += (s.empty() ? "" : ",") + std::string("C:\\APPS\\") + prefix + std::to_string(n) + ".EXE";
+    for (int n = 0; s.size() < length; ++n)
+        s += (s.empty() ? "" : ",") + std::string("C:\\APPS\\") + prefix + std::to_string(n) + ".EXE";
     s.resize(length);
     if (s.back() == ',') s.back() = 'X';
     return s;
@@ -62,26 +65,28 @@ class BadInput;
 
 // How a case ends once its use is over.
 enum class Ending {
-    Quietly,          // Close: no question, no other window, the program ends
-    ChangeAndSave,    // Sound, Close, "Yes": the program ends
-    Save,             // Close, "Yes" (something has already changed): the program ends
-    Discard,          // Close, "No": the program ends
+    Quietly,        // Close: no question, no other window, the program ends
+    ChangeAndSave,  // Sound, Close, "Yes": the program ends
+    Save,           // Close, "Yes" (something has already changed): the program ends
+    Discard,        // Close, "No": the program ends
 };
 
 struct Case {
     const char* name;
-    std::function<void(BadInput&)> prepare;   // makes the hostile environment
-    std::string arguments;                        // after the program's name
-    std::string title;                            // of the panel once it is up
-    int height;                                   // of the panel once it is up
-    DWORD startBoundMs;                           // the panel is up and answers within this
-    std::function<void(BadInput&, HWND)> use; // what the user does, with its checks; may be empty
+    std::function<void(BadInput&)> prepare;    // makes the hostile environment
+    std::string arguments;                     // after the program's name
+    std::string title;                         // of the panel once it is up
+    int height;                                // of the panel once it is up
+    DWORD startBoundMs;                        // the panel is up and answers within this
+    std::function<void(BadInput&, HWND)> use;  // what the user does, with its checks; may be empty
     Ending ending;
-    DWORD endBoundMs;                             // the program has ended this long after the answer
-    std::function<void(BadInput&)> after;     // checks once the program has ended; may be empty
+    DWORD endBoundMs;                      // the program has ended this long after the answer
+    std::function<void(BadInput&)> after;  // checks once the program has ended; may be empty
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BadInput : public PanelTest, public ::testing::WithParamInterface<Case> {
 public:
@@ -122,7 +127,8 @@ public:
             }
         }
         for (auto it = directories_.rbegin(); it != directories_.rend(); ++it)
-            EXPECT_TRUE(RemoveDirectoryA(it->c_str())) << "cannot remove " << *it << " (error " << GetLastError() << ")";
+            EXPECT_TRUE(RemoveDirectoryA(it->c_str()))
+                << "cannot remove " << *it << " (error " << GetLastError() << ")";
         if (panelKeyCreated_) RegDeleteKeyA(HKEY_CURRENT_USER, kPanelAppDefaultsKey);
         if (appDefaultsCreated_) RegDeleteKeyA(HKEY_CURRENT_USER, kAppDefaultsKey);
         if (!panelKeyCreated_ && versionBefore_) SetPanelVersion(*versionBefore_);
@@ -134,16 +140,15 @@ public:
 
     // The file is put back as it was (or removed) at test end.
     void RememberFile(const std::string& path) { files_.emplace_back(path, ReadWholeFile(path)); }
-    void WriteSettings(const std::string& bytes) {
-        ASSERT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), bytes));
-    }
+    void WriteSettings(const std::string& bytes) { ASSERT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), bytes)); }
     void WriteWindowsFile(const std::string& name, const std::string& bytes) {
         ASSERT_TRUE(WriteWholeFile(WindowsFile(name), bytes)) << "cannot write " << name;
     }
     // Makes the folder, which goes at test end (after the files in it that were remembered).
     void MakeDirectory(const std::string& path) {
         ASSERT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path << " exists already";
-        ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr)) << "cannot create " << path << " (error " << GetLastError() << ")";
+        ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr))
+            << "cannot create " << path << " (error " << GetLastError() << ")";
         directories_.push_back(path);
     }
     // Copies a program of the product, or this test program, into `directory` under `name`.
@@ -162,10 +167,10 @@ public:
         if (key) {
             char value[64] = {};
             DWORD size = sizeof value, type = 0;
-            versionBefore_ = RegQueryValueExA(key, "Version", nullptr, &type, reinterpret_cast<BYTE*>(value), &size) ==
-                                     ERROR_SUCCESS
-                                 ? std::optional<std::string>(value)
-                                 : std::optional<std::string>(std::string());
+            versionBefore_ =
+                RegQueryValueExA(key, "Version", nullptr, &type, reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS
+                    ? std::optional<std::string>(value)
+                    : std::optional<std::string>(std::string());
             RegCloseKey(key);
         }
         ASSERT_TRUE(SetPanelVersion("win98"));
@@ -221,7 +226,8 @@ public:
         if (!RoundTrips(panel, 20)) return ::testing::AssertionFailure() << "no answer after command " << id;
         RECT r = WindowRect(panel);
         if (!EqualRect(&r, &place) || !IsWindowVisible(panel))
-            return ::testing::AssertionFailure() << "after command " << id << " the panel is at " << r.left << "," << r.top;
+            return ::testing::AssertionFailure()
+                   << "after command " << id << " the panel is at " << r.left << "," << r.top;
         for (HWND w : VisibleWindowsOf(panel_->Pid()))
             if (w != panel) return ::testing::AssertionFailure() << "window " << Quoted(WindowTitle(w)) << " is open";
         return ::testing::AssertionSuccess();
@@ -253,12 +259,13 @@ public:
 private:
     static bool SetPanelVersion(const std::string& version) {
         HKEY key = nullptr;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, kPanelAppDefaultsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-            ERROR_SUCCESS)
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, kPanelAppDefaultsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                            nullptr) != ERROR_SUCCESS)
             return false;
-        LONG r = version.empty() ? RegDeleteValueA(key, "Version")
-                                 : RegSetValueExA(key, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version.c_str()),
-                                                  static_cast<DWORD>(version.size() + 1));
+        LONG r = version.empty()
+                     ? RegDeleteValueA(key, "Version")
+                     : RegSetValueExA(key, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version.c_str()),
+                                      static_cast<DWORD>(version.size() + 1));
         RegCloseKey(key);
         return r == ERROR_SUCCESS || version.empty();
     }
@@ -336,8 +343,8 @@ const std::string kRepeatedShowLines = [] {
 }();
 const std::string kLongMedia = "C:\\VIDEOS\\" + std::string(1 << 20, 'V') + ".AVI";
 // A NUL byte inside two values, and a line of NUL bytes, which carries no setting.
-const std::string kWithNul = Settings({.password = std::string("SE\0CRET", 7)}) +
-                             std::string(16, '\0') + "\r\n" + "GOVERNOR = " + std::string("O\0n", 3) + "\r\n";
+const std::string kWithNul = Settings({.password = std::string("SE\0CRET", 7)}) + std::string(16, '\0') + "\r\n" +
+                             "GOVERNOR = " + std::string("O\0n", 3) + "\r\n";
 const std::string kSavedWithNul =
     Settings({.password = std::string("SE\0CRET", 7), .soundtrack = "NO", .governor = std::string("O\0n", 3)});
 const std::string kProgramDirectory = "C:\\NET ZEMO d'\xE9t\xE9 \xDC";
@@ -386,24 +393,41 @@ void ExpectFile(const std::string& bytes) {
 const Case kCases[] = {
     {"RandomBytes",
      [](BadInput& t) { t.WriteSettings(kRandomFile); },
-     "", Title("XXXXX", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs, {}, Ending::Quietly, kExitTimeoutMs,
+     "",
+     Title("XXXXX", "MASTER CONTROL"),
+     kBaseHeight,
+     kWindowTimeoutMs,
+     {},
+     Ending::Quietly,
+     kExitTimeoutMs,
      [](BadInput&) { ExpectFile(kRandomFile); }},
 
     {"OneLineOfOneMebibyte",
      [](BadInput& t) { t.WriteSettings(kOneLongLine); },
-     "", Title("XXXXX", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs, {}, Ending::Quietly, kExitTimeoutMs,
+     "",
+     Title("XXXXX", "MASTER CONTROL"),
+     kBaseHeight,
+     kWindowTimeoutMs,
+     {},
+     Ending::Quietly,
+     kExitTimeoutMs,
      [](BadInput&) { ExpectFile(kOneLongLine); }},
 
     // A mebibyte of the two lines that show the panel, then the settings: each repeat is read, and
     // the start stays quick (it took 17 s when each repeat searched the windows again).
     {"MebibyteOfLinesThatShowThePanel",
      [](BadInput& t) { t.WriteSettings(kRepeatedShowLines + Settings()); },
-     "", Title("2.0", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs, {}, Ending::ChangeAndSave, kExitTimeoutMs,
+     "",
+     Title("2.0", "MASTER CONTROL"),
+     kBaseHeight,
+     kWindowTimeoutMs,
+     {},
+     Ending::ChangeAndSave,
+     kExitTimeoutMs,
      [](BadInput&) { ExpectFile(Settings({.soundtrack = "NO"})); }},
 
-    {"ValueOfOneMebibyteIsKeptWhole",
-     [](BadInput& t) { t.WriteSettings(Settings({.animationFile = kLongMedia})); },
-     "", Title("2.0", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs,
+    {"ValueOfOneMebibyteIsKeptWhole", [](BadInput& t) { t.WriteSettings(Settings({.animationFile = kLongMedia})); }, "",
+     Title("2.0", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs,
      [](BadInput&, HWND panel) {
          const std::string label = "Media File is " + Lower(kLongMedia.substr(10));
          EXPECT_EQ(ControlText(panel, qv::ID_MEDIA_FILE), label.substr(0, 511));
@@ -411,17 +435,22 @@ const Case kCases[] = {
      Ending::ChangeAndSave, kExitTimeoutMs,
      [](BadInput&) { ExpectFile(Settings({.animationFile = kLongMedia, .soundtrack = "NO"})); }},
 
-    {"NulBytes",
-     [](BadInput& t) { t.WriteSettings(kWithNul); },
-     "Screen Saver", Title("2.0", "SCREEN SAVER"), kSaverHeight, kWindowTimeoutMs,
-     [](BadInput&, HWND panel) { EXPECT_EQ(ControlText(panel, qv::ID_MINUTES_BOX), "05"); },
-     Ending::ChangeAndSave, kExitTimeoutMs, [](BadInput&) { ExpectFile(kSavedWithNul); }},
+    {"NulBytes", [](BadInput& t) { t.WriteSettings(kWithNul); }, "Screen Saver", Title("2.0", "SCREEN SAVER"),
+     kSaverHeight, kWindowTimeoutMs,
+     [](BadInput&, HWND panel) { EXPECT_EQ(ControlText(panel, qv::ID_MINUTES_BOX), "05"); }, Ending::ChangeAndSave,
+     kExitTimeoutMs, [](BadInput&) { ExpectFile(kSavedWithNul); }},
 
     // The panel's reader finds no line feed, so no setting; the profile functions, which read the
     // version for the title, take a lone CR as a line end.
     {"CarriageReturnsOnly",
      [](BadInput& t) { t.WriteSettings(Joined(SettingsFileLines(), "\r")); },
-     "", Title("2.0", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs, {}, Ending::Quietly, kExitTimeoutMs,
+     "",
+     Title("2.0", "MASTER CONTROL"),
+     kBaseHeight,
+     kWindowTimeoutMs,
+     {},
+     Ending::Quietly,
+     kExitTimeoutMs,
      [](BadInput&) { ExpectFile(Joined(SettingsFileLines(), "\r")); }},
 
     {"ReadOnlyAndHeldOpen",
@@ -439,13 +468,10 @@ const Case kCases[] = {
      },
      Ending::Save, kExitTimeoutMs, [](BadInput&) { ExpectFile(Settings({.soundtrack = "NO"})); }},
 
-    {"FolderInPlaceOfTheSettingsFile",
-     [](BadInput& t) { t.MakeDirectory(WindowsFile("TARVOLT.INI")); },
-     "", Title("XXXXX", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs,
-     [](BadInput& t, HWND panel) {
-         ASSERT_NO_FATAL_FAILURE(t.ChangeAndFailToSave(panel));
-     },
-     Ending::Discard, kExitTimeoutMs,
+    {"FolderInPlaceOfTheSettingsFile", [](BadInput& t) { t.MakeDirectory(WindowsFile("TARVOLT.INI")); }, "",
+     Title("XXXXX", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs,
+     [](BadInput& t, HWND panel) { ASSERT_NO_FATAL_FAILURE(t.ChangeAndFailToSave(panel)); }, Ending::Discard,
+     kExitTimeoutMs,
      [](BadInput&) {
          const DWORD a = GetFileAttributesA(WindowsFile("TARVOLT.INI").c_str());
          EXPECT_TRUE(a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) << "the folder is still there";
@@ -458,7 +484,10 @@ const Case kCases[] = {
          t.PresentWindows98();
          t.WriteSettings(Settings());
      },
-     "", Title("2.0", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs,
+     "",
+     Title("2.0", "MASTER CONTROL"),
+     kBaseHeight,
+     kWindowTimeoutMs,
      [](BadInput& t, HWND panel) {
          ASSERT_TRUE(PostCommand(panel, qv::ID_SELECT_VIDEO));
          HWND dialog = WaitForWindow(kFileDialogTitle, t.Panel()->Pid());
@@ -468,7 +497,9 @@ const Case kCases[] = {
          EXPECT_TRUE(WaitUntil([dialog] { return !IsWindow(dialog); })) << "the dialog stays open";
          EXPECT_TRUE(RoundTrips(panel));
      },
-     Ending::Quietly, kExitTimeoutMs, {}},
+     Ending::Quietly,
+     kExitTimeoutMs,
+     {}},
 
     {"RunValueOf4000CharactersLosesOnlyTheSaver",
      [](BadInput& t) {
@@ -476,7 +507,13 @@ const Case kCases[] = {
          ASSERT_EQ(WinIniValue("Run"), kRunBefore);
          t.WriteSettings(Settings());
      },
-     "", Title("2.0", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs, {}, Ending::Quietly, kExitTimeoutMs,
+     "",
+     Title("2.0", "MASTER CONTROL"),
+     kBaseHeight,
+     kWindowTimeoutMs,
+     {},
+     Ending::Quietly,
+     kExitTimeoutMs,
      [](BadInput&) {
          EXPECT_EQ(kRunBefore.size(), 4000u);
          const std::string run = WinIniValue("Run");
@@ -486,7 +523,8 @@ const Case kCases[] = {
 
     {"NumbersBeyond32767",
      [](BadInput& t) {
-         t.WriteSettings(Settings({.minutesToWait = "99999", .moveRate = "4294967296", .posX = "70000", .posY = "-40000"}));
+         t.WriteSettings(
+             Settings({.minutesToWait = "99999", .moveRate = "4294967296", .posX = "70000", .posY = "-40000"}));
      },
      "Screen Saver", Title("2.0", "SCREEN SAVER"), kSaverHeight, kWindowTimeoutMs,
      [](BadInput&, HWND panel) {
@@ -497,12 +535,18 @@ const Case kCases[] = {
              << "the box shows " << ControlText(panel, qv::ID_MINUTES_BOX).value_or("?");
      },
      Ending::Save, kExitTimeoutMs,
-     [](BadInput&) {
-         ExpectFile(Settings({.minutesToWait = "99", .moveRate = "4294967296"}));
-     }},
+     [](BadInput&) { ExpectFile(Settings({.minutesToWait = "99", .moveRate = "4294967296"})); }},
 
-    {"CommandLineOf30000Characters", [](BadInput&) {}, kLongCommandLine, Title("XXXXX", "SCREEN SAVER"),
-     kSaverHeight, kWindowTimeoutMs, {}, Ending::Quietly, kExitTimeoutMs, {}},
+    {"CommandLineOf30000Characters",
+     [](BadInput&) {},
+     kLongCommandLine,
+     Title("XXXXX", "SCREEN SAVER"),
+     kSaverHeight,
+     kWindowTimeoutMs,
+     {},
+     Ending::Quietly,
+     kExitTimeoutMs,
+     {}},
 
     {"BlanksQuotesAndAccentsInThePaths",
      [](BadInput& t) {
@@ -525,7 +569,8 @@ const Case kCases[] = {
      },
      Ending::ChangeAndSave, kExitTimeoutMs,
      [](BadInput&) {
-         ExpectFile(Settings({.saverPath = kProgramDirectory + "\\", .animationFile = kAwkwardMedia, .soundtrack = "NO"}));
+         ExpectFile(
+             Settings({.saverPath = kProgramDirectory + "\\", .animationFile = kAwkwardMedia, .soundtrack = "NO"}));
      }},
 
     {"ScreenSaverThatNeverCloses",
@@ -537,7 +582,7 @@ const Case kCases[] = {
      [](BadInput&, HWND panel) {
          EXPECT_EQ(ControlText(panel, qv::ID_SAVER_ROCKER), qv::RockerOnImageText) << "a saver was running";
          EXPECT_EQ(TopLevelWindows(kSaverTitle).size(), 1u) << "the panel leaves the saver that will not close";
-         ASSERT_TRUE(PostCommand(panel, qv::ID_SAVER_ROCKER));   // off: it is to be closed again at the end
+         ASSERT_TRUE(PostCommand(panel, qv::ID_SAVER_ROCKER));  // off: it is to be closed again at the end
      },
      Ending::ChangeAndSave, kStubbornSaverBoundMs,
      [](BadInput&) {
@@ -554,7 +599,10 @@ const Case kCases[] = {
          ASSERT_TRUE(SetEnvironmentVariableA(kStreamReportVariable, report.c_str()));
          t.WriteSettings(Settings({.saverPath = kStreamDirectory + "\\"}));
      },
-     "", Title("2.0", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs,
+     "",
+     Title("2.0", "MASTER CONTROL"),
+     kBaseHeight,
+     kWindowTimeoutMs,
      [](BadInput&, HWND panel) {
          const RECT place = WindowRect(panel);
          ASSERT_TRUE(PostCommand(panel, qv::ID_STREAM_PREFS));
@@ -568,7 +616,9 @@ const Case kCases[] = {
          EXPECT_TRUE(IsWindowVisible(panel));
          EXPECT_TRUE(RoundTrips(panel, 20));
      },
-     Ending::Quietly, kExitTimeoutMs, {}},
+     Ending::Quietly,
+     kExitTimeoutMs,
+     {}},
 
     {"EveryProductProgramMissing",
      [](BadInput& t) {
@@ -585,7 +635,7 @@ const Case kCases[] = {
          // Options, then "Vantrel": the partner's program is missing too.
          ASSERT_TRUE(PostCommand(panel, qv::ID_OPTIONS));
          t.Answer(3);
-         EXPECT_TRUE(t.CommandLeavesThePanelAsItWas(panel, qv::ID_SAVER_ROCKER, place));   // on: installed at close
+         EXPECT_TRUE(t.CommandLeavesThePanelAsItWas(panel, qv::ID_SAVER_ROCKER, place));  // on: installed at close
          EXPECT_TRUE(t.StartedByPanel().empty());
          EXPECT_TRUE(t.LogLines().empty());
      },

@@ -26,7 +26,9 @@ constexpr const char* kMissing = "\x7f(missing)";
 
 const std::string kQuestion[] = {"You have made changes.", "Do you wish to save them?"};
 
-std::string Title(const std::string& suffix) { return "NET ZEMO 2.0 - " + suffix; }
+std::string Title(const std::string& suffix) {
+    return "NET ZEMO 2.0 - " + suffix;
+}
 
 std::string Upper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(::toupper(c)); });
@@ -54,7 +56,9 @@ HANDLE OpenWindowProcess(HWND w) {
     return OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, WindowProcess(w));
 }
 
-ULONGLONG AsNumber(FILETIME t) { return (ULONGLONG{t.dwHighDateTime} << 32) | t.dwLowDateTime; }
+ULONGLONG AsNumber(FILETIME t) {
+    return (ULONGLONG{t.dwHighDateTime} << 32) | t.dwLowDateTime;
+}
 
 std::optional<ULONGLONG> ProcessStartTime(HANDLE process) {
     FILETIME created, exited, kernel, user;
@@ -79,10 +83,12 @@ std::string WinIniValue(const std::string& key) {
 
 void SetWinIniValue(const std::string& key, const std::string& value) {
     WriteProfileStringA("Windows", key.c_str(), value == kMissing ? nullptr : value.c_str());
-    WriteProfileStringA(nullptr, nullptr, nullptr);   // flushes the cached file to disk
+    WriteProfileStringA(nullptr, nullptr, nullptr);  // flushes the cached file to disk
 }
 
-std::string BootValue() { return ReadProfile("SYSTEM.INI", "boot", "SCRNSAVE.EXE", kMissing); }
+std::string BootValue() {
+    return ReadProfile("SYSTEM.INI", "boot", "SCRNSAVE.EXE", kMissing);
+}
 
 void SetBootValue(const std::string& value) {
     WritePrivateProfileStringA("boot", "SCRNSAVE.EXE", value == kMissing ? nullptr : value.c_str(), "SYSTEM.INI");
@@ -225,8 +231,8 @@ protected:
             if (shown == text) return ::testing::AssertionSuccess();
             Sleep(kPollMs);
         }
-        return ::testing::AssertionFailure() << "control " << id << " shows " << Quoted(shown.value_or("(nothing)"))
-                                             << ", not " << Quoted(text);
+        return ::testing::AssertionFailure()
+               << "control " << id << " shows " << Quoted(shown.value_or("(nothing)")) << ", not " << Quoted(text);
     }
 
     void CreatedFile(const std::string& path) { createdFiles_.push_back(path); }
@@ -263,7 +269,7 @@ TEST_F(SoundRocker, AnyNumberOfClicksAsksAtCloseAndNoKeepsTheFile) {
         } else {
             EXPECT_NE(ControlText(panel, qv::ID_SOUND_ROCKER), before);
         }
-        EXPECT_EQ(AnswerChoiceBox(box, 2),   // No
+        EXPECT_EQ(AnswerChoiceBox(box, 2),  // No
                   std::vector<std::string>(std::begin(kQuestion), std::end(kQuestion)));
         ASSERT_TRUE(panel_->WaitForExit(kExitTimeoutMs)) << "the panel still runs after the answer";
         EXPECT_EQ(panel_->ExitCode(), 0u);
@@ -278,9 +284,9 @@ using SaverSwitch = SiblingTest;
 
 TEST_F(SaverSwitch, OnInstallsAndStartsTheSaverAndOffClosesAndRemovesIt) {
     struct Case {
-        const char* run;       // "Run" before, or kMissing
-        const char* runOn;     // after switching on
-        const char* runOff;    // after switching off again (the path alone leaves one blank)
+        const char* run;     // "Run" before, or kMissing
+        const char* runOn;   // after switching on
+        const char* runOff;  // after switching off again (the path alone leaves one blank)
     };
     const std::string withOther = std::string(kSaverPath) + "," + kOtherProgram;
     const Case cases[] = {
@@ -296,10 +302,11 @@ TEST_F(SaverSwitch, OnInstallsAndStartsTheSaverAndOffClosesAndRemovesIt) {
         // Switched on, saved: installed and started.
         HWND panel = Start(settings, "", Title("MASTER CONTROL"));
         ASSERT_TRUE(panel);
-        ASSERT_EQ(ControlText(panel, qv::ID_SAVER_ROCKER), qv::RockerOffImageText) << "no saver runs, so the rocker starts off";
+        ASSERT_EQ(ControlText(panel, qv::ID_SAVER_ROCKER), qv::RockerOffImageText)
+            << "no saver runs, so the rocker starts off";
         ASSERT_TRUE(PostCommand(panel, qv::ID_SAVER_ROCKER));
         EXPECT_TRUE(WaitForControlText(panel, qv::ID_SAVER_ROCKER, qv::RockerOnImageText));
-        ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 1));   // Yes
+        ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 1));  // Yes
         EXPECT_EQ(SaverConfiguration::Read(), (SaverConfiguration{c.runOn, "0", "none"}));
         HWND saverWindow = WaitForWindow(kSaverTitle);
         ASSERT_TRUE(saverWindow) << "no \"" << kSaverTitle << "\" window";
@@ -307,7 +314,7 @@ TEST_F(SaverSwitch, OnInstallsAndStartsTheSaverAndOffClosesAndRemovesIt) {
         EXPECT_EQ(WaitForLogLines(1), std::vector<std::string>{std::string(kSaverPath) + " "});
         HANDLE saver = OpenWindowProcess(saverWindow);
         ASSERT_TRUE(saver);
-        EndStartedProcesses();   // the panel has ended; the saver it started keeps running
+        EndStartedProcesses();  // the panel has ended; the saver it started keeps running
 
         // A new start closes the running saver, so its rocker starts on; switched off, saved: removed.
         panel = Start(settings, "", Title("MASTER CONTROL"));
@@ -321,7 +328,7 @@ TEST_F(SaverSwitch, OnInstallsAndStartsTheSaverAndOffClosesAndRemovesIt) {
         auto resident = StartProcess(kSaverPath, kSaverPath, kPanelDirectory);
         ASSERT_TRUE(resident);
         ASSERT_TRUE(WaitForWindow(kSaverTitle, resident->Pid()));
-        ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 1));   // Yes ("No" would put the rocker back on)
+        ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 1));  // Yes ("No" would put the rocker back on)
         EXPECT_EQ(SaverConfiguration::Read(), (SaverConfiguration{c.runOff, "0", "none"}))
             << "switching off takes the saver out of Run only";
         EXPECT_TRUE(TopLevelWindows(kSaverTitle).empty());
@@ -343,7 +350,7 @@ TEST_F(SaverSwitch, NoAfterSwitchingOnLeavesTheConfigurationAlone) {
     ASSERT_EQ(ControlText(panel, qv::ID_SAVER_ROCKER), qv::RockerOffImageText);
     ASSERT_TRUE(PostCommand(panel, qv::ID_SAVER_ROCKER));
     EXPECT_TRUE(WaitForControlText(panel, qv::ID_SAVER_ROCKER, qv::RockerOnImageText));
-    ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 2));   // No
+    ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 2));  // No
     EXPECT_EQ(SaverConfiguration::Read(), before);
     // The panel has ended, so anything it started is there by now.
     EXPECT_TRUE(StartedByPanels().empty()) << "running: " << QuotedList(ExeNames(StartedByPanels()));
@@ -376,7 +383,8 @@ TEST_F(StreamCommandLine, StartsThePreferencesOnceAndStepsOutOfTheirWayUntilThey
             r = WindowRect(w);
         }
         return ::testing::AssertionResult(EqualRect(&r, &want) != FALSE)
-               << "the panel is at " << r.left << "," << r.top << " " << (r.right - r.left) << "x" << (r.bottom - r.top);
+               << "the panel is at " << r.left << "," << r.top << " " << (r.right - r.left) << "x"
+               << (r.bottom - r.top);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("preferences ") + c.name);
@@ -394,9 +402,9 @@ TEST_F(StreamCommandLine, StartsThePreferencesOnceAndStepsOutOfTheirWayUntilThey
                                            std::to_string(reinterpret_cast<std::uintptr_t>(panel))});
 
         switch (c.end) {
-        case End::CloseMessage: PostMessageA(prefs, WM_CLOSE, 0, 0); break;
-        case End::CancelButton: PostMessageA(GetDlgItem(prefs, IDCANCEL), BM_CLICK, 0, 0); break;
-        case End::ProcessEnded: EndProcessById(WindowProcess(prefs)); break;
+            case End::CloseMessage: PostMessageA(prefs, WM_CLOSE, 0, 0); break;
+            case End::CancelButton: PostMessageA(GetDlgItem(prefs, IDCANCEL), BM_CLICK, 0, 0); break;
+            case End::ProcessEnded: EndProcessById(WindowProcess(prefs)); break;
         }
         EXPECT_TRUE(WaitForNoWindow(kStreamPrefsTitle));
         EXPECT_TRUE(waitForRect(panel, placed)) << "back where it was";
@@ -457,7 +465,7 @@ TEST_F(SaverTestButton, WritesTheTestFileBeforeTheSaverStartsAndLeavesTheSetting
         CloseHandle(saver);
     }
     // The test file does not count as saving: the Sound change is still unsaved.
-    ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 2));   // No
+    ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 2));  // No
     EXPECT_EQ(ReadWholeFile(settingsFile), CrLfLines(settings));
 }
 
@@ -555,9 +563,9 @@ TEST_F(ProgramDirectoryWithBlank, RunGetsTheShortFormAndLosesEitherForm) {
     ASSERT_TRUE(panel);
     ASSERT_TRUE(PostCommand(panel, qv::ID_SAVER_ROCKER));
     EXPECT_TRUE(WaitForControlText(panel, qv::ID_SAVER_ROCKER, qv::RockerOnImageText));
-    ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 1));   // Yes
+    ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 1));  // Yes
     EXPECT_EQ(WinIniValue("Run"), shortForm + "," + kOtherProgram);
-    EndPanelsAndTheirPrograms();   // the saver it started
+    EndPanelsAndTheirPrograms();  // the saver it started
 
     // Switched off (no saver runs, so the rocker starts off): every form goes, the long one quoted or
     // not (as earlier versions wrote it), and the short one.

@@ -16,12 +16,14 @@
 namespace e2e {
 namespace {
 
-constexpr int kFileNameBoxId = 0x47C;   // the open-file dialog's file name box
+constexpr int kFileNameBoxId = 0x47C;  // the open-file dialog's file name box
 constexpr const char* kPasswordBoxTitle = "Change Password";
 constexpr const char* kMakerBoxTitle = "NET ZEMO - Multimedia Viewer";
 constexpr const char* kHelpErrorTitle = "ERROR";
 
-std::string Title(const std::string& layout) { return "NET ZEMO " + std::string(kVersion) + " - " + layout; }
+std::string Title(const std::string& layout) {
+    return "NET ZEMO " + std::string(kVersion) + " - " + layout;
+}
 
 // A settings file with every key, without sounds or a password; the program directory is where the
 // test prefix has the programs.
@@ -163,8 +165,8 @@ int TextLength(HWND w) {
     if (FocusedWindowOf(field) != field || GetForegroundWindow() != top) {
         if (auto r = ClickOn(field); !r) return r;
         if (!WaitUntil([&] { return FocusedWindowOf(field) == field && GetForegroundWindow() == top; }))
-            return ::testing::AssertionFailure() << "a click into field " << GetDlgCtrlID(field)
-                                                 << " did not give it the keyboard";
+            return ::testing::AssertionFailure()
+                   << "a click into field " << GetDlgCtrlID(field) << " did not give it the keyboard";
     }
     const int before = TextLength(field);
     if (auto r = TypeKeys(text); !r) return r;
@@ -198,7 +200,7 @@ std::vector<std::string> RunningNames() {
 // Waits for the process to end by itself; ends it when it does not. Returns whether it ended by itself.
 bool WaitOrEnd(DWORD pid, DWORD timeoutMs) {
     HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
-    if (!h) return true;   // already gone
+    if (!h) return true;  // already gone
     const bool ended = WaitForSingleObject(h, timeoutMs) == WAIT_OBJECT_0;
     if (!ended) {
         TerminateProcess(h, 1);
@@ -244,7 +246,8 @@ public:
             DWORD nameLength = static_cast<DWORD>(name.size()), type = 0, size = static_cast<DWORD>(data.size());
             if (RegEnumValueA(key, i, name.data(), &nameLength, nullptr, &type, data.data(), &size) != ERROR_SUCCESS)
                 continue;
-            values_[std::string(name.data(), nameLength)] = {type, std::string(reinterpret_cast<char*>(data.data()), size)};
+            values_[std::string(name.data(), nameLength)] = {type,
+                                                             std::string(reinterpret_cast<char*>(data.data()), size)};
         }
         RegCloseKey(key);
     }
@@ -284,7 +287,8 @@ private:
 
 // Where the open-file dialog remembers the last folder of each program.
 constexpr const char* kComDlgKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ComDlg32";
-constexpr const char* kLastVisitedKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ComDlg32\\LastVisitedMRU";
+constexpr const char* kLastVisitedKey =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ComDlg32\\LastVisitedMRU";
 
 // ---- fixture ---------------------------------------------------------------------------------
 
@@ -346,7 +350,8 @@ protected:
         std::vector<std::string> others;
         if (!WaitForExitWatchingWindows(*process_, panel, kExitTimeoutMs, &others))
             return ::testing::AssertionFailure() << "the panel still runs; other windows: " << QuotedList(others);
-        if (!others.empty()) return ::testing::AssertionFailure() << "windows appeared while closing: " << QuotedList(others);
+        if (!others.empty())
+            return ::testing::AssertionFailure() << "windows appeared while closing: " << QuotedList(others);
         return ::testing::AssertionSuccess();
     }
 
@@ -355,11 +360,12 @@ protected:
         RememberKey(kAppDefaultsKey);
         RememberKey(kPanelAppDefaultsKey);
         HKEY key = nullptr;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, kPanelAppDefaultsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-            ERROR_SUCCESS)
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, kPanelAppDefaultsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                            nullptr) != ERROR_SUCCESS)
             return ::testing::AssertionFailure() << "cannot create HKCU\\" << kPanelAppDefaultsKey;
         const char version[] = "win98";
-        const LONG r = RegSetValueExA(key, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version), sizeof version);
+        const LONG r =
+            RegSetValueExA(key, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version), sizeof version);
         RegCloseKey(key);
         if (r != ERROR_SUCCESS) return ::testing::AssertionFailure() << "cannot set the Version value";
         return ::testing::AssertionSuccess();
@@ -403,9 +409,11 @@ private:
     FileRestorer files_;
     std::vector<std::string> removeAtEnd_;
     std::vector<std::string> directoriesToRemove_;
-    std::vector<std::unique_ptr<RegistryKeyRestorer>> keys_;   // outer keys before the keys inside them
+    std::vector<std::unique_ptr<RegistryKeyRestorer>> keys_;  // outer keys before the keys inside them
 
-    void RememberKey(const char* path) { keys_.push_back(std::make_unique<RegistryKeyRestorer>(HKEY_CURRENT_USER, path)); }
+    void RememberKey(const char* path) {
+        keys_.push_back(std::make_unique<RegistryKeyRestorer>(HKEY_CURRENT_USER, path));
+    }
 };
 
 // ---- the password box ------------------------------------------------------------------------
@@ -417,9 +425,9 @@ TEST_F(PasswordBox, PasswordsTypedIntoTheMaskedFieldsAreSavedInUpperCase) {
         const char* name;
         const char* storedPassword;
         const char* storedUse;
-        const char* current;   // typed into field 401; nullptr: the box has no such field
-        const char* typed;     // into 402
-        const char* retyped;   // into 403
+        const char* current;  // typed into field 401; nullptr: the box has no such field
+        const char* typed;    // into 402
+        const char* retyped;  // into 403
         int rockerClicks;
         const char* savedPassword;
         const char* savedUse;
@@ -445,7 +453,8 @@ TEST_F(PasswordBox, PasswordsTypedIntoTheMaskedFieldsAreSavedInUpperCase) {
 
         ASSERT_TRUE(RoundTrips(box)) << "the box runs its loop";
         const bool hasCurrent = c.current != nullptr;
-        EXPECT_EQ(TextOf(GetDlgItem(box, qv::ID_PASSWORD_HEADING)), hasCurrent ? "Enter Current and New Password" : "Enter New Password");
+        EXPECT_EQ(TextOf(GetDlgItem(box, qv::ID_PASSWORD_HEADING)),
+                  hasCurrent ? "Enter Current and New Password" : "Enter New Password");
         EXPECT_EQ(GetDlgItem(box, qv::ID_CURRENT_PASSWORD) != nullptr, hasCurrent);
         EXPECT_EQ(WindowRect(panel).left, -800) << "the panel is out of sight while the box is open";
         HWND first = GetDlgItem(box, hasCurrent ? qv::ID_CURRENT_PASSWORD : qv::ID_NEW_PASSWORD);
@@ -460,20 +469,22 @@ TEST_F(PasswordBox, PasswordsTypedIntoTheMaskedFieldsAreSavedInUpperCase) {
         }
 
         HWND rocker = GetDlgItem(box, qv::ID_USE_PASSWORD_ROCKER);
-        EXPECT_EQ(ControlText(box, qv::ID_USE_PASSWORD_ROCKER), std::string(c.storedUse) == "YES" ? qv::RockerOnImageText : qv::RockerOffImageText);
+        EXPECT_EQ(ControlText(box, qv::ID_USE_PASSWORD_ROCKER),
+                  std::string(c.storedUse) == "YES" ? qv::RockerOnImageText : qv::RockerOffImageText);
         for (int i = 0; i < c.rockerClicks; ++i) {
             const std::string before = TextOf(rocker);
             ASSERT_TRUE(ClickOn(rocker));
             ASSERT_TRUE(WaitUntil([&] { return TextOf(rocker) != before; })) << "the rocker did not switch";
         }
-        EXPECT_EQ(ControlText(box, qv::ID_USE_PASSWORD_ROCKER), std::string(c.savedUse) == "YES" ? qv::RockerOnImageText : qv::RockerOffImageText);
+        EXPECT_EQ(ControlText(box, qv::ID_USE_PASSWORD_ROCKER),
+                  std::string(c.savedUse) == "YES" ? qv::RockerOnImageText : qv::RockerOffImageText);
 
         if (hasCurrent) {
             ASSERT_TRUE(TypeInto(GetDlgItem(box, qv::ID_CURRENT_PASSWORD), c.current));
         }
         ASSERT_TRUE(TypeInto(GetDlgItem(box, qv::ID_NEW_PASSWORD), c.typed));
         ASSERT_TRUE(TypeInto(GetDlgItem(box, qv::ID_RETYPE_PASSWORD), c.retyped));
-        ASSERT_TRUE(PressKey(VK_RETURN));   // the box's default button, "&OK"
+        ASSERT_TRUE(PressKey(VK_RETURN));  // the box's default button, "&OK"
 
         ASSERT_TRUE(WaitUntil([box] { return !IsWindow(box); })) << "the box stays open after Enter";
         EXPECT_TRUE(WaitUntil([&] {
@@ -532,8 +543,9 @@ TEST_F(PasswordBox, RefusedPasswordsAreReportedAndTheBoxStaysOpen) {
         EXPECT_EQ(TextLength(retyped), static_cast<int>(std::strlen(c.retyped)));
         EXPECT_TRUE(WaitUntil([&] { return FocusedWindowOf(box) == retyped; })) << "the focus goes back where it was";
 
-        ASSERT_TRUE(WaitUntil([box] { return GetForegroundWindow() == box; })) << "the box is the foreground window again";
-        ASSERT_TRUE(PressKey(VK_ESCAPE));   // "&Cancel"
+        ASSERT_TRUE(WaitUntil([box] { return GetForegroundWindow() == box; }))
+            << "the box is the foreground window again";
+        ASSERT_TRUE(PressKey(VK_ESCAPE));  // "&Cancel"
         message = WaitForChoiceBox(process_->Pid());
         ASSERT_TRUE(message) << "no message after Cancel";
         EXPECT_EQ(StaticTexts(message), std::vector<std::string>{"Password was not changed."});
@@ -596,7 +608,9 @@ TEST_F(PlayAndMonitorChoices, TheChosenButtonIsSavedAsItsValue) {
 
 using VideoSelection = DialogTest;
 
-HWND WaitForFileDialog(DWORD pid) { return WaitForTitled(pid, kFileDialogTitle); }
+HWND WaitForFileDialog(DWORD pid) {
+    return WaitForTitled(pid, kFileDialogTitle);
+}
 
 TEST_F(VideoSelection, TypedPathSetsTheLabelAndIsSavedWhileCancelKeepsTheVideo) {
     const std::string chosen = "C:\\QVE2E\\CLIPS\\Sea Clip.MPG";
@@ -613,7 +627,7 @@ TEST_F(VideoSelection, TypedPathSetsTheLabelAndIsSavedWhileCancelKeepsTheVideo) 
 
     struct Case {
         const char* name;
-        const char* typed;   // nullptr: the dialog is cancelled
+        const char* typed;  // nullptr: the dialog is cancelled
         const char* label;
         const char* savedFile;
     };
@@ -621,7 +635,8 @@ TEST_F(VideoSelection, TypedPathSetsTheLabelAndIsSavedWhileCancelKeepsTheVideo) 
         {"a typed existing file", chosen.c_str(), "Media File is sea clip.mpg", chosen.c_str()},
         {"cancel", nullptr, "Media File is intro.avi", "C:\\VIDEOS\\INTRO.AVI"},
         {"a typed name that does not exist", missing.c_str(), "Media File is intro.avi", "C:\\VIDEOS\\INTRO.AVI"},
-        {"a path longer than the dialog's buffer", longPath.c_str(), "Media File is intro.avi", "C:\\VIDEOS\\INTRO.AVI"},
+        {"a path longer than the dialog's buffer", longPath.c_str(), "Media File is intro.avi",
+         "C:\\VIDEOS\\INTRO.AVI"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -659,28 +674,23 @@ TEST_F(VideoSelection, FileTypesComeFromTheMultimediaConfigurationOnlyOnWindows9
                                         "QTWVideo=QuickTime",
                                         "Long=A Very Long Device Description",
                                     });
-    WriteWindowsFile("WIN.INI", {
-                                    "[windows]",
-                                    "Run=",
-                                    "[MCI Extensions]",
-                                    "avi=AVIVideo",
-                                    "fli=Animation",
-                                    "mov=QTWVideo",
-                                    "flc=Animation",
-                                    "mpg=MPEGVideo",       // the fixed MPEG pair covers it
-                                    "wav=waveaudio",       // audio: the fixed audio pair
-                                    "; rmi=sequencer",     // a comment
-                                    "jpg=Viewer",          // pictures are not played
-                                    "dl=Animation",        // fills Autodesk's patterns past 12 characters
-                                    "ani=Animation",       // so this one goes to "More Autodesk"
-                                    "av=Anything",         // described as MPEG Files: "More MPEG Files"
-                                    "lng=Long",
-                                    "",
-                                    "[Sound extras]",      // mentions sound: does not end the section
-                                    "xyz=Unknown",         // a device MPLAYER.INI does not describe
-                                    "[Next Section]",
-                                    "vob=AVIVideo",        // after the section: not read
-                                });
+    WriteWindowsFile("WIN.INI",
+                     {
+                         "[windows]",       "Run=", "[MCI Extensions]", "avi=AVIVideo", "fli=Animation", "mov=QTWVideo",
+                         "flc=Animation",
+                         "mpg=MPEGVideo",    // the fixed MPEG pair covers it
+                         "wav=waveaudio",    // audio: the fixed audio pair
+                         "; rmi=sequencer",  // a comment
+                         "jpg=Viewer",       // pictures are not played
+                         "dl=Animation",     // fills Autodesk's patterns past 12 characters
+                         "ani=Animation",    // so this one goes to "More Autodesk"
+                         "av=Anything",      // described as MPEG Files: "More MPEG Files"
+                         "lng=Long",        "",
+                         "[Sound extras]",  // mentions sound: does not end the section
+                         "xyz=Unknown",     // a device MPLAYER.INI does not describe
+                         "[Next Section]",
+                         "vob=AVIVideo",  // after the section: not read
+                     });
     if (HasFatalFailure()) return;
 
     struct Case {
@@ -727,8 +737,9 @@ HWND OpenOptions(HWND panel, DWORD pid) {
     if (!PostCommand(panel, qv::ID_OPTIONS)) return nullptr;
     HWND box = WaitForChoiceBox(pid);
     if (!box) return nullptr;
-    EXPECT_EQ(StaticTexts(box), (std::vector<std::string>{"OPTIONS:", "Info on NET ZEMO", "Info on Tarvolt Sofware, Inc.",
-                                                          "Info on Vantrel Multimedia, Inc."}));
+    EXPECT_EQ(StaticTexts(box),
+              (std::vector<std::string>{"OPTIONS:", "Info on NET ZEMO", "Info on Tarvolt Sofware, Inc.",
+                                        "Info on Vantrel Multimedia, Inc."}));
     EXPECT_EQ(ButtonTexts(box), (std::vector<std::string>{"NET &ZEMO", "&Tarvolt", "V&antrel", "&Cancel"}));
     return box;
 }
@@ -758,7 +769,7 @@ TEST_F(OptionsAndHelp, TarvoltShowsTheMakerBoxAndCancelDoesNothing) {
 
     options = OpenOptions(panel, process_->Pid());
     ASSERT_TRUE(options) << "no options box the second time";
-    ASSERT_TRUE(Answer(options, 4));   // "_Cancel"
+    ASSERT_TRUE(Answer(options, 4));  // "_Cancel"
     ASSERT_TRUE(RoundTrips(panel));
     EXPECT_TRUE(VisibleWindowsOf(process_->Pid()) == std::vector<HWND>{panel}) << "Cancel opens nothing";
     ASSERT_TRUE(CloseWithoutQuestion(panel)) << "the options box changes no setting";
@@ -822,7 +833,8 @@ TEST_F(OptionsAndHelp, F1TheHelpButtonAndNetZemoOpenTheHelp) {
                  HWND now = GetForegroundWindow();
                  if (now == panel)
                      return ::testing::AssertionFailure() << "F1 on the panel, which has the foreground, opens no help";
-                 std::printf("F1 reached %s instead of the panel; pressing it again\n", Quoted(WindowTitle(now)).c_str());
+                 std::printf("F1 reached %s instead of the panel; pressing it again\n",
+                             Quoted(WindowTitle(now)).c_str());
              }
              return ::testing::AssertionFailure() << "F1 never reached the panel";
          }},
@@ -855,8 +867,9 @@ TEST_F(OptionsAndHelp, F1TheHelpButtonAndNetZemoOpenTheHelp) {
         const DWORD helpPid = WindowProcess(error);
         EXPECT_EQ(ProcessesNow()[helpPid], "winhlp32.exe");
         const std::vector<std::string> texts = StaticTexts(error);
-        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
-                                [](const std::string& t) { return t.find("C:\\NETZEMO\\NET_ZEMO.HLP'") != std::string::npos; }))
+        EXPECT_TRUE(
+            std::any_of(texts.begin(), texts.end(),
+                        [](const std::string& t) { return t.find("C:\\NETZEMO\\NET_ZEMO.HLP'") != std::string::npos; }))
             << "the box names the product help file in the program directory: " << QuotedList(texts);
         PostMessageA(GetDlgItem(error, IDOK), BM_CLICK, 0, 0);
         ASSERT_TRUE(WaitUntil([error] { return !IsWindow(error); })) << "the help program's box stays";

@@ -21,8 +21,8 @@ constexpr const char* kProductTitlePrefix = "NET ZEMO";
 constexpr UINT kTerminatedExitCode = 0xE2E;
 
 struct WindowQuery {
-    const std::string* title = nullptr;   // exact title, or nullptr for any
-    DWORD pid = 0;                        // owner, or 0 for any
+    const std::string* title = nullptr;  // exact title, or nullptr for any
+    DWORD pid = 0;                       // owner, or 0 for any
     bool visibleOnly = false;
     std::vector<HWND> found;
 };
@@ -45,7 +45,9 @@ std::vector<HWND> FindTopLevel(const std::string* title, DWORD pid, bool visible
     return q.found;
 }
 
-bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const std::string& s, const std::string& prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
 
 bool g_saverCloses = true;
 
@@ -60,9 +62,13 @@ LRESULT CALLBACK FakeSaverProc(HWND w, UINT message, WPARAM wParam, LPARAM lPara
 
 }  // namespace
 
-std::string MasterControlTitle(const std::string& version) { return "NET ZEMO " + version + " - MASTER CONTROL"; }
+std::string MasterControlTitle(const std::string& version) {
+    return "NET ZEMO " + version + " - MASTER CONTROL";
+}
 
-int CentredPanelLeft() { return (GetSystemMetrics(SM_CXSCREEN) - kPanelWidth) / 2; }
+int CentredPanelLeft() {
+    return (GetSystemMetrics(SM_CXSCREEN) - kPanelWidth) / 2;
+}
 
 int PanelWindowHeight(int clientHeight) {
     RECT r{0, 0, kPanelWidth, clientHeight};
@@ -80,9 +86,13 @@ ChildProcess::~ChildProcess() {
     CloseHandle(process_);
 }
 
-bool ChildProcess::Running() const { return WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+bool ChildProcess::Running() const {
+    return WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
 
-bool ChildProcess::WaitForExit(DWORD timeoutMs) const { return WaitForSingleObject(process_, timeoutMs) == WAIT_OBJECT_0; }
+bool ChildProcess::WaitForExit(DWORD timeoutMs) const {
+    return WaitForSingleObject(process_, timeoutMs) == WAIT_OBJECT_0;
+}
 
 DWORD ChildProcess::ExitCode() const {
     DWORD code = 0;
@@ -96,8 +106,8 @@ void ChildProcess::End() {
     WaitForSingleObject(process_, kExitTimeoutMs);
 }
 
-bool CreateChildProcess(const std::string& program, const std::string& commandLine, const char* directory,
-                        DWORD flags, PROCESS_INFORMATION* pi) {
+bool CreateChildProcess(const std::string& program, const std::string& commandLine, const char* directory, DWORD flags,
+                        PROCESS_INFORMATION* pi) {
     STARTUPINFOA si{};
     si.cb = sizeof si;
     return qvwin::StartProcessAgainIfLost(program.c_str(), commandLine, directory, flags, si, *pi,
@@ -146,8 +156,8 @@ int RunFakeSaver(bool closes) {
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = kFakeSaverClass;
     if (!RegisterClassA(&wc)) return 2;
-    HWND w = CreateWindowExA(0, kFakeSaverClass, kSaverTitle, WS_POPUP, 0, 0, 64, 48, nullptr, nullptr,
-                             wc.hInstance, nullptr);
+    HWND w = CreateWindowExA(0, kFakeSaverClass, kSaverTitle, WS_POPUP, 0, 0, 64, 48, nullptr, nullptr, wc.hInstance,
+                             nullptr);
     if (!w) return 3;
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
@@ -160,7 +170,7 @@ int RunFakeSaver(bool closes) {
 int RunCrashingStreamProgram() {
     constexpr UINT kSiblingStartedMessage = 0x9090;
     constexpr int kHiddenLeft = -800;
-    constexpr UINT kCrashExitCode = 0xC0000005;   // what an access violation ends a process with
+    constexpr UINT kCrashExitCode = 0xC0000005;  // what an access violation ends a process with
     // The argument: the panel's window handle in decimal, after the program's (quoted) name.
     const char* p = GetCommandLineA();
     if (*p == '"') {
@@ -187,7 +197,8 @@ int RunCrashingStreamProgram() {
 std::string OwnProgramName() {
     const std::string path = OwnProgramPath();
     std::string name = path.substr(path.find_last_of("\\/") + 1);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(::toupper(c)); });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(::toupper(c)); });
     return name;
 }
 
@@ -263,9 +274,13 @@ int EnvironmentNumber(const char* name, int defaultValue) {
 
 // ---- windows -------------------------------------------------------------------------------
 
-std::vector<HWND> TopLevelWindows(const std::string& title) { return FindTopLevel(&title, 0, false); }
+std::vector<HWND> TopLevelWindows(const std::string& title) {
+    return FindTopLevel(&title, 0, false);
+}
 
-std::vector<HWND> VisibleWindowsOf(DWORD pid) { return FindTopLevel(nullptr, pid, true); }
+std::vector<HWND> VisibleWindowsOf(DWORD pid) {
+    return FindTopLevel(nullptr, pid, true);
+}
 
 DWORD WindowProcess(HWND w) {
     DWORD pid = 0;
@@ -340,7 +355,8 @@ bool WaitForNoWindow(const std::string& title, DWORD timeoutMs) {
             if (!close) {
                 state = "the window has no control " + std::to_string(qv::ID_CLOSE);
             } else if (focus != close) {
-                state = focus ? "the focus is on control " + std::to_string(GetDlgCtrlID(focus)) : "nothing has the focus";
+                state =
+                    focus ? "the focus is on control " + std::to_string(GetDlgCtrlID(focus)) : "nothing has the focus";
             } else {
                 DWORD_PTR result = 0;
                 if (SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result)) {
@@ -391,7 +407,9 @@ RECT ClientRect(HWND w) {
     return r;
 }
 
-HWND Control(HWND panel, int id) { return GetDlgItem(panel, id); }
+HWND Control(HWND panel, int id) {
+    return GetDlgItem(panel, id);
+}
 
 std::optional<std::string> ControlText(HWND panel, int id) {
     HWND control = GetDlgItem(panel, id);
@@ -455,7 +473,8 @@ std::vector<std::string> ChoiceBoxLines(HWND box) {
         GetClassNameA(c, cls, sizeof cls);
         char text[512] = {};
         DWORD_PTR length = 0;
-        SendMessageTimeoutA(c, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &length);
+        SendMessageTimeoutA(c, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
+                            &length);
         if (std::strcmp(cls, "Static") == 0 && text[0]) lines.push_back(text);
     }
     return lines;
@@ -555,7 +574,9 @@ INPUT KeyInput(WORD vk, bool up) {
     return ::testing::AssertionFailure() << "SendInput sent " << sent << " of " << inputs.size() << " events";
 }
 
-::testing::AssertionResult PressKey(WORD vk) { return SendInputs({KeyInput(vk, false), KeyInput(vk, true)}); }
+::testing::AssertionResult PressKey(WORD vk) {
+    return SendInputs({KeyInput(vk, false), KeyInput(vk, true)});
+}
 
 ::testing::AssertionResult Chord(std::vector<WORD> keys) {
     std::vector<INPUT> inputs;
@@ -595,8 +616,8 @@ INPUT KeyInput(WORD vk, bool up) {
         return GetCursorPos(&at) && at.x == p.x && at.y == p.y && (!target || targetUnder());
     });
     if (!ready) {
-        return ::testing::AssertionFailure() << "not clicking: " << PointerReport(p) << "; the click is meant for "
-                                             << Describe(target);
+        return ::testing::AssertionFailure()
+               << "not clicking: " << PointerReport(p) << "; the click is meant for " << Describe(target);
     }
     INPUT click[2] = {MouseInput(p, MOUSEEVENTF_LEFTDOWN), MouseInput(p, MOUSEEVENTF_LEFTUP)};
     if (SendInput(2, click, sizeof(INPUT)) != 2) return ::testing::AssertionFailure() << "SendInput refused the click";
@@ -616,7 +637,9 @@ std::string WindowsDirectory() {
     return std::string(buffer, n);
 }
 
-std::string WindowsFile(const std::string& name) { return WindowsDirectory() + "\\" + name; }
+std::string WindowsFile(const std::string& name) {
+    return WindowsDirectory() + "\\" + name;
+}
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
     HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -640,7 +663,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 
 bool RemoveFile(const std::string& path) {
     if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);   // a read-only file cannot be deleted
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // a read-only file cannot be deleted
     DeleteFileA(path.c_str());
     return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
@@ -669,10 +692,12 @@ bool MakeSymbolicLink(const std::string& target, const std::string& link) {
     if (!CreateChildProcess("Z:\\bin\\ln", "ln -sfn " + from + " " + to, nullptr, 0, &pi)) return false;
     if (pi.hThread) CloseHandle(pi.hThread);
     if (pi.hProcess) CloseHandle(pi.hProcess);
-    return WaitUntil([&] {
-        const std::optional<std::string> through = ReadWholeFile(link);
-        return through && through == ReadWholeFile(target);
-    }, kExitTimeoutMs);
+    return WaitUntil(
+        [&] {
+            const std::optional<std::string> through = ReadWholeFile(link);
+            return through && through == ReadWholeFile(target);
+        },
+        kExitTimeoutMs);
 }
 
 bool RemoveSymbolicLink(const std::string& link) {
@@ -694,15 +719,15 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
 std::string ReadProfile(const std::string& file, const std::string& section, const std::string& key,
                         const std::string& defaultValue) {
     char buffer[1024] = {};
-    const DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), defaultValue.c_str(), buffer,
-                                             sizeof buffer, file.c_str());
+    const DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), defaultValue.c_str(), buffer, sizeof buffer,
+                                             file.c_str());
     return std::string(buffer, n);
 }
 
 bool WriteProfile(const std::string& file, const std::string& section, const std::string& key,
                   const std::string& value) {
     const bool ok = WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()) != FALSE;
-    WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());   // flushes the cached file to disk
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());  // flushes the cached file to disk
     return ok;
 }
 
@@ -760,7 +785,9 @@ void PanelTest::SetUp() {
         ASSERT_TRUE(RemoveFile(WindowsFile(name))) << "cannot delete " << WindowsFile(name);
 }
 
-void PanelTest::TearDown() { EndStartedProcesses(); }
+void PanelTest::TearDown() {
+    EndStartedProcesses();
+}
 
 void PanelTest::EndStartedProcesses() {
     for (auto& p : started_) p->End();

@@ -76,7 +76,7 @@ std::string MasterControlTitle(const std::string& version = "XXXXX");
 class ChildProcess {
 public:
     ChildProcess(HANDLE process, DWORD pid, std::string commandLine);
-    ~ChildProcess();   // ends the process if it still runs, then closes the handle
+    ~ChildProcess();  // ends the process if it still runs, then closes the handle
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
@@ -99,8 +99,8 @@ private:
 
 // CreateProcess of `program` with the full command line `commandLine` in `directory` (nullptr: the
 // test's own) and the creation `flags`; a start that Wine loses on the way is made again.
-bool CreateChildProcess(const std::string& program, const std::string& commandLine, const char* directory,
-                        DWORD flags, PROCESS_INFORMATION* pi);
+bool CreateChildProcess(const std::string& program, const std::string& commandLine, const char* directory, DWORD flags,
+                        PROCESS_INFORMATION* pi);
 
 // Starts `program` as CreateChildProcess does. Returns nullptr when it fails.
 std::unique_ptr<ChildProcess> StartProcess(const std::string& program, const std::string& commandLine,
@@ -137,8 +137,8 @@ std::string OwnProgramName();
 struct ProcessEntry {
     DWORD pid;
     DWORD parent;
-    std::string exe;         // file name, lower case
-    ULONGLONG created = 0;   // creation time as a FILETIME number; 0 when it cannot be asked
+    std::string exe;        // file name, lower case
+    ULONGLONG created = 0;  // creation time as a FILETIME number; 0 when it cannot be asked
 };
 // The running processes, without Wine's own services (services.exe, explorer.exe, …), which Wine
 // starts on demand as children of whichever program needs them first.

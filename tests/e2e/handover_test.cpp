@@ -35,8 +35,8 @@ int RunSyncReader() {
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "QvboxE2eSyncReader";
     if (!RegisterClassA(&wc)) return 2;
-    if (!CreateWindowExA(0, wc.lpszClassName, kSyncReaderTitle, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                         wc.hInstance, nullptr))
+    if (!CreateWindowExA(0, wc.lpszClassName, kSyncReaderTitle, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance,
+                         nullptr))
         return 3;
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
@@ -50,7 +50,9 @@ namespace {
 constexpr int kDefaultHandOverRounds = 2;
 const std::vector<std::string> kQuestion = {"You have made changes.", "Do you wish to save them?"};
 
-std::string PanelTitle() { return MasterControlTitle("2.0"); }
+std::string PanelTitle() {
+    return MasterControlTitle("2.0");
+}
 
 // The IME window of the thread that owns `panel` (class "IME"; every GUI thread has one).
 HWND ImeWindowOf(HWND panel) {
@@ -85,10 +87,12 @@ std::string WinIniValue(const char* key) {
 
 void SetWinIniValue(const char* key, const std::string& value) {
     WriteProfileStringA("Windows", key, value.c_str());
-    WriteProfileStringA(nullptr, nullptr, nullptr);   // flushes the cached file to disk
+    WriteProfileStringA(nullptr, nullptr, nullptr);  // flushes the cached file to disk
 }
 
-bool RunHasSaver() { return Lower(WinIniValue("Run")).find(Lower(kSaverPath)) != std::string::npos; }
+bool RunHasSaver() {
+    return Lower(WinIniValue("Run")).find(Lower(kSaverPath)) != std::string::npos;
+}
 
 // Starts a panel with the settings file in place; puts back the saver's WIN.INI and SYSTEM.INI
 // values and ends every saver and everything the panels started.
@@ -199,7 +203,8 @@ TEST_F(HandOver, TheNewPanelShowsTheRunningSaverAndClosingItUnchangedKeepsIt) {
             if (!first->Running()) {
                 EXPECT_EQ(first->ExitCode(), 0u);
             }
-            const bool shownOn = ControlText(b, qv::ID_SAVER_ROCKER) == std::optional<std::string>(qv::RockerOnImageText);
+            const bool shownOn =
+                ControlText(b, qv::ID_SAVER_ROCKER) == std::optional<std::string>(qv::RockerOnImageText);
             EXPECT_TRUE(shownOn) << "B's Saver rocker shows the saver off";
 
             ASSERT_TRUE(PostCommand(b, qv::ID_CLOSE));
@@ -220,9 +225,10 @@ TEST_F(HandOver, TheNewPanelShowsTheRunningSaverAndClosingItUnchangedKeepsIt) {
             if (failuresAfter == failuresBefore) ++good;
         }
     }
-    std::printf("QV-FIGURES handover rounds=%d hand-overs=%d good=%d saver-lost=%d no-focus=%d no-panel=%d "
-                "longest-ms=%llu\n",
-                rounds, 2 * rounds, good, lostSaver, noFocus, noPanel, longestMs);
+    std::printf(
+        "QV-FIGURES handover rounds=%d hand-overs=%d good=%d saver-lost=%d no-focus=%d no-panel=%d "
+        "longest-ms=%llu\n",
+        rounds, 2 * rounds, good, lostSaver, noFocus, noPanel, longestMs);
     std::fflush(stdout);
 }
 
@@ -236,7 +242,8 @@ TEST_F(HandOver, AnUnsavedSaverRockerFlipIsDiscarded) {
     ASSERT_TRUE(first && a);
     ASSERT_EQ(ControlText(a, qv::ID_SAVER_ROCKER), qv::RockerOffImageText);
     ASSERT_TRUE(PostCommand(a, qv::ID_SAVER_ROCKER));
-    ASSERT_TRUE(WaitUntil([&] { return ControlText(a, qv::ID_SAVER_ROCKER) == std::optional<std::string>(qv::RockerOnImageText); }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ControlText(a, qv::ID_SAVER_ROCKER) == std::optional<std::string>(qv::RockerOnImageText); }));
     HWND b = nullptr;
     ChildProcess* second = Panel(&b);
     ASSERT_TRUE(second && b);
@@ -302,7 +309,7 @@ TEST_F(HandOver, YesTellsTheOtherProgramsOnlyOnceTheFileIsSaved) {
     ASSERT_TRUE(PostCommand(a, qv::ID_CLOSE));
     HWND box = WaitForChoiceBoxOf(panel->Pid());
     ASSERT_TRUE(box);
-    EXPECT_EQ(AnswerChoiceBox(box, 1), kQuestion);   // Yes
+    EXPECT_EQ(AnswerChoiceBox(box, 1), kQuestion);  // Yes
     box = WaitForChoiceBoxOf(panel->Pid());
     ASSERT_TRUE(box) << "the save did not fail";
     const std::vector<std::string> failed = AnswerChoiceBox(box, 1);
@@ -313,7 +320,7 @@ TEST_F(HandOver, YesTellsTheOtherProgramsOnlyOnceTheFileIsSaved) {
     ASSERT_TRUE(PostCommand(a, qv::ID_CLOSE));
     box = WaitForChoiceBoxOf(panel->Pid());
     ASSERT_TRUE(box);
-    EXPECT_EQ(AnswerChoiceBox(box, 1), kQuestion);   // Yes, and now it saves
+    EXPECT_EQ(AnswerChoiceBox(box, 1), kQuestion);  // Yes, and now it saves
     ASSERT_TRUE(panel->WaitForExit(kExitTimeoutMs));
     EXPECT_NE(ReadWholeFile(settings).value_or("").find("PLAY SOUNDTRACK = NO"), std::string::npos);
     // One sender's messages to one receiver arrive in order: once the close's has been read, one
@@ -359,7 +366,7 @@ TEST_F(ForeignMessages, NumbersAbove0xFFFFAndCommandsToOtherWindowsLeaveThePanel
     HWND box = WaitForChoiceBoxOf(p->Pid());
     ASSERT_TRUE(box) << "no question: one of the messages closed the panel (running: " << p->Running() << ")";
     EXPECT_TRUE(ChildrenOf(p->Pid()).empty()) << "started: " << QuotedList(ChildrenOf(p->Pid()));
-    EXPECT_EQ(AnswerChoiceBox(box, 2), kQuestion);   // No
+    EXPECT_EQ(AnswerChoiceBox(box, 2), kQuestion);  // No
     ASSERT_TRUE(p->WaitForExit(kExitTimeoutMs));
     EXPECT_EQ(p->ExitCode(), 0u);
 }

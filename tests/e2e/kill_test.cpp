@@ -25,16 +25,22 @@ constexpr double kWindowMargin = 1.5;
 constexpr long long kMinimumWindowUs = 5000;
 
 // The file in the writer's layout with every key; the panel opens at the position it holds.
-std::vector<std::string> Layout(const std::string& soundtrack) { return SettingsFileLines({.soundtrack = soundtrack}); }
+std::vector<std::string> Layout(const std::string& soundtrack) {
+    return SettingsFileLines({.soundtrack = soundtrack});
+}
 
 // The old file also holds keys that a save drops, so that old and new differ in length as well.
 std::string OldFile() {
     return CrLfLines(Layout("YES")) + CrLfLines({"SCP START POSX = 5", "VIDEO SOUND TYPE = 2"});
 }
 // What the save writes after one click on Sound.
-std::string NewFile() { return CrLfLines(Layout("NO")); }
+std::string NewFile() {
+    return CrLfLines(Layout("NO"));
+}
 
-std::string Title() { return "NET ZEMO 2.0 - MASTER CONTROL"; }
+std::string Title() {
+    return "NET ZEMO 2.0 - MASTER CONTROL";
+}
 
 long long MicrosecondsSince(const LARGE_INTEGER& start) {
     LARGE_INTEGER now, frequency;
@@ -45,11 +51,11 @@ long long MicrosecondsSince(const LARGE_INTEGER& start) {
 
 // How a round ended.
 struct Outcome {
-    bool started = false;        // the panel came up and asked the question
+    bool started = false;  // the panel came up and asked the question
     bool endedBeforeKill = false;
     bool leftTemporary = false;
     std::optional<std::string> file;
-    long long replacedUs = 0;    // from "Yes" until the new file was in place, when it was not ended
+    long long replacedUs = 0;  // from "Yes" until the new file was in place, when it was not ended
 };
 
 // The size of the file, without opening it (an open handle would make the save's replace fail).
@@ -82,7 +88,7 @@ protected:
 
         LARGE_INTEGER yes;
         QueryPerformanceCounter(&yes);
-        PostMessageA(box, WM_COMMAND, 101, 0);   // "Yes"
+        PostMessageA(box, WM_COMMAND, 101, 0);  // "Yes"
         if (killAfterUs >= 0) {
             // A busy wait: Sleep is too coarse for the few milliseconds that a save takes.
             while (MicrosecondsSince(yes) < killAfterUs) {
@@ -105,7 +111,8 @@ protected:
 
 TEST_F(KillDuringSave, TheSettingsFileIsAlwaysTheOldOrTheNewOne) {
     const int rounds = std::max(1, EnvironmentNumber("QV_KILL_ROUNDS", kDefaultRounds));
-    const unsigned seed = static_cast<unsigned>(EnvironmentNumber("QV_KILL_SEED", static_cast<int>(GetTickCount() & 0x7FFFFFFF)));
+    const unsigned seed =
+        static_cast<unsigned>(EnvironmentNumber("QV_KILL_SEED", static_cast<int>(GetTickCount() & 0x7FFFFFFF)));
     std::printf("kill rounds: %d, seed: %u (QV_KILL_SEED repeats a run)\n", rounds, seed);
 
     // Saves that are not interrupted: they write exactly the new file, and they tell how long a save
@@ -148,9 +155,10 @@ TEST_F(KillDuringSave, TheSettingsFileIsAlwaysTheOldOrTheNewOne) {
     }
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(notStarted, 0);
-    std::printf("QV-FIGURES kill rounds=%d old=%d new=%d ended-before-kill=%d temporary-left=%d torn=%d "
-                "not-started=%d window-us=%lld seed=%u\n",
-                rounds, old, neu, endedBeforeKill, temporaries, torn, notStarted, windowUs, seed);
+    std::printf(
+        "QV-FIGURES kill rounds=%d old=%d new=%d ended-before-kill=%d temporary-left=%d torn=%d "
+        "not-started=%d window-us=%lld seed=%u\n",
+        rounds, old, neu, endedBeforeKill, temporaries, torn, notStarted, windowUs, seed);
     std::fflush(stdout);
     RemoveFile(WindowsFile("TARVOLT.INI.NEW"));
 }

@@ -67,7 +67,8 @@ TEST_F(StartRace, CopiesStartedTogetherLeaveExactlyOneRespondingPanel) {
     ULONGLONG longestSettleMs = 0, totalSettleMs = 0;
     for (int round = 1; round <= rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const int failuresBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        const int failuresBefore =
+            ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         const ULONGLONG roundStarted = TimeNow();
         std::vector<std::unique_ptr<ChildProcess>> copies = StartTogether(copiesPerRound);
         ASSERT_EQ(copies.size(), static_cast<size_t>(copiesPerRound));
@@ -122,15 +123,16 @@ TEST_F(StartRace, CopiesStartedTogetherLeaveExactlyOneRespondingPanel) {
         }
         EXPECT_TRUE(behind.empty()) << "left behind: " << Describe(behind);
         EXPECT_TRUE(TopLevelWindows(title).empty()) << "a panel is still on the screen";
-        copies.clear();   // ends any copy that still runs after a failure
+        copies.clear();  // ends any copy that still runs after a failure
         EndAllPanels();
         const int failuresAfter = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         if (failuresAfter == failuresBefore) ++good;
     }
-    std::printf("QV-FIGURES race rounds=%d copies=%d starts=%d good-rounds=%d failed-rounds=%d settle-ms-mean=%llu "
-                "settle-ms-max=%llu\n",
-                rounds, copiesPerRound, rounds * copiesPerRound, good, rounds - good,
-                settledRounds ? totalSettleMs / static_cast<ULONGLONG>(settledRounds) : 0ULL, longestSettleMs);
+    std::printf(
+        "QV-FIGURES race rounds=%d copies=%d starts=%d good-rounds=%d failed-rounds=%d settle-ms-mean=%llu "
+        "settle-ms-max=%llu\n",
+        rounds, copiesPerRound, rounds * copiesPerRound, good, rounds - good,
+        settledRounds ? totalSettleMs / static_cast<ULONGLONG>(settledRounds) : 0ULL, longestSettleMs);
     std::fflush(stdout);
 }
 

@@ -46,7 +46,7 @@ TEST_F(SettingsFileGuard, AFileHeldOpenAtStartIsToldAndReplacedOnlyWhenTheUserSa
         process_ = StartPanel();
         ASSERT_TRUE(process_);
         EXPECT_EQ(Answer(1), (std::vector<std::string>{"The settings file could not be read.", path,
-                                                      "The panel shows the default settings."}));
+                                                       "The panel shows the default settings."}));
         CloseHandle(holder);
         HWND panel = nullptr;
         ASSERT_TRUE(WaitForPanel(MasterControlTitle(), &panel, process_->Pid()));

@@ -9,11 +9,12 @@
 namespace e2e {
 namespace {
 
-
 // Every key; the position it holds is not where the panel opens.
 const SettingsFile kEveryKey{.posX = "300", .posY = "77"};
 
-std::string Title(const std::string& suffix) { return "NET ZEMO 2.0 - " + suffix; }
+std::string Title(const std::string& suffix) {
+    return "NET ZEMO 2.0 - " + suffix;
+}
 
 // A control's top edge in the panel's client area.
 int ControlTop(HWND panel, int id) {
@@ -43,11 +44,12 @@ protected:
     // Waits until the panel's client area has the height and the panel the title.
     ::testing::AssertionResult WaitForLayout(HWND panel, int clientHeight, const std::string& title) {
         for (DWORD waited = 0; waited < kWindowTimeoutMs; waited += kPollMs) {
-            if (ClientRect(panel).bottom == clientHeight && WindowTitle(panel) == title) return ::testing::AssertionSuccess();
+            if (ClientRect(panel).bottom == clientHeight && WindowTitle(panel) == title)
+                return ::testing::AssertionSuccess();
             Sleep(kPollMs);
         }
-        return ::testing::AssertionFailure() << "panel's client area is " << ClientRect(panel).bottom << " high, titled "
-                                             << Quoted(WindowTitle(panel));
+        return ::testing::AssertionFailure() << "panel's client area is " << ClientRect(panel).bottom
+                                             << " high, titled " << Quoted(WindowTitle(panel));
     }
     ChildProcess* process_ = nullptr;
 };
@@ -57,7 +59,7 @@ TEST_F(SettingsAndLayouts, TheCommandLineNamesTheLayoutThePanelOpensIn) {
         const char* arguments;
         const char* title;
         int clientHeight;
-        int shownId;   // a control that this layout shows at `shownTop`
+        int shownId;  // a control that this layout shows at `shownTop`
         int shownTop;
     };
     const Case cases[] = {
@@ -121,7 +123,8 @@ TEST_F(SettingsAndLayouts, SpinnerArrowsClickedWithTheMouseStepTheSavedMinutes) 
     HWND panel = Start("Screen Saver", Title("SCREEN SAVER"));
     ASSERT_TRUE(panel);
     SetForegroundWindow(panel);
-    ASSERT_TRUE(WaitUntil([panel] { return GetForegroundWindow() == panel; })) << "the panel does not come to the front";
+    ASSERT_TRUE(WaitUntil([panel] { return GetForegroundWindow() == panel; }))
+        << "the panel does not come to the front";
     HWND spinner = Control(panel, qv::ID_MINUTES_SPIN);
     const RECT spin = WindowRect(spinner);
     const POINT up{(spin.left + spin.right) / 2, spin.top + 4}, down{(spin.left + spin.right) / 2, spin.bottom - 4};
@@ -157,12 +160,14 @@ TEST_F(SettingsAndLayouts, ASaveThatCannotReplaceTheFileSaysSoAndKeepsThePanelOp
 
     ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
     ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
-    ASSERT_TRUE(Answer(1));   // Yes: the save fails
+    ASSERT_TRUE(Answer(1));  // Yes: the save fails
     HWND box = nullptr;
     for (DWORD waited = 0; waited < kWindowTimeoutMs && !box; waited += kPollMs) {
         HWND b = FindWindowA(qv::DialogWindowClass, nullptr);
-        if (b && IsWindowVisible(b) && GetDlgItem(b, 102) == nullptr) box = b;   // the one-button message
-        else Sleep(kPollMs);
+        if (b && IsWindowVisible(b) && GetDlgItem(b, 102) == nullptr)
+            box = b;  // the one-button message
+        else
+            Sleep(kPollMs);
     }
     ASSERT_TRUE(box) << "no message about the failed save";
     EXPECT_EQ(AnswerChoiceBox(box, 1), (std::vector<std::string>{"The settings could not be saved.", path}));
@@ -173,7 +178,7 @@ TEST_F(SettingsAndLayouts, ASaveThatCannotReplaceTheFileSaysSoAndKeepsThePanelOp
     CloseHandle(reader);
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
-    ASSERT_TRUE(Answer(1));   // still changed: the question comes again, and now the save goes through
+    ASSERT_TRUE(Answer(1));  // still changed: the question comes again, and now the save goes through
     ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs));
     EXPECT_NE(ReadWholeFile(path)->find("PLAY SOUNDTRACK = NO"), std::string::npos);
 }

@@ -8,7 +8,7 @@
 namespace e2e {
 namespace {
 
-const int kPanelHeight = PanelWindowHeight(kMasterClientHeight);   // a client area as high as the top row
+const int kPanelHeight = PanelWindowHeight(kMasterClientHeight);  // a client area as high as the top row
 // Copies started together pass one at a time through a lock held for up to 10 s each.
 constexpr DWORD kCopiesSettleMs = 30000;
 
@@ -62,8 +62,8 @@ TEST_F(PanelStartup, WithoutSettingsFileShowsMasterControlCentredNearTheTop) {
 
 TEST_F(PanelStartup, VersionOfUpTo24CharactersKeepsTheTitleSuffix) {
     struct Case {
-        size_t length;        // of the VERSION value in the file
-        size_t shownLength;   // of the version in the title (the program reads at most 99 characters)
+        size_t length;       // of the VERSION value in the file
+        size_t shownLength;  // of the version in the title (the program reads at most 99 characters)
         bool suffix;
     };
     const Case cases[] = {
@@ -128,7 +128,7 @@ using SaverAtStartup = PanelTest;
 TEST_F(SaverAtStartup, RunningSaverIsClosedAndTheSaverRockerShowsIt) {
     struct Case {
         bool saverRunning;
-        const char* rockerText;   // picture references: released and pressed image
+        const char* rockerText;  // picture references: released and pressed image
     };
     const Case cases[] = {{true, qv::RockerOnImageText}, {false, qv::RockerOffImageText}};
     for (const Case& c : cases) {
@@ -205,8 +205,8 @@ TEST_F(SingleInstance, FiveCopiesStartedAtOnceLeaveOnePanel) {
     while (running().size() > 1 && GetTickCount64() < deadline) Sleep(kPollMs);
 
     const std::vector<ChildProcess*> left = running();
-    ASSERT_EQ(left.size(), 1u) << "copies still running after " << kCopiesSettleMs << " ms; panels: "
-                               << TopLevelWindows(title).size();
+    ASSERT_EQ(left.size(), 1u) << "copies still running after " << kCopiesSettleMs
+                               << " ms; panels: " << TopLevelWindows(title).size();
     HWND panel = nullptr;
     ASSERT_TRUE(WaitForPanel(title, &panel, left[0]->Pid()));
     EXPECT_TRUE(RoundTrips(panel)) << "the last copy's panel went away";

@@ -12,8 +12,9 @@
 namespace e2e {
 namespace {
 
-
-std::string Title(const std::string& layout) { return "NET ZEMO " + std::string(kVersion) + " - " + layout; }
+std::string Title(const std::string& layout) {
+    return "NET ZEMO " + std::string(kVersion) + " - " + layout;
+}
 
 // ---- real input ------------------------------------------------------------------------------
 
@@ -28,8 +29,8 @@ std::string Title(const std::string& layout) { return "NET ZEMO " + std::string(
 // Waits until the control of the panel has that text.
 ::testing::AssertionResult WaitForText(HWND panel, int id, const std::string& text) {
     if (WaitUntil([&] { return ControlText(panel, id) == text; })) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "control " << id << " shows " << Quoted(ControlText(panel, id).value_or("?"))
-                                         << ", not " << Quoted(text);
+    return ::testing::AssertionFailure() << "control " << id << " shows "
+                                         << Quoted(ControlText(panel, id).value_or("?")) << ", not " << Quoted(text);
 }
 
 class Usability : public PanelTest {
@@ -95,7 +96,8 @@ TEST_F(MinutesBox, ATypedDigitIsTakenOverByTheUpArrowOrTheUpKey) {
         ASSERT_TRUE(TypeKeys("7"));
         ASSERT_TRUE(WaitForText(panel, qv::ID_MINUTES_BOX, "7"));
         const RECT spin = WindowRect(Control(panel, qv::ID_MINUTES_SPIN));
-        ASSERT_TRUE(key ? Chord({VK_UP}) : ClickAt({(spin.left + spin.right) / 2, spin.top + 4}, Control(panel, qv::ID_MINUTES_SPIN)));
+        ASSERT_TRUE(key ? Chord({VK_UP})
+                        : ClickAt({(spin.left + spin.right) / 2, spin.top + 4}, Control(panel, qv::ID_MINUTES_SPIN)));
         EXPECT_TRUE(WaitForText(panel, qv::ID_MINUTES_BOX, "08"));
         EXPECT_TRUE(WaitUntil([&] { return FocusedWindowOf(panel) == Control(panel, qv::ID_CLOSE); }))
             << "the focus moves on to Close";
@@ -106,7 +108,6 @@ TEST_F(MinutesBox, ATypedDigitIsTakenOverByTheUpArrowOrTheUpKey) {
 // ---- the keyboard ------------------------------------------------------------------------------
 
 using Keyboard = Usability;
-
 
 int FocusedId(HWND panel) {
     HWND f = FocusedWindowOf(panel);
@@ -149,16 +150,23 @@ TEST_F(Keyboard, TabAndShiftTabWalkTheControlsInViewInReadingOrder) {
     struct Case {
         const char* arguments;
         const char* layout;
-        std::vector<int> afterClose;   // the focus after each Tab, from Close round to Close
+        std::vector<int> afterClose;  // the focus after each Tab, from Close round to Close
     };
     const Case cases[] = {
         {"", "MASTER CONTROL", {qv::ID_CALL_PLAYER, qv::ID_CALL_SAVER, qv::ID_OPTIONS, qv::ID_HELP, qv::ID_CLOSE}},
-        {"Screen Saver", "SCREEN SAVER",
-         {qv::ID_TEST, qv::ID_SELECT_VIDEO, qv::ID_SYSTEM_MON, qv::ID_PLAY_LOCATION, qv::ID_MINUTES_BOX, qv::ID_PASSWORD, qv::ID_SOUND_ROCKER, qv::ID_SAVER_ROCKER, qv::ID_CALL_PLAYER, qv::ID_CALL_SAVER,
+        {"Screen Saver",
+         "SCREEN SAVER",
+         {qv::ID_TEST, qv::ID_SELECT_VIDEO, qv::ID_SYSTEM_MON, qv::ID_PLAY_LOCATION, qv::ID_MINUTES_BOX,
+          qv::ID_PASSWORD, qv::ID_SOUND_ROCKER, qv::ID_SAVER_ROCKER, qv::ID_CALL_PLAYER, qv::ID_CALL_SAVER,
           qv::ID_OPTIONS, qv::ID_HELP, qv::ID_CLOSE}},
-        {"Extended Video Player", "MULTIMEDIA PLAYER",
-         {qv::ID_PLAY, qv::ID_SELECT_VIDEO, qv::ID_TEST_STREAM, qv::ID_STREAM_PREFS, qv::ID_CALL_PLAYER, qv::ID_CALL_SAVER, qv::ID_OPTIONS, qv::ID_HELP, qv::ID_CLOSE}},
-        {"Video", "MULTIMEDIA PLAYER", {qv::ID_PLAY, qv::ID_SELECT_VIDEO, qv::ID_CALL_PLAYER, qv::ID_CALL_SAVER, qv::ID_OPTIONS, qv::ID_HELP, qv::ID_CLOSE}},
+        {"Extended Video Player",
+         "MULTIMEDIA PLAYER",
+         {qv::ID_PLAY, qv::ID_SELECT_VIDEO, qv::ID_TEST_STREAM, qv::ID_STREAM_PREFS, qv::ID_CALL_PLAYER,
+          qv::ID_CALL_SAVER, qv::ID_OPTIONS, qv::ID_HELP, qv::ID_CLOSE}},
+        {"Video",
+         "MULTIMEDIA PLAYER",
+         {qv::ID_PLAY, qv::ID_SELECT_VIDEO, qv::ID_CALL_PLAYER, qv::ID_CALL_SAVER, qv::ID_OPTIONS, qv::ID_HELP,
+          qv::ID_CLOSE}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -205,9 +213,11 @@ TEST_F(Keyboard, TheFocusedPictureButtonShowsAFocusMark) {
     // The mark goes with the focus, and comes back with it.
     ASSERT_TRUE(Chord({VK_SHIFT, VK_TAB}));
     EXPECT_TRUE(WaitUntil([&] { return ScreenPixels(close) != closePlain; }, 3000)) << "Close shows no mark";
-    EXPECT_TRUE(WaitUntil([&] { return ScreenPixels(callPlayer) != playerFocused; }, 3000)) << "Call Player keeps its mark";
+    EXPECT_TRUE(WaitUntil([&] { return ScreenPixels(callPlayer) != playerFocused; }, 3000))
+        << "Call Player keeps its mark";
     ASSERT_TRUE(Chord({VK_TAB}));
-    EXPECT_TRUE(WaitUntil([&] { return ScreenPixels(close) == closePlain && ScreenPixels(callPlayer) == playerFocused; }, 3000))
+    EXPECT_TRUE(
+        WaitUntil([&] { return ScreenPixels(close) == closePlain && ScreenPixels(callPlayer) == playerFocused; }, 3000))
         << "the marks do not move back";
 }
 
@@ -217,7 +227,8 @@ TEST_F(Keyboard, SpaceAndEnterPressTheFocusedButtonAsAClickDoes) {
     ASSERT_TRUE(Foreground(panel));
     ASSERT_TRUE(TabTo(panel, qv::ID_CALL_SAVER));
     ASSERT_TRUE(Chord({VK_RETURN}));
-    EXPECT_TRUE(WaitUntil([&] { return ClientRect(panel).bottom == kSaverClientHeight; })) << "Enter opens the saver layout";
+    EXPECT_TRUE(WaitUntil([&] { return ClientRect(panel).bottom == kSaverClientHeight; }))
+        << "Enter opens the saver layout";
     ASSERT_TRUE(TabTo(panel, qv::ID_SOUND_ROCKER));
     ASSERT_TRUE(Chord({VK_SPACE}));
     EXPECT_TRUE(WaitForText(panel, qv::ID_SOUND_ROCKER, qv::RockerOffImageText)) << "Space flips the sound rocker";
@@ -231,12 +242,13 @@ TEST_F(Keyboard, AltWithALetterPressesItsButtonOrMovesAmongThoseThatShareIt) {
     ASSERT_TRUE(panel);
     ASSERT_TRUE(Foreground(panel));
     // C is Call Player's, Call Saver's and Close's: the focus goes round them.
-    EXPECT_EQ(Ids(FocusAfterEach(panel, {VK_MENU, 'C'}, 3)), Ids({qv::ID_CALL_PLAYER, qv::ID_CALL_SAVER, qv::ID_CLOSE}));
+    EXPECT_EQ(Ids(FocusAfterEach(panel, {VK_MENU, 'C'}, 3)),
+              Ids({qv::ID_CALL_PLAYER, qv::ID_CALL_SAVER, qv::ID_CLOSE}));
     // L and S are Play Location's and System Mon's, which the Master Control layout does not show,
     // and + is in no caption (though at the end of every picture button's image text); O opens the
     // options, and the box that comes shows that the keys before did nothing.
-    const std::vector<std::vector<WORD>> nothing = {{VK_MENU, 'L'}, {VK_MENU, 'S'}, {VK_SHIFT, VK_OEM_PLUS},
-                                                    {VK_MENU, VK_SHIFT, VK_OEM_PLUS}};
+    const std::vector<std::vector<WORD>> nothing = {
+        {VK_MENU, 'L'}, {VK_MENU, 'S'}, {VK_SHIFT, VK_OEM_PLUS}, {VK_MENU, VK_SHIFT, VK_OEM_PLUS}};
     for (const std::vector<WORD>& keys : nothing) {
         SCOPED_TRACE(Ids(std::vector<int>(keys.begin(), keys.end())));
         ASSERT_TRUE(Foreground(panel));
@@ -271,12 +283,17 @@ TEST_F(Keyboard, ThePasswordBoxTabsToItsRockerAndSpaceFlipsIt) {
     // A click into the first field gives the box the keyboard.
     ASSERT_TRUE(ClickOn(GetDlgItem(box, qv::ID_CURRENT_PASSWORD)));
     ASSERT_TRUE(WaitUntil([&] { return FocusedId(box) == qv::ID_CURRENT_PASSWORD && GetForegroundWindow() == box; }))
-        << "the focus is on " << FocusedId(box) << ", the foreground window is " << Quoted(WindowTitle(GetForegroundWindow()));
-    EXPECT_EQ(Ids(FocusAfterEach(box, {VK_TAB}, 6)), Ids({qv::ID_NEW_PASSWORD, qv::ID_RETYPE_PASSWORD, qv::ID_USE_PASSWORD_ROCKER, IDOK, IDCANCEL, qv::ID_CURRENT_PASSWORD}));
-    EXPECT_EQ(Ids(FocusAfterEach(box, {VK_SHIFT, VK_TAB}, 4)), Ids({IDCANCEL, IDOK, qv::ID_USE_PASSWORD_ROCKER, qv::ID_RETYPE_PASSWORD}));
+        << "the focus is on " << FocusedId(box) << ", the foreground window is "
+        << Quoted(WindowTitle(GetForegroundWindow()));
+    EXPECT_EQ(Ids(FocusAfterEach(box, {VK_TAB}, 6)),
+              Ids({qv::ID_NEW_PASSWORD, qv::ID_RETYPE_PASSWORD, qv::ID_USE_PASSWORD_ROCKER, IDOK, IDCANCEL,
+                   qv::ID_CURRENT_PASSWORD}));
+    EXPECT_EQ(Ids(FocusAfterEach(box, {VK_SHIFT, VK_TAB}, 4)),
+              Ids({IDCANCEL, IDOK, qv::ID_USE_PASSWORD_ROCKER, qv::ID_RETYPE_PASSWORD}));
     ASSERT_TRUE(TabTo(box, qv::ID_USE_PASSWORD_ROCKER));
     ASSERT_TRUE(Chord({VK_SPACE}));
-    EXPECT_TRUE(WaitForText(box, qv::ID_USE_PASSWORD_ROCKER, qv::RockerOffImageText)) << "Space flips the Use Password? rocker off";
+    EXPECT_TRUE(WaitForText(box, qv::ID_USE_PASSWORD_ROCKER, qv::RockerOffImageText))
+        << "Space flips the Use Password? rocker off";
     ASSERT_TRUE(Chord({VK_SPACE}));
     EXPECT_TRUE(WaitForText(box, qv::ID_USE_PASSWORD_ROCKER, qv::RockerOnImageText)) << "and on again";
     // Esc leaves the box, Enter answers the message, and the keys go on to the panel.
@@ -287,9 +304,8 @@ TEST_F(Keyboard, ThePasswordBoxTabsToItsRockerAndSpaceFlipsIt) {
     ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == message; })) << "the message has not the keyboard";
     ASSERT_TRUE(Chord({VK_RETURN}));
     ASSERT_TRUE(WaitUntil([message] { return !IsWindow(message); })) << "Enter leaves the message open";
-    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == panel; })) << "the panel does not get the keyboard back; "
-                                                                         << Quoted(WindowTitle(GetForegroundWindow()))
-                                                                         << " has it";
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == panel; }))
+        << "the panel does not get the keyboard back; " << Quoted(WindowTitle(GetForegroundWindow())) << " has it";
     ASSERT_TRUE(Chord({VK_MENU, 'O'}));
     HWND options = WaitForChoiceBoxOf(process_->Pid());
     ASSERT_TRUE(options) << "Alt+O after the password box opens nothing";
@@ -301,7 +317,7 @@ TEST_F(Keyboard, TheClosePromptAnswersYNAndEsc) {
     struct Case {
         WORD key;
         bool ends;
-        const char* soundtrack;   // PLAY SOUNDTRACK in the file afterwards
+        const char* soundtrack;  // PLAY SOUNDTRACK in the file afterwards
     };
     const Case cases[] = {{'Y', true, "NO"}, {'N', true, "YES"}, {VK_ESCAPE, false, "YES"}};
     for (const Case& c : cases) {
@@ -319,7 +335,8 @@ TEST_F(Keyboard, TheClosePromptAnswersYNAndEsc) {
         EXPECT_EQ(process_->WaitForExit(c.ends ? kExitTimeoutMs : 300), c.ends);
         const auto saved = ReadWholeFile(WindowsFile("TARVOLT.INI"));
         ASSERT_TRUE(saved);
-        EXPECT_NE(saved->find(std::string("\r\nPLAY SOUNDTRACK = ") + c.soundtrack + "\r\n"), std::string::npos) << *saved;
+        EXPECT_NE(saved->find(std::string("\r\nPLAY SOUNDTRACK = ") + c.soundtrack + "\r\n"), std::string::npos)
+            << *saved;
         EndStartedProcesses();
     }
 }
@@ -327,7 +344,6 @@ TEST_F(Keyboard, TheClosePromptAnswersYNAndEsc) {
 // ---- texts that fit ------------------------------------------------------------------------------
 
 using TextFits = Usability;
-
 
 std::string ClassName(HWND w) {
     char name[32] = {};
@@ -362,11 +378,13 @@ std::vector<std::string> ExpectTextsFit(HWND top) {
     for (HWND c = GetWindow(top, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         const std::string cls = ClassName(c);
         const LONG style = GetWindowLongA(c, GWL_STYLE);
-        const bool drawsText = (cls == "static" && (style & SS_TYPEMASK) <= SS_LEFTNOWORDWRAP && (style & SS_TYPEMASK) != SS_ICON) ||
-                               cls == "edit" || (cls == "button" && (style & BS_TYPEMASK) <= BS_DEFPUSHBUTTON);
+        const bool drawsText =
+            (cls == "static" && (style & SS_TYPEMASK) <= SS_LEFTNOWORDWRAP && (style & SS_TYPEMASK) != SS_ICON) ||
+            cls == "edit" || (cls == "button" && (style & BS_TYPEMASK) <= BS_DEFPUSHBUTTON);
         char buffer[1024] = {};
         DWORD_PTR length = 0;
-        SendMessageTimeoutA(c, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000, &length);
+        SendMessageTimeoutA(c, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000,
+                            &length);
         const std::string text(buffer, std::min<size_t>(length, sizeof buffer - 1));
         if (!drawsText || text.empty() || !InView(top, c)) continue;
         const std::optional<LRESULT> extent = MeasureInProgram(top, c, 0);
@@ -407,7 +425,8 @@ TEST_F(TextFits, EveryLabelOfEveryLayoutFitsOnOneLine) {
     ASSERT_TRUE(PostCommand(panel, qv::ID_CALL_SAVER));
     ASSERT_TRUE(WaitUntil([&] { return ClientRect(panel).bottom == kSaverClientHeight; }));
     const std::vector<std::string> saver = ExpectTextsFit(panel);
-    for (const char* t : {"Media File is sea waves.mpg", "Start After", "05", "Minute(s)", "Sound Once", "Screen Saver"})
+    for (const char* t :
+         {"Media File is sea waves.mpg", "Start After", "05", "Minute(s)", "Sound Once", "Screen Saver"})
         EXPECT_TRUE(Has(saver, t)) << Quoted(t) << " is measured; measured: " << QuotedList(saver);
     ASSERT_TRUE(PostCommand(panel, qv::ID_CALL_PLAYER));
     ASSERT_TRUE(WaitUntil([&] { return ClientRect(panel).bottom == kExtendedClientHeight; }));
@@ -428,7 +447,8 @@ TEST_F(TextFits, EveryTextOfThePasswordBoxAndTheChoiceBoxesFits) {
         ASSERT_TRUE(box) << "no password box";
         const std::vector<std::string> texts = ExpectTextsFit(box);
         EXPECT_TRUE(Has(texts, "Retype New Password")) << QuotedList(texts);
-        EXPECT_TRUE(Has(texts, *password ? "Enter Current and New Password" : "Enter New Password")) << QuotedList(texts);
+        EXPECT_TRUE(Has(texts, *password ? "Enter Current and New Password" : "Enter New Password"))
+            << QuotedList(texts);
         PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
         ASSERT_TRUE(WaitUntil([box] { return !IsWindow(box); })) << "Cancel leaves the password box open";
         HWND message = WaitForChoiceBoxOf(process_->Pid());
@@ -490,15 +510,18 @@ TEST_F(HelpFile, AMissingHelpFileIsReportedByThePanelWhichGoesOn) {
         std::function<::testing::AssertionResult(HWND panel, DWORD pid)> open;
     };
     const Case cases[] = {
-        {"F1", [](HWND panel, DWORD) -> ::testing::AssertionResult {
+        {"F1",
+         [](HWND panel, DWORD) -> ::testing::AssertionResult {
              if (auto r = Foreground(panel); !r) return r;
              return Chord({VK_F1});
          }},
-        {"Help?", [](HWND panel, DWORD) -> ::testing::AssertionResult {
+        {"Help?",
+         [](HWND panel, DWORD) -> ::testing::AssertionResult {
              if (PostCommand(panel, qv::ID_HELP)) return ::testing::AssertionSuccess();
              return ::testing::AssertionFailure() << "cannot post Help?";
          }},
-        {"NET ZEMO in the options box", [](HWND panel, DWORD pid) -> ::testing::AssertionResult {
+        {"NET ZEMO in the options box",
+         [](HWND panel, DWORD pid) -> ::testing::AssertionResult {
              if (!PostCommand(panel, qv::ID_OPTIONS)) return ::testing::AssertionFailure() << "cannot post Options";
              HWND options = WaitForChoiceBoxOf(pid);
              if (!options) return ::testing::AssertionFailure() << "no options box";

@@ -27,15 +27,19 @@ protected:
 };
 
 TEST_F(Buttons, EveryPictureButtonShowsItsReleasedImageAndItsPressedImageWhileHeld) {
-    struct Case { std::uint16_t id; const char* out; const char* in; };
+    struct Case {
+        std::uint16_t id;
+        const char* out;
+        const char* in;
+    };
     const Case cases[] = {
-        {qv::ID_CLOSE, "POWR_OUT", "POWR_IN"},       {qv::ID_PASSWORD, "PASS_OUT", "PASS_IN"},
-        {qv::ID_SOUND_ROCKER, "ROCK_OUT", "ROCK_IN"}, {qv::ID_SAVER_ROCKER, "ROCK_OUT", "ROCK_IN"},
-        {qv::ID_SELECT_VIDEO, "SELE_OUT", "SELE_IN"}, {qv::ID_SYSTEM_MON, "SYSM_OUT", "SYSM_IN"},
+        {qv::ID_CLOSE, "POWR_OUT", "POWR_IN"},         {qv::ID_PASSWORD, "PASS_OUT", "PASS_IN"},
+        {qv::ID_SOUND_ROCKER, "ROCK_OUT", "ROCK_IN"},  {qv::ID_SAVER_ROCKER, "ROCK_OUT", "ROCK_IN"},
+        {qv::ID_SELECT_VIDEO, "SELE_OUT", "SELE_IN"},  {qv::ID_SYSTEM_MON, "SYSM_OUT", "SYSM_IN"},
         {qv::ID_PLAY_LOCATION, "LOCA_OUT", "LOCA_IN"}, {qv::ID_OPTIONS, "OPTN_OUT", "OPTN_IN"},
-        {qv::ID_TEST, "TEST_OUT", "TEST_IN"},         {qv::ID_HELP, "HELP_OUT", "HELP_IN"},
-        {qv::ID_PLAY, "PLAY_OUT", "PLAY_IN"},         {qv::ID_CALL_SAVER, "SAVE_OUT", "SAVE_IN"},
-        {qv::ID_CALL_PLAYER, "VIDO_OUT", "VIDO_IN"},  {qv::ID_STREAM_PREFS, "OSTR_OUT", "OSTR_IN"},
+        {qv::ID_TEST, "TEST_OUT", "TEST_IN"},          {qv::ID_HELP, "HELP_OUT", "HELP_IN"},
+        {qv::ID_PLAY, "PLAY_OUT", "PLAY_IN"},          {qv::ID_CALL_SAVER, "SAVE_OUT", "SAVE_IN"},
+        {qv::ID_CALL_PLAYER, "VIDO_OUT", "VIDO_IN"},   {qv::ID_STREAM_PREFS, "OSTR_OUT", "OSTR_IN"},
         {qv::ID_TEST_STREAM, "TSTR_OUT", "TSTR_IN"},
     };
     for (const Case& c : cases) {
@@ -47,10 +51,14 @@ TEST_F(Buttons, EveryPictureButtonShowsItsReleasedImageAndItsPressedImageWhileHe
 }
 
 TEST_F(Buttons, DrawingRuleReadsTheImageText) {
-    struct Case { const char* text; bool pressed; const char* drawn; };
+    struct Case {
+        const char* text;
+        bool pressed;
+        const char* drawn;
+    };
     const Case cases[] = {
-        {"5,6 &+", false, "ROCK_OUT"}, {"5,6 &+", true, "ROCK_IN"}, {"6,5 &+", false, "ROCK_IN"},
-        {"&Close", false, "nothing"},  {"0,6 &+", false, "nothing"}, {"5,0 &+", true, "nothing"},
+        {"5,6 &+", false, "ROCK_OUT"}, {"5,6 &+", true, "ROCK_IN"},   {"6,5 &+", false, "ROCK_IN"},
+        {"&Close", false, "nothing"},  {"0,6 &+", false, "nothing"},  {"5,0 &+", true, "nothing"},
         {"5", true, "nothing"},        {"99,1 &+", false, "nothing"}, {"", false, "nothing"},
     };
     for (const Case& c : cases) {

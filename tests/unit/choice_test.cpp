@@ -11,14 +11,13 @@ using Lines = std::vector<std::string>;
 namespace {
 
 TEST(ChoiceParsing, TextSplitsAtBarsAndBackslashesMakeCharactersLiteral) {
-    struct Case { const char* text; Lines lines; };
+    struct Case {
+        const char* text;
+        Lines lines;
+    };
     const Case cases[] = {
-        {"one", {"one"}},
-        {"a|b|c", {"a", "b", "c"}},
-        {"a||b", {"a", "", "b"}},
-        {"a\\|b", {"a|b"}},
-        {"C:\\\\X\\\\Y", {"C:\\X\\Y"}},
-        {"end\\", {"end\\"}},
+        {"one", {"one"}},   {"a|b|c", {"a", "b", "c"}},     {"a||b", {"a", "", "b"}},
+        {"a\\|b", {"a|b"}}, {"C:\\\\X\\\\Y", {"C:\\X\\Y"}}, {"end\\", {"end\\"}},
         {"", {""}},
     };
     for (const Case& c : cases) EXPECT_EQ(qv::ChoiceLines(c.text), c.lines) << c.text;
@@ -28,7 +27,8 @@ TEST(ChoiceParsing, TextSplitsAtBarsAndBackslashesMakeCharactersLiteral) {
 
 TEST(ChoiceParsing, ButtonsSplitAtBarsWithAccessKeysAndAtMostEight) {
     EXPECT_EQ(qv::ChoiceButtons("Yes|No|Cancel"), (Lines{"Yes", "No", "Cancel"}));
-    EXPECT_EQ(qv::ChoiceButtons("NET _ZEMO|_Tarvolt|V_antrel|_Cancel"), (Lines{"NET &ZEMO", "&Tarvolt", "V&antrel", "&Cancel"}));
+    EXPECT_EQ(qv::ChoiceButtons("NET _ZEMO|_Tarvolt|V_antrel|_Cancel"),
+              (Lines{"NET &ZEMO", "&Tarvolt", "V&antrel", "&Cancel"}));
     EXPECT_EQ(qv::ChoiceButtons("R&D"), (Lines{"R&&D"}));
     EXPECT_EQ(qv::ChoiceButtons("1|2|3|4|5|6|7|8|9|10").size(), 8u);
 }
@@ -66,7 +66,8 @@ TEST_F(ChoiceBox, ShowsIconLinesAndButtonsAndAnswersEachWayOfClosing) {
             caption = memplat::Find(box())->text;
             c.act();
         }});
-        EXPECT_EQ(qv::AskChoice(2, "Video playback location:| - Always Centered", 2, "Center|Random|Tiled|Full"), c.expected);
+        EXPECT_EQ(qv::AskChoice(2, "Video playback location:| - Always Centered", 2, "Center|Random|Tiled|Full"),
+                  c.expected);
         EXPECT_EQ(icon, plat::Icon::Question);
         EXPECT_EQ(caption, "NET ZEMO XXXXX - MASTER CONTROL");
         EXPECT_FALSE(memplat::TopLevel(plat::WindowClass::Dialog)) << "the box is gone";
@@ -75,7 +76,7 @@ TEST_F(ChoiceBox, ShowsIconLinesAndButtonsAndAnswersEachWayOfClosing) {
 
 TEST_F(ChoiceBox, DrainsWaitingMessagesBeforeItShows) {
     plat::Window ime = plat::FindWindowByTitle("Default IME");
-    memplat::Post(ime, plat::WM_COMMAND, 101, 0);   // would answer the box if it were still waiting
+    memplat::Post(ime, plat::WM_COMMAND, 101, 0);  // would answer the box if it were still waiting
     memplat::Script({AnswerChoice(1)});
     EXPECT_EQ(qv::AskChoice(1, "x", 1, "_OK|Other"), 1);
     EXPECT_TRUE(memplat::S().queue.empty());

@@ -20,7 +20,7 @@ class Dispatch : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        qv::Settings.AnimationFile = "D:\\CLIPS\\SEA.MPG";   // read before the panel is built
+        qv::Settings.AnimationFile = "D:\\CLIPS\\SEA.MPG";  // read before the panel is built
         StandPanel("C:\\NETZEMO\\");
         memplat::PutFile("C:\\NETZEMO\\NET_ZEMO.HLP", "help");
         // Whatever box a command opens is answered with Esc.
@@ -89,7 +89,7 @@ TEST_F(Dispatch, EachCommandReachesItsActionAndNoOther) {
 TEST_F(Dispatch, OnlyTheSettingCommandsMarkTheSettingsAsChanged) {
     struct Case {
         std::uint16_t id;
-        const char* layout;   // the layout shown when the command comes
+        const char* layout;  // the layout shown when the command comes
         bool marks;
     };
     const Case cases[] = {
@@ -104,10 +104,10 @@ TEST_F(Dispatch, OnlyTheSettingCommandsMarkTheSettingsAsChanged) {
         {qv::ID_SELECT_VIDEO, "", false},
         {qv::ID_SELECT_VIDEO, "Screen Saver", true},
         {qv::ID_SELECT_VIDEO, "Extended Video Player", false},
-        {qv::ID_PLAY_LOCATION, "", true},   // whatever the answer
+        {qv::ID_PLAY_LOCATION, "", true},  // whatever the answer
         {qv::ID_SYSTEM_MON, "", true},
         {qv::ID_SOUND_ROCKER, "", true},
-        {qv::ID_PASSWORD, "", false},       // the box marks its own changes; cancelled here
+        {qv::ID_PASSWORD, "", false},  // the box marks its own changes; cancelled here
         {qv::ID_SAVER_ROCKER, "", true},
     };
     for (const Case& c : cases) {
@@ -129,7 +129,12 @@ TEST_F(Dispatch, IdsOutsideTheTableDoNothing) {
 }
 
 TEST_F(Dispatch, TheMediaFileLabelShowsTheChosenNameInLowerCase) {
-    struct Case { const char* name; std::optional<std::string> chosen; const char* label; const char* stored; };
+    struct Case {
+        const char* name;
+        std::optional<std::string> chosen;
+        const char* label;
+        const char* stored;
+    };
     const Case cases[] = {
         {"a file chosen", "D:\\CLIPS\\WAVES.AVI", "Media File is waves.avi", "D:\\CLIPS\\WAVES.AVI"},
         {"accented capitals", "D:\\CLIPS\\\xC9T\xC9.AVI", "Media File is \xE9t\xE9.avi", "D:\\CLIPS\\\xC9T\xC9.AVI"},
@@ -147,7 +152,10 @@ TEST_F(Dispatch, TheMediaFileLabelShowsTheChosenNameInLowerCase) {
 }
 
 TEST_F(Dispatch, RockersFlipAndTwoPressesStillCountAsAChange) {
-    struct Case { std::uint16_t id; std::uint8_t* state; };
+    struct Case {
+        std::uint16_t id;
+        std::uint8_t* state;
+    };
     const Case cases[] = {
         {qv::ID_SOUND_ROCKER, &qv::Settings.soundRockerState},
         {qv::ID_SAVER_ROCKER, &qv::Rockers.saverRockerState},
@@ -166,11 +174,11 @@ TEST_F(Dispatch, RockersFlipAndTwoPressesStillCountAsAChange) {
 
 TEST_F(Dispatch, ThePasswordCommandStoresWhatTheBoxReturns) {
     memplat::Script({[] {
-                         plat::Window box = memplat::TopLevel(plat::WindowClass::Dialog);
-                         memplat::Type(plat::GetDlgItem(box, 402), "secret");
-                         memplat::Type(plat::GetDlgItem(box, 403), "SECRET");
-                         memplat::ClickId(box, plat::IDOK);
-                     }});
+        plat::Window box = memplat::TopLevel(plat::WindowClass::Dialog);
+        memplat::Type(plat::GetDlgItem(box, 402), "secret");
+        memplat::Type(plat::GetDlgItem(box, 403), "SECRET");
+        memplat::ClickId(box, plat::IDOK);
+    }});
     Dispatched(qv::ID_PASSWORD);
     EXPECT_EQ(qv::Settings.Password, "SECRET");
     EXPECT_TRUE(qv::Program.SettingsChanged);

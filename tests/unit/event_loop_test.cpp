@@ -37,7 +37,7 @@ protected:
 TEST_F(EventLoop, ClosePromptAsksAboutChangesAndActsOnEachAnswer) {
     struct Case {
         const char* name;
-        std::vector<int> answers;   // one per close, the last one ends the program
+        std::vector<int> answers;  // one per close, the last one ends the program
         bool saved;
     };
     const Case cases[] = {
@@ -117,7 +117,7 @@ TEST_F(EventLoop, AnnouncementReachingAnotherWindowOfTheThreadIsIgnored) {
 TEST_F(EventLoop, OnlyThePanelsOwnMessagesCount) {
     struct Case {
         const char* name;
-        bool toIme;   // posted to the thread's IME window instead of the panel
+        bool toIme;  // posted to the thread's IME window instead of the panel
         std::uint32_t message;
         std::uintptr_t wParam;
     };
@@ -157,16 +157,16 @@ TEST_F(EventLoop, OnlyThePanelsOwnMessagesCount) {
 // A panel out of the way of a stream program closes for a newly started copy: it comes back, asks
 // nothing, drops its change and announces its close.
 TEST_F(EventLoop, APanelWaitingForAStreamProgramLetsAHandOverThrough) {
-    const int code = RunWith("", {ClickPanel(qv::ID_SOUND_ROCKER), ClickPanel(qv::ID_TEST_STREAM),
-                                  PostToPanel(qv::SiblingStartedMessage), PostToPanel(qv::PanelSyncMessage),
-                                  // Only reached when the announcement was lost: the program ends, the
-                                  // panel is closed by hand.
-                                  [] { memplat::EndProgram(memplat::S().started.at(0).id); },
-                                  ClickPanel(qv::ID_CLOSE), AnswerChoice(2)});
+    const int code = RunWith(
+        "", {ClickPanel(qv::ID_SOUND_ROCKER), ClickPanel(qv::ID_TEST_STREAM), PostToPanel(qv::SiblingStartedMessage),
+             PostToPanel(qv::PanelSyncMessage),
+             // Only reached when the announcement was lost: the program ends, the
+             // panel is closed by hand.
+             [] { memplat::EndProgram(memplat::S().started.at(0).id); }, ClickPanel(qv::ID_CLOSE), AnswerChoice(2)});
     EXPECT_EQ(code, 0);
-    EXPECT_SEQUENCE(std::vector<std::string>({"Move panel", "Destroy panel"}),
-                    ({"Move panel 101,10 437x66", "Move panel -800,10 100x100", "Move panel 101,10 437x66",
-                      "Destroy panel"}));
+    EXPECT_SEQUENCE(
+        std::vector<std::string>({"Move panel", "Destroy panel"}),
+        ({"Move panel 101,10 437x66", "Move panel -800,10 100x100", "Move panel 101,10 437x66", "Destroy panel"}));
     EXPECT_EQ(Count("Create Dialog"), 0u) << "no question";
     EXPECT_FALSE(Saved());
     EXPECT_EQ(Count("Broadcast 0x9999"), 2u);
@@ -226,7 +226,8 @@ TEST_F(EventLoop, IdleLoopsWaitForTheNextMessageWithoutATimeLimit) {
 
 TEST_F(EventLoop, F1OpensTheHelpContents) {
     RunWith("", {[] { memplat::Key(qv::Panel.closeButton, plat::VK_F1); }, ClickPanel(qv::ID_CLOSE)});
-    EXPECT_SEQUENCE({"WinHelp"}, ({"WinHelp panel C:\\NETZEMO\\NET_ZEMO.HLP 3", "WinHelp panel C:\\NETZEMO\\TARVOLT.HLP 2"}));
+    EXPECT_SEQUENCE({"WinHelp"},
+                    ({"WinHelp panel C:\\NETZEMO\\NET_ZEMO.HLP 3", "WinHelp panel C:\\NETZEMO\\TARVOLT.HLP 2"}));
 }
 
 TEST_F(EventLoop, StreamOnTheCommandLineIsBroadcastOnce) {
@@ -251,7 +252,7 @@ TEST_F(EventLoop, YesTellsTheOtherProgramsAfterTheFileIsWrittenAndAFailedSaveTel
     const std::string sync = "Broadcast 0x9999 0 0";
     struct Case {
         const char* name;
-        int failures;   // saves that fail before one goes through
+        int failures;  // saves that fail before one goes through
         std::vector<std::string> sequence;
     };
     const Case cases[] = {
@@ -339,13 +340,16 @@ TEST_F(EventLoop, EveryKindOfSaveFaultIsReportedAndKeepsThePanelOpenWithItsChang
     struct Case {
         const char* name;
         F fault;
-        int times;    // how often the fault strikes; -1 for the whole first save
-        bool fails;   // whether the first save fails
+        int times;   // how often the fault strikes; -1 for the whole first save
+        bool fails;  // whether the first save fails
     };
     const Case cases[] = {
-        {"create", F::Create, 1, true},    {"write", F::Write, 1, true},
-        {"flush", F::Flush, 1, true},      {"close", F::Close, 1, true},
-        {"replace", F::Replace, 1, true},  {"target held open", F::Busy, -1, true},
+        {"create", F::Create, 1, true},
+        {"write", F::Write, 1, true},
+        {"flush", F::Flush, 1, true},
+        {"close", F::Close, 1, true},
+        {"replace", F::Replace, 1, true},
+        {"target held open", F::Busy, -1, true},
         {"target held open briefly", F::Busy, 3, false},
     };
     const std::string old = MinimalSettingsFile();
@@ -368,7 +372,7 @@ TEST_F(EventLoop, EveryKindOfSaveFaultIsReportedAndKeepsThePanelOpenWithItsChang
                 seen.message = BoxLines();
                 seen.file = memplat::File(kIni);
                 seen.temporaryLeft = memplat::File("C:\\WINDOWS\\TARVOLT.INI.NEW").has_value();
-                memplat::S().fault = F::None;   // the cause has gone away
+                memplat::S().fault = F::None;  // the cause has gone away
                 AnswerChoice(1)();
             });
             steps.push_back([&] {

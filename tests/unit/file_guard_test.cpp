@@ -45,9 +45,9 @@ TEST_F(FileGuard, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo) {
     const std::string changed = kFile + "PASSWORD = NEW\r\nADDED LINE = 1\r\n";
     struct Case {
         const char* name;
-        std::optional<std::string> onDisk;   // what another program leaves; nothing: it deleted the file
-        int answer;                          // 0: no question expected
-        std::optional<std::string> after;    // nothing: the panel's save
+        std::optional<std::string> onDisk;  // what another program leaves; nothing: it deleted the file
+        int answer;                         // 0: no question expected
+        std::optional<std::string> after;   // nothing: the panel's save
     };
     const Case cases[] = {
         {"unchanged: no question", kFile, 0, std::nullopt},
@@ -61,15 +61,18 @@ TEST_F(FileGuard, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo) {
         SetUp();
         Lines question, lines, buttons;
         std::vector<Step> steps = {[&] {
-                                       if (c.onDisk) memplat::PutFile(kIni, *c.onDisk);
-                                       else plat::DeleteFile(kIni);
+                                       if (c.onDisk)
+                                           memplat::PutFile(kIni, *c.onDisk);
+                                       else
+                                           plat::DeleteFile(kIni);
                                    },
                                    ClickPanel(qv::ID_SOUND_ROCKER), ClickPanel(qv::ID_CLOSE), Note(question, 1)};
         if (c.answer) steps.push_back(Note(lines, c.answer, &buttons));
         EXPECT_EQ(RunWith("", steps), 0);
         EXPECT_EQ(question, kQuestion);
         if (c.answer) {
-            EXPECT_EQ(lines, (Lines{"Another program has changed the settings file.", kIni, "Overwrite it with the panel's settings?"}));
+            EXPECT_EQ(lines, (Lines{"Another program has changed the settings file.", kIni,
+                                    "Overwrite it with the panel's settings?"}));
             EXPECT_EQ(buttons, kButtons);
         }
         EXPECT_FALSE(plat::IsWindow(memplat::TopLevel(plat::WindowClass::Dialog))) << "no further box";
@@ -86,8 +89,8 @@ TEST_F(FileGuard, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo) {
 TEST_F(FileGuard, AFileHeldOpenAtStartIsWaitedForBrieflyThenToldAndNeverReplacedUnasked) {
     struct Case {
         const char* name;
-        int heldMs;   // how long another program holds the file open from the start
-        int answer;   // at the question before the save; 0: no question expected
+        int heldMs;  // how long another program holds the file open from the start
+        int answer;  // at the question before the save; 0: no question expected
     };
     const Case cases[] = {
         {"held briefly: read", 200, 0},

@@ -14,8 +14,15 @@ namespace {
 
 const Lines kMpeg = {"MPEG Files", "*.MP?;*.M?5;*.DAT"};
 const Lines kClosing = {"Audio Files", "*.WAV;*.MID;*.SND", "All Files", "*.*", ""};
-const Lines kNtList = {"MPEG Files", "*.MP?;*.M?5;*.DAT", "Video For Windows", "*.AVI", "Quicktime Files", "*.MOV",
-                       "All Files", "*.*", ""};
+const Lines kNtList = {"MPEG Files",
+                       "*.MP?;*.M?5;*.DAT",
+                       "Video For Windows",
+                       "*.AVI",
+                       "Quicktime Files",
+                       "*.MOV",
+                       "All Files",
+                       "*.*",
+                       ""};
 
 // MPEG pair, the pairs in between, then the closing pairs.
 Lines ListWith(const Lines& pairs) {
@@ -46,7 +53,9 @@ struct Devices {
     }
 };
 
-Lines Build(const std::string& winIni, Devices& devices) { return qv::WinIniFileFilterList(winIni, devices.Lookup()); }
+Lines Build(const std::string& winIni, Devices& devices) {
+    return qv::WinIniFileFilterList(winIni, devices.Lookup());
+}
 
 TEST(FilterList, WithoutASectionOrWithItsHeaderLastOnlyTheFixedPairs) {
     const char* const files[] = {
@@ -68,11 +77,20 @@ TEST(FilterList, WithoutASectionOrWithItsHeaderLastOnlyTheFixedPairs) {
 TEST(FilterList, EveryIgnoreRuleLeavesItsLineOut) {
     Devices devices{{{"QTWVideo", "QuickTime Video"}}, {}};
     const Lines lines = {
-        ";flc=animation",  "cmv=CorelMov",  "jpg=x",       "pic=x",          "awa=x",        "awm=x",
-        "mmm=x",           "gda=GDAnim",    "mmv=MMMovie", "snd=Sound",      "xyz=SoundRec", "rmi=MIDI",
-        "wav=x",           "aif=Audio",     "m15=x",       "m75=x",          "mpg=x",        "mpe=x",
-        "mpa=x",           "mp2=x",         "mpv=x",       "dat=x",          "xyz=MPEGVideo", "zmv=ZemoVideo",
-        "seq=Sequencer",   "",              " avi=AVIVideo", "mov=QTWVideo",
+        ";flc=animation", "cmv=CorelMov",
+        "jpg=x",          "pic=x",
+        "awa=x",          "awm=x",
+        "mmm=x",          "gda=GDAnim",
+        "mmv=MMMovie",    "snd=Sound",
+        "xyz=SoundRec",   "rmi=MIDI",
+        "wav=x",          "aif=Audio",
+        "m15=x",          "m75=x",
+        "mpg=x",          "mpe=x",
+        "mpa=x",          "mp2=x",
+        "mpv=x",          "dat=x",
+        "xyz=MPEGVideo",  "zmv=ZemoVideo",
+        "seq=Sequencer",  "",
+        " avi=AVIVideo",  "mov=QTWVideo",
     };
     EXPECT_EQ(Build(Section(lines), devices), ListWith({"QuickTime Video", "*.MOV"}));
     EXPECT_EQ(devices.asked, Lines{"QTWVideo"}) << "ignored lines are not parsed";
@@ -94,21 +112,25 @@ TEST(FilterList, EqualDescriptionsShareAPairInFileOrder) {
 TEST(FilterList, AFullPatternListOverflowsIntoMorePairsWithoutASecondMore) {
     Devices devices{{{"Animation", "Animation"}, {"QTWVideo", "QuickTime Video"}}, {}};
     // 12 characters take no further pattern; 11 take one more.
-    const Lines lines = {"aaaa=Animation", "bbb=Animation", "ccc=Animation", "ddd=Animation", "mov=QTWVideo",
-                         "ee=Animation", "fff=Animation"};
+    const Lines lines = {"aaaa=Animation", "bbb=Animation", "ccc=Animation", "ddd=Animation",
+                         "mov=QTWVideo",   "ee=Animation",  "fff=Animation"};
     EXPECT_EQ(Build(Section(lines), devices), ListWith({
-        "Animation", "*.AAAA;*.BBB",
-        "More Animation", "*.CCC;*.DDD;*.EE",
-        "More Animation", "*.FFF",
-        "QuickTime Video", "*.MOV",
-    }));
+                                                  "Animation",
+                                                  "*.AAAA;*.BBB",
+                                                  "More Animation",
+                                                  "*.CCC;*.DDD;*.EE",
+                                                  "More Animation",
+                                                  "*.FFF",
+                                                  "QuickTime Video",
+                                                  "*.MOV",
+                                              }));
 }
 
 TEST(FilterList, DescriptionsComeFromTheReturnedCount) {
     struct Case {
         const char* name;
         const char* answer;
-        Lines pair;   // nothing: the entry forms no pair
+        Lines pair;  // nothing: the entry forms no pair
     };
     const Case cases[] = {
         {"a description", "Video for Windows", {"Video for Windows", "*.FLI"}},
@@ -209,11 +231,11 @@ TEST_F(BuildFilterList, OtherSystemsReadWinIniAndAskMplayerIni) {
     // keeps the device name as the description.
     EXPECT_EQ(qv::FileFilterList, ListWith({"QuickTime Video", "*.MOV", "Animation", "*.FLI", "unknown", "*.FLC"}));
     EXPECT_SEQUENCE(Lines({"ReadFile", "GetProfile"}), ({
-        "ReadFile C:\\WINDOWS\\WIN.INI",
-        "GetProfile MPLAYER.INI [Devices] QTWVideo",
-        "GetProfile MPLAYER.INI [Devices] animation",
-        "GetProfile MPLAYER.INI [Devices] unknown",
-    }));
+                                                           "ReadFile C:\\WINDOWS\\WIN.INI",
+                                                           "GetProfile MPLAYER.INI [Devices] QTWVideo",
+                                                           "GetProfile MPLAYER.INI [Devices] animation",
+                                                           "GetProfile MPLAYER.INI [Devices] unknown",
+                                                       }));
 }
 
 TEST_F(BuildFilterList, AnUnreadableWinIniCountsAsOneWithoutTheSection) {

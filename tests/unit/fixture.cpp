@@ -5,7 +5,8 @@
 
 namespace qvtest {
 
-::testing::AssertionResult SameSequence(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
+::testing::AssertionResult SameSequence(const std::vector<std::string>& expected,
+                                        const std::vector<std::string>& actual) {
     if (expected == actual) return ::testing::AssertionSuccess();
     std::ostringstream out;
     out << "sequences differ\n";
@@ -13,7 +14,8 @@ namespace qvtest {
     for (size_t i = 0; i < n; ++i) {
         const std::string e = i < expected.size() ? expected[i] : "(nothing)";
         const std::string a = i < actual.size() ? actual[i] : "(nothing)";
-        out << (e == a ? "   " : " ! ") << i << ": expected " << e << "\n" << "        actual   " << a << "\n";
+        out << (e == a ? "   " : " ! ") << i << ": expected " << e << "\n"
+            << "        actual   " << a << "\n";
     }
     return ::testing::AssertionFailure() << out.str();
 }
@@ -70,8 +72,12 @@ std::vector<std::string> BoxChildren(plat::WindowClass kind, bool defaultOnly) {
 }
 }  // namespace
 
-std::vector<std::string> BoxLines() { return BoxChildren(plat::WindowClass::Static, false); }
-std::vector<std::string> BoxButtons() { return BoxChildren(plat::WindowClass::Button, false); }
+std::vector<std::string> BoxLines() {
+    return BoxChildren(plat::WindowClass::Static, false);
+}
+std::vector<std::string> BoxButtons() {
+    return BoxChildren(plat::WindowClass::Button, false);
+}
 std::string BoxDefault() {
     auto d = BoxChildren(plat::WindowClass::Button, true);
     return d.empty() ? "" : d.front();

@@ -24,11 +24,12 @@ protected:
     }
 };
 
-::testing::AssertionResult SameSequence(const std::vector<std::string>& expected, const std::vector<std::string>& actual);
+::testing::AssertionResult SameSequence(const std::vector<std::string>& expected,
+                                        const std::vector<std::string>& actual);
 
 // The log lines starting with one of the prefixes must be exactly `expected`.
 #define EXPECT_SEQUENCE(prefixes, ...) \
-    EXPECT_TRUE(::qvtest::SameSequence(std::vector<std::string>__VA_ARGS__, ::memplat::LogLines(prefixes)))
+    EXPECT_TRUE(::qvtest::SameSequence(std::vector<std::string> __VA_ARGS__, ::memplat::LogLines(prefixes)))
 
 }  // namespace qvtest
 

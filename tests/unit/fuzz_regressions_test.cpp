@@ -11,13 +11,15 @@
 
 namespace {
 
-std::string PathIn(const std::string& directory) { return qv::SaverCommandPath(directory, qv::SaverProgram); }
+std::string PathIn(const std::string& directory) {
+    return qv::SaverCommandPath(directory, qv::SaverProgram);
+}
 
-const std::string P = PathIn("C:\\NETZEMO\\");     // C:\NETZEMO\QVSAVER.EXE
+const std::string P = PathIn("C:\\NETZEMO\\");  // C:\NETZEMO\QVSAVER.EXE
 const std::string p = qv::LowerCase(P);
-const std::string N = PathIn("\\NETZEMO\\");       // \NETZEMO\QVSAVER.EXE, the end of P
-const std::string C = PathIn(",X\\");              // ,X\QVSAVER.EXE: begins with a separator
-const std::string B = PathIn(" ");                 // " \QVSAVER.EXE": begins with a blank
+const std::string N = PathIn("\\NETZEMO\\");  // \NETZEMO\QVSAVER.EXE, the end of P
+const std::string C = PathIn(",X\\");         // ,X\QVSAVER.EXE: begins with a separator
+const std::string B = PathIn(" ");            // " \QVSAVER.EXE": begins with a blank
 
 // Inputs on which the editor that looked for the path as a part of the text cut other entries. Read
 // entry by entry, an entry that only contains the path, or a path with separators that stands
@@ -26,15 +28,18 @@ struct OffCase {
     const char* name;
     std::string path;
     std::string run;
-    std::optional<std::string> off;   // what switching off writes now; nothing: "Run" is left alone
-    std::string before;               // what the old editor wrote
+    std::optional<std::string> off;  // what switching off writes now; nothing: "Run" is left alone
+    std::string before;              // what the old editor wrote
 };
 
 const OffCase kOffCases[] = {
     {"one separator before, two characters after", P, "," + P + ",A", ",A", ""},
-    {"one other character before, two after", P, "\n" + p + "\xDA" "1", std::nullopt, ""},
-    {"ending a longer entry, another entry after", N, P + ",C:\\TOOLS\\A.EXE", std::nullopt,
-     "C:C:\\TOOLS\\A.EXE"},
+    {"one other character before, two after", P,
+     "\n" + p +
+         "\xDA"
+         "1",
+     std::nullopt, ""},
+    {"ending a longer entry, another entry after", N, P + ",C:\\TOOLS\\A.EXE", std::nullopt, "C:C:\\TOOLS\\A.EXE"},
     {"ending a longer entry, the path twice after", P, "\x85" + p + "," + P + P, std::nullopt, "\x85" + P + P},
     {"ending a longer entry at the end", N, "C:\\A.EXE," + P, std::nullopt, "C:\\A.EXE,C"},
     {"beginning with a comma, between two entries", C, "C:\\A.EXE" + C + ",C:\\B.EXE", std::nullopt,
@@ -61,7 +66,8 @@ TEST(FuzzRegressions, SwitchingOffKeepsEveryOtherEntryApart) {
 
 TEST(FuzzRegressions, APathBeginningWithASeparatorIsAddedQuotedAndRemovedWithoutATrace) {
     for (const std::string& path : {C, B}) {
-        for (const std::string& run : {std::string("C:\\A.EXE"), std::string("C:\\A.EXE,C:\\B.EXE"), std::string("AB")}) {
+        for (const std::string& run :
+             {std::string("C:\\A.EXE"), std::string("C:\\A.EXE,C:\\B.EXE"), std::string("AB")}) {
             SCOPED_TRACE(path + " / " + run);
             const std::optional<std::string> on = qv::RunWithSaver(run, path);
             EXPECT_EQ(on, "\"" + path + "\"," + run);

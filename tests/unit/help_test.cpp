@@ -36,8 +36,8 @@ const Lines kActions = {"WinHelp", "InfoBox", "Start"};
 // The maker box's text for version 2.5b: the version line, the company, then the table's values.
 std::string MakerText() {
     return std::string("NET ZEMO 2.5b\r") + "Tarvolt Sofware, Inc.\r" + qv::MakerInfo.StreetAddress + "\r" +
-           qv::MakerInfo.TownStatePostalCode + "\rFAX: " + qv::MakerInfo.FaxNumber + "\rE-mail: " +
-           qv::MakerInfo.EmailAddress + "\rInternet: " + qv::MakerInfo.WebAddress;
+           qv::MakerInfo.TownStatePostalCode + "\rFAX: " + qv::MakerInfo.FaxNumber +
+           "\rE-mail: " + qv::MakerInfo.EmailAddress + "\rInternet: " + qv::MakerInfo.WebAddress;
 }
 
 TEST_F(Help, OptionsBoxLeadsToHelpMakerOrPartnerOrNothing) {

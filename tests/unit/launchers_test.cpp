@@ -50,7 +50,10 @@ protected:
 };
 
 TEST(CommandLines, WindowHandlesAreUnsignedDecimal) {
-    struct Case { std::uintptr_t handle; const char* text; };
+    struct Case {
+        std::uintptr_t handle;
+        const char* text;
+    };
     const Case cases[] = {
         {4660, "4660"},
         {0, "0"},
@@ -70,7 +73,7 @@ TEST_F(Launchers, EachLauncherStartsItsProgramWithItsArgument) {
         const char* directory;
         const char* mediaFile;
         void (*launch)();
-        std::string commandLine;   // "#" stands for the panel's handle
+        std::string commandLine;  // "#" stands for the panel's handle
         std::string program;
     };
     const Case cases[] = {
@@ -112,7 +115,7 @@ TEST_F(Launchers, EveryNameJoinedToTheDefaultDirectoryGetsABackslash) {
     struct Case {
         const char* name;
         void (*launch)();
-        std::string logged;   // "#" stands for the panel's handle
+        std::string logged;  // "#" stands for the panel's handle
     };
     const Case cases[] = {
         {"test saver", qv::TestSaver, "Start C:\\WINDOWS\\QVSAVER.EXE TEST"},
@@ -128,7 +131,7 @@ TEST_F(Launchers, EveryNameJoinedToTheDefaultDirectoryGetsABackslash) {
         qv::InitSettings();
         ASSERT_EQ(qv::Settings.SaverPath, "C:\\WINDOWS");
         memplat::S().endStartedPrograms = true;
-        memplat::PutFile("C:\\WINDOWS\\NET_ZEMO.HLP", "help");   // a missing help file is told instead
+        memplat::PutFile("C:\\WINDOWS\\NET_ZEMO.HLP", "help");  // a missing help file is told instead
         c.launch();
         std::string expected = c.logged;
         if (size_t at = expected.find('#'); at != std::string::npos) expected.replace(at, 1, Handle());
@@ -201,7 +204,7 @@ TEST_F(Launchers, TheStreamProgramsWaitInTwoStages) {
     struct Case {
         const char* name;
         std::vector<Step> steps;
-        Lines sequence;   // after the Start line
+        Lines sequence;  // after the Start line
     };
     const Case cases[] = {
         {"start, then finish",
@@ -225,7 +228,11 @@ TEST_F(Launchers, TheStreamProgramsWaitInTwoStages) {
           Note("finish", ToPanel(qv::SiblingFinishedMessage))},
          {"-- start to IME", "-- start", kHidden, "-- finish to IME", "-- finish", kRestored}},
     };
-    struct Launcher { const char* name; void (*launch)(); std::string start; };
+    struct Launcher {
+        const char* name;
+        void (*launch)();
+        std::string start;
+    };
     const Launcher launchers[] = {
         {"test stream", qv::TestStream, "Start C:\\NETZEMO\\QVPIPE.EXE C:\\NETZEMO\\test.xpg"},
         {"stream preferences", qv::OpenStreamPreferences, "Start C:\\NETZEMO\\QVNTSCP.EXE "},
@@ -253,7 +260,7 @@ TEST_F(Launchers, ANewlyStartedCopyEndsTheWaitAndIsHandedOnToTheEventLoop) {
     struct Case {
         const char* name;
         std::vector<Step> steps;
-        Lines sequence;   // after the Start line
+        Lines sequence;  // after the Start line
     };
     const Case cases[] = {
         {"before the start message", {Note("new copy", ToPanel(qv::PanelSyncMessage))}, {"-- new copy", handedOn}},
@@ -281,7 +288,11 @@ TEST_F(Launchers, ANewlyStartedCopyEndsTheWaitAndIsHandedOnToTheEventLoop) {
 }
 
 TEST_F(Launchers, TheStartMessageIsWaitedForFiveSeconds) {
-    struct Case { const char* name; int postAtMs; Lines sequence; };
+    struct Case {
+        const char* name;
+        int postAtMs;
+        Lines sequence;
+    };
     const Case cases[] = {
         {"within the time", 4000, {"-- start", kHidden, "-- finish", kRestored}},
         {"at five seconds", 5000, {"-- start"}},

@@ -27,7 +27,11 @@ protected:
         };
     }
     // Runs the panel with `steps`, then records the box, the value and the focus, and closes with No.
-    struct Seen { std::string box; int value; bool focusInBox; };
+    struct Seen {
+        std::string box;
+        int value;
+        bool focusInBox;
+    };
     Seen Run(std::vector<Step> steps) {
         Seen seen{};
         steps.push_back([&] {
@@ -43,10 +47,15 @@ protected:
 };
 
 TEST_F(Minutes, ArrowsStepWithinOneTo99AndShowTwoDigits) {
-    struct Case { int start; std::uint16_t code; const char* box; int value; };
+    struct Case {
+        int start;
+        std::uint16_t code;
+        const char* box;
+        int value;
+    };
     const Case cases[] = {
-        {99, plat::SB_LINEUP, "99", 99}, {1, plat::SB_LINEDOWN, "01", 1}, {9, plat::SB_LINEUP, "10", 10},
-        {10, plat::SB_LINEDOWN, "09", 9}, {5, plat::SB_PAGEUP, "05", 5},  {5, plat::SB_THUMBPOSITION, "05", 5},
+        {99, plat::SB_LINEUP, "99", 99},  {1, plat::SB_LINEDOWN, "01", 1}, {9, plat::SB_LINEUP, "10", 10},
+        {10, plat::SB_LINEDOWN, "09", 9}, {5, plat::SB_PAGEUP, "05", 5},   {5, plat::SB_THUMBPOSITION, "05", 5},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -57,11 +66,15 @@ TEST_F(Minutes, ArrowsStepWithinOneTo99AndShowTwoDigits) {
 }
 
 TEST_F(Minutes, AFileValueOutside1To99IsShownAndSteppedFromTheNearestBound) {
-    struct Case { const char* inFile; std::uint16_t code; const char* box; int value; };
+    struct Case {
+        const char* inFile;
+        std::uint16_t code;
+        const char* box;
+        int value;
+    };
     const Case cases[] = {
-        {"-5", plat::SB_LINEUP, "02", 2},     {"150", plat::SB_LINEDOWN, "98", 98},
-        {"150", plat::SB_LINEUP, "99", 99},   {"0", plat::SB_LINEDOWN, "01", 1},
-        {"40000", plat::SB_PAGEUP, "99", 99},
+        {"-5", plat::SB_LINEUP, "02", 2},  {"150", plat::SB_LINEDOWN, "98", 98}, {"150", plat::SB_LINEUP, "99", 99},
+        {"0", plat::SB_LINEDOWN, "01", 1}, {"40000", plat::SB_PAGEUP, "99", 99},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.inFile);
@@ -78,13 +91,17 @@ TEST_F(Minutes, AFileValueOutside1To99IsShownAndSteppedFromTheNearestBound) {
 }
 
 TEST_F(Minutes, TypedTextIsTakenOverByAnArrowClick) {
-    struct Case { const char* typed; std::uint16_t code; const char* box; int value; bool focusInBox; };
+    struct Case {
+        const char* typed;
+        std::uint16_t code;
+        const char* box;
+        int value;
+        bool focusInBox;
+    };
     const Case cases[] = {
-        {"7", plat::SB_LINEUP, "08", 8, false},
-        {"7", plat::SB_LINEDOWN, "06", 6, false},
-        {"0", plat::SB_LINEUP, "02", 2, true},        // invalid: the stored 1 is stepped, the focus stays
-        {"2.9", plat::SB_LINEUP, "03", 3, false},
-        {"  12", plat::SB_LINEDOWN, "11", 11, false},
+        {"7", plat::SB_LINEUP, "08", 8, false},   {"7", plat::SB_LINEDOWN, "06", 6, false},
+        {"0", plat::SB_LINEUP, "02", 2, true},  // invalid: the stored 1 is stepped, the focus stays
+        {"2.9", plat::SB_LINEUP, "03", 3, false}, {"  12", plat::SB_LINEDOWN, "11", 11, false},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -96,11 +113,17 @@ TEST_F(Minutes, TypedTextIsTakenOverByAnArrowClick) {
 }
 
 TEST_F(Minutes, UpAndDownInTheBoxActAsTheArrows) {
-    struct Case { bool inBox; std::uint16_t vk; const char* box; int value; bool focusInBox; };
+    struct Case {
+        bool inBox;
+        std::uint16_t vk;
+        const char* box;
+        int value;
+        bool focusInBox;
+    };
     const Case cases[] = {
         {true, plat::VK_UP, "08", 8, false},
         {true, plat::VK_DOWN, "06", 6, false},
-        {false, plat::VK_UP, "7", 1, false},   // Up on the Close button leaves the minutes alone
+        {false, plat::VK_UP, "7", 1, false},  // Up on the Close button leaves the minutes alone
     };
     for (const Case& c : cases) {
         SetUp();
@@ -127,8 +150,10 @@ TEST_F(Minutes, TypingAloneChangesOnlyTheBox) {
 }
 
 TEST_F(Minutes, ScrollNotificationsFromOtherWindowsChangeNothing) {
-    Seen s = Run({[] { memplat::Post(qv::Panel.panel, plat::WM_VSCROLL, plat::SB_LINEUP,
-                                     static_cast<std::intptr_t>(qv::Panel.closeButton.value)); }});
+    Seen s = Run({[] {
+        memplat::Post(qv::Panel.panel, plat::WM_VSCROLL, plat::SB_LINEUP,
+                      static_cast<std::intptr_t>(qv::Panel.closeButton.value));
+    }});
     EXPECT_EQ(s.box, "01");
     EXPECT_EQ(s.value, 1);
 }
@@ -138,8 +163,12 @@ TEST(MinutesParsing, OnlyOneTo99IsANumberOfMinutes) {
     plat::WindowSpec params;
     params.kind = plat::WindowClass::Edit;
     plat::Window box = plat::CreateWindow(params);
-    struct Case { const char* text; int value; };
-    for (Case c : {Case{"1", 1}, Case{"99", 99}, Case{"0", 999}, Case{"100", 999}, Case{"abc", 999}, Case{"-3", 999}, Case{" 42x", 42}}) {
+    struct Case {
+        const char* text;
+        int value;
+    };
+    for (Case c : {Case{"1", 1}, Case{"99", 99}, Case{"0", 999}, Case{"100", 999}, Case{"abc", 999}, Case{"-3", 999},
+                   Case{" 42x", 42}}) {
         memplat::Type(box, c.text);
         EXPECT_EQ(qv::ParseMinutes(box), c.value) << c.text;
     }

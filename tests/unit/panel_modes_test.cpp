@@ -29,25 +29,25 @@ protected:
 TEST_F(PanelModes, ScreenSaverLayoutMovesItsControlsInOrderAndGrowsThePanel) {
     qv::ShowPanel("Screen Saver");
     EXPECT_SEQUENCE(kLayoutPrefixes, ({
-        "SetText panel \"NET ZEMO XXXXX - SCREEN SAVER\"",
-        "SetText ctl195 \"22,21 &+\"",
-        "Move ctl302 0,55 435x134",
-        "Move ctl303 1,56 433x132",
-        "Move ctl190 10,600 95x35",
-        "Move ctl184 10,60 95x35",
-        "Move ctl113 10,105 95x35",
-        "Move ctl115 115,105 95x35",
-        "Move ctl101 410,105 20x35",
-        "Move ctl102 311,115 17x17",
-        "Move ctl205 221,115 85x25",
-        "Move ctl206 330,115 75x20",
-        "Move ctl313 220,105 185x35",
-        "Move ctl314 220,600 210x33",
-        "Move ctl122 221,600 208x20",
-        "Move ctl121 10,600 95x35",
-        "Move ctl123 115,600 95x35",
-        "Move panel 101,10 437x211",
-    }));
+                                         "SetText panel \"NET ZEMO XXXXX - SCREEN SAVER\"",
+                                         "SetText ctl195 \"22,21 &+\"",
+                                         "Move ctl302 0,55 435x134",
+                                         "Move ctl303 1,56 433x132",
+                                         "Move ctl190 10,600 95x35",
+                                         "Move ctl184 10,60 95x35",
+                                         "Move ctl113 10,105 95x35",
+                                         "Move ctl115 115,105 95x35",
+                                         "Move ctl101 410,105 20x35",
+                                         "Move ctl102 311,115 17x17",
+                                         "Move ctl205 221,115 85x25",
+                                         "Move ctl206 330,115 75x20",
+                                         "Move ctl313 220,105 185x35",
+                                         "Move ctl314 220,600 210x33",
+                                         "Move ctl122 221,600 208x20",
+                                         "Move ctl121 10,600 95x35",
+                                         "Move ctl123 115,600 95x35",
+                                         "Move panel 101,10 437x211",
+                                     }));
     EXPECT_TRUE(qv::Layout.saverLayoutActive);
 }
 
@@ -73,14 +73,15 @@ TEST_F(PanelModes, PlayerLayoutsShowTheirControls) {
 }
 
 TEST_F(PanelModes, ModeWordsAreTestedInTheirOrder) {
-    struct Case { const char* mode; const char* title; int height; };
+    struct Case {
+        const char* mode;
+        const char* title;
+        int height;
+    };
     const Case cases[] = {
-        {"extended saver", "NET ZEMO XXXXX - SCREEN SAVER", 211},
-        {"screen", "NET ZEMO XXXXX - SCREEN SAVER", 211},
-        {"EXTENDED", "NET ZEMO XXXXX - MULTIMEDIA PLAYER", 166},
-        {"Video", "NET ZEMO XXXXX - MULTIMEDIA PLAYER", 121},
-        {"PLAYER", "NET ZEMO XXXXX - MULTIMEDIA PLAYER", 121},
-        {"", "NET ZEMO XXXXX - MASTER CONTROL", 66},
+        {"extended saver", "NET ZEMO XXXXX - SCREEN SAVER", 211}, {"screen", "NET ZEMO XXXXX - SCREEN SAVER", 211},
+        {"EXTENDED", "NET ZEMO XXXXX - MULTIMEDIA PLAYER", 166},  {"Video", "NET ZEMO XXXXX - MULTIMEDIA PLAYER", 121},
+        {"PLAYER", "NET ZEMO XXXXX - MULTIMEDIA PLAYER", 121},    {"", "NET ZEMO XXXXX - MASTER CONTROL", 66},
         {"nothing known", "NET ZEMO XXXXX - MASTER CONTROL", 66},
     };
     for (const Case& c : cases) {
@@ -92,7 +93,13 @@ TEST_F(PanelModes, ModeWordsAreTestedInTheirOrder) {
 }
 
 TEST_F(PanelModes, EveryTransitionOfTheStateTable) {
-    struct Case { std::vector<const char*> requests; const char* title; int height; const char* saverButton; const char* playerButton; };
+    struct Case {
+        std::vector<const char*> requests;
+        const char* title;
+        int height;
+        const char* saverButton;
+        const char* playerButton;
+    };
     const Case cases[] = {
         {{"saver", "saver"}, "NET ZEMO XXXXX - MASTER CONTROL", 66, "21,22 &+", "23,24 &+"},
         {{"saver", "extended"}, "NET ZEMO XXXXX - MULTIMEDIA PLAYER", 166, "21,22 &+", "24,23 &+"},
@@ -128,7 +135,7 @@ TEST_F(PanelModes, AClickThatArrivesDuringALayoutChangeIsNotLost) {
     std::string title;
     RunWith("", {[] {
                      memplat::ClickId(qv::Panel.panel, qv::ID_CALL_SAVER);
-                     memplat::ClickId(qv::Panel.panel, qv::ID_CALL_PLAYER);   // queued while the first is laid out
+                     memplat::ClickId(qv::Panel.panel, qv::ID_CALL_PLAYER);  // queued while the first is laid out
                  },
                  [&] { title = Title(); }, ClickPanel(qv::ID_CLOSE)});
     EXPECT_EQ(title, "NET ZEMO XXXXX - MULTIMEDIA PLAYER");
@@ -163,7 +170,11 @@ TEST_F(PanelModes, ABuiltPanelHasItsLowerControlsOverlappingInPairs) {
 }
 
 TEST_F(PanelModes, CommandLineLayoutIsAppliedOnceWhileReading) {
-    struct Case { const char* command; const char* title; int height; };
+    struct Case {
+        const char* command;
+        const char* title;
+        int height;
+    };
     const Case cases[] = {
         {"Screen Saver", "NET ZEMO XXXXX - SCREEN SAVER", 211},
         {"Extended Video Player", "NET ZEMO XXXXX - MULTIMEDIA PLAYER", 166},

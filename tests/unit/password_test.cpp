@@ -84,28 +84,30 @@ TEST_F(PasswordBox, HasTheCurrentPasswordRowOnlyWhenAPasswordIsSet) {
                             "Ctl3d",  "Background",     "Move panel", "Destroy dialog"};
     memplat::Script({Click(2), AnswerChoice(1)});
     qv::ChangePassword("ZEBRA7");
-    EXPECT_TRUE(SameSequence({
-        "Create Dialog dialog \"Change Password\" 70,5 388x272 style=0x80C00000",
-        "Create Static ctl400 \"Enter Current and New Password\" 10,20 360x20 style=0x50000001",
-        "Create Edit ctl401 \"\" 190,50 150x20 style=0x508100A0",
-        "Create Static ctl410 \"Current Password\" 10,52 160x20 style=0x50000002",
-        "Create Edit ctl402 \"\" 190,90 150x20 style=0x508100A0",
-        "Create Edit ctl403 \"\" 190,130 150x20 style=0x508100A0",
-        "Create Button ctl404 \"5,6 &+\" 190,163 45x25 style=0x5001000B",
-        "Create Static ctl411 \"New Password\" 10,92 160x20 style=0x50000002",
-        "Create Static ctl412 \"Retype New Password\" 10,132 160x20 style=0x50000002",
-        "Create Static ctl413 \"Use Password?\" 10,168 160x20 style=0x50000002",
-        "Create Button ctl1 \"&OK\" 70,200 100x40 style=0x50010001",
-        "Create Button ctl2 \"&Cancel\" 210,200 100x40 style=0x50010000",
-        "SetText ctl404 \"6,5 &+\"",
-        "Ctl3dSubclassDlg dialog 0xFFFF",
-        "Background dialog 0xC0C0C0",
-        "Show dialog",
-        "Move panel -800,10 100x100",
-        "SetFocus ctl401",
-        "SetFocus ctl401",
-        "Destroy dialog",
-    }, BoxCalls(prefixes)));
+    EXPECT_TRUE(SameSequence(
+        {
+            "Create Dialog dialog \"Change Password\" 70,5 388x272 style=0x80C00000",
+            "Create Static ctl400 \"Enter Current and New Password\" 10,20 360x20 style=0x50000001",
+            "Create Edit ctl401 \"\" 190,50 150x20 style=0x508100A0",
+            "Create Static ctl410 \"Current Password\" 10,52 160x20 style=0x50000002",
+            "Create Edit ctl402 \"\" 190,90 150x20 style=0x508100A0",
+            "Create Edit ctl403 \"\" 190,130 150x20 style=0x508100A0",
+            "Create Button ctl404 \"5,6 &+\" 190,163 45x25 style=0x5001000B",
+            "Create Static ctl411 \"New Password\" 10,92 160x20 style=0x50000002",
+            "Create Static ctl412 \"Retype New Password\" 10,132 160x20 style=0x50000002",
+            "Create Static ctl413 \"Use Password?\" 10,168 160x20 style=0x50000002",
+            "Create Button ctl1 \"&OK\" 70,200 100x40 style=0x50010001",
+            "Create Button ctl2 \"&Cancel\" 210,200 100x40 style=0x50010000",
+            "SetText ctl404 \"6,5 &+\"",
+            "Ctl3dSubclassDlg dialog 0xFFFF",
+            "Background dialog 0xC0C0C0",
+            "Show dialog",
+            "Move panel -800,10 100x100",
+            "SetFocus ctl401",
+            "SetFocus ctl401",
+            "Destroy dialog",
+        },
+        BoxCalls(prefixes)));
 
     memplat::S().log.clear();
     memplat::Script({Click(2), AnswerChoice(1)});
@@ -116,93 +118,189 @@ TEST_F(PasswordBox, HasTheCurrentPasswordRowOnlyWhenAPasswordIsSet) {
                                   "Create Button ctl",
                                   "SetFocus ctl4",
                                   "Destroy dialog"};
-    EXPECT_TRUE(SameSequence({
-        "Create Dialog dialog \"Change Password\" 70,5 388x232 style=0x80C00000",
-        "Create Static ctl400 \"Enter New Password\" 10,20 360x20 style=0x50000001",
-        "Create Edit ctl402 \"\" 190,50 150x20 style=0x508100A0",
-        "Create Edit ctl403 \"\" 190,90 150x20 style=0x508100A0",
-        "Create Button ctl404 \"5,6 &+\" 190,123 45x25 style=0x5001000B",
-        "Create Static ctl411 \"New Password\" 10,52 160x20 style=0x50000002",
-        "Create Static ctl412 \"Retype New Password\" 10,92 160x20 style=0x50000002",
-        "Create Static ctl413 \"Use Password?\" 10,128 160x20 style=0x50000002",
-        "Create Button ctl1 \"&OK\" 70,160 100x40 style=0x50010001",
-        "Create Button ctl2 \"&Cancel\" 210,160 100x40 style=0x50010000",
-        "SetFocus ctl402",
-        "SetFocus ctl402",
-        "Destroy dialog",
-    }, BoxCalls(liftedPrefixes)));
+    EXPECT_TRUE(SameSequence(
+        {
+            "Create Dialog dialog \"Change Password\" 70,5 388x232 style=0x80C00000",
+            "Create Static ctl400 \"Enter New Password\" 10,20 360x20 style=0x50000001",
+            "Create Edit ctl402 \"\" 190,50 150x20 style=0x508100A0",
+            "Create Edit ctl403 \"\" 190,90 150x20 style=0x508100A0",
+            "Create Button ctl404 \"5,6 &+\" 190,123 45x25 style=0x5001000B",
+            "Create Static ctl411 \"New Password\" 10,52 160x20 style=0x50000002",
+            "Create Static ctl412 \"Retype New Password\" 10,92 160x20 style=0x50000002",
+            "Create Static ctl413 \"Use Password?\" 10,128 160x20 style=0x50000002",
+            "Create Button ctl1 \"&OK\" 70,160 100x40 style=0x50010001",
+            "Create Button ctl2 \"&Cancel\" 210,160 100x40 style=0x50010000",
+            "SetFocus ctl402",
+            "SetFocus ctl402",
+            "Destroy dialog",
+        },
+        BoxCalls(liftedPrefixes)));
 }
 
 TEST_F(PasswordBox, OutcomesOfEachWayOfLeavingTheBox) {
     struct Case {
         const char* name;
-        const char* password;      // stored before the box opens
+        const char* password;  // stored before the box opens
         const char* usePassword;
         std::function<std::vector<Step>(PasswordBox&)> steps;
         const char* result;
         Lines messages;
         bool settingsChanged;
         const char* usePasswordAfter;
-        Lines secrets;             // texts that must appear in no logged call
+        Lines secrets;  // texts that must appear in no logged call
     };
     using T = PasswordBox&;
     const Case cases[] = {
-        {"no password, empty fields", "", "NO",
-         [](T t) { return std::vector<Step>{Click(1), t.AnswerMessage()}; },
-         "", {"Password was not changed."}, false, "NO", {}},
-        {"same letters in different case, confirmed with Enter", "", "NO",
-         [](T) { return std::vector<Step>{TypeFields(nullptr, "MiXeD9", "mIxEd9"), Press(0x0D)}; },
-         "MIXED9", {}, true, "NO", {"MIXED9"}},
-        {"set password typed in lower case, new fields empty: removed", "ZEBRA7", "YES",
-         [](T) { return std::vector<Step>{TypeFields("zebra7", "", ""), Click(1)}; },
-         "", {}, true, "YES", {"ZEBRA7"}},
-        {"changed after the current password", "ZEBRA7", "YES",
-         [](T) { return std::vector<Step>{TypeFields("Zebra7", "quokka", "QUOKKA"), Click(1)}; },
-         "QUOKKA", {}, true, "YES", {"ZEBRA7", "QUOKKA"}},
-        {"wrong current password, then Esc", "ZEBRA7", "YES",
+        {"no password, empty fields",
+         "",
+         "NO",
          [](T t) {
-             return std::vector<Step>{TypeFields("wombat", "quokka", "quokka"), Click(1), t.AnswerMessage(),
-                                      t.ExpectBoxStillOpen(), Press(plat::VK_ESCAPE), t.AnswerMessage()};
+             return std::vector<Step>{Click(1), t.AnswerMessage()};
          },
-         "ZEBRA7", {"beep, Incorrect current password.", "Password was not changed."}, false, "YES",
+         "",
+         {"Password was not changed."},
+         false,
+         "NO",
+         {}},
+        {"same letters in different case, confirmed with Enter",
+         "",
+         "NO",
+         [](T) {
+             return std::vector<Step>{TypeFields(nullptr, "MiXeD9", "mIxEd9"), Press(0x0D)};
+         },
+         "MIXED9",
+         {},
+         true,
+         "NO",
+         {"MIXED9"}},
+        {"set password typed in lower case, new fields empty: removed",
+         "ZEBRA7",
+         "YES",
+         [](T) {
+             return std::vector<Step>{TypeFields("zebra7", "", ""), Click(1)};
+         },
+         "",
+         {},
+         true,
+         "YES",
+         {"ZEBRA7"}},
+        {"changed after the current password",
+         "ZEBRA7",
+         "YES",
+         [](T) {
+             return std::vector<Step>{TypeFields("Zebra7", "quokka", "QUOKKA"), Click(1)};
+         },
+         "QUOKKA",
+         {},
+         true,
+         "YES",
+         {"ZEBRA7", "QUOKKA"}},
+        {"wrong current password, then Esc",
+         "ZEBRA7",
+         "YES",
+         [](T t) {
+             return std::vector<Step>{TypeFields("wombat", "quokka", "quokka"),
+                                      Click(1),
+                                      t.AnswerMessage(),
+                                      t.ExpectBoxStillOpen(),
+                                      Press(plat::VK_ESCAPE),
+                                      t.AnswerMessage()};
+         },
+         "ZEBRA7",
+         {"beep, Incorrect current password.", "Password was not changed."},
+         false,
+         "YES",
          {"ZEBRA7", "WOMBAT", "QUOKKA"}},
-        {"empty current field", "ZEBRA7", "NO",
-         [](T t) { return std::vector<Step>{TypeFields("", "quokka", "quokka"), Click(1), t.AnswerMessage()}; },
-         "ZEBRA7", {"Password was not changed."}, false, "NO", {"ZEBRA7", "QUOKKA"}},
-        {"new passwords differ, then match", "", "NO",
+        {"empty current field",
+         "ZEBRA7",
+         "NO",
          [](T t) {
-             return std::vector<Step>{TypeFields(nullptr, "quokka", "wombat"), Click(1), t.AnswerMessage(),
-                                      t.ExpectBoxStillOpen(), TypeFields(nullptr, nullptr, "Quokka"), Click(1)};
+             return std::vector<Step>{TypeFields("", "quokka", "quokka"), Click(1), t.AnswerMessage()};
          },
-         "QUOKKA", {"beep, New passwords do not match."}, true, "NO", {"QUOKKA", "WOMBAT"}},
+         "ZEBRA7",
+         {"Password was not changed."},
+         false,
+         "NO",
+         {"ZEBRA7", "QUOKKA"}},
+        {"new passwords differ, then match",
+         "",
+         "NO",
+         [](T t) {
+             return std::vector<Step>{
+                 TypeFields(nullptr, "quokka", "wombat"), Click(1), t.AnswerMessage(), t.ExpectBoxStillOpen(),
+                 TypeFields(nullptr, nullptr, "Quokka"),  Click(1)};
+         },
+         "QUOKKA",
+         {"beep, New passwords do not match."},
+         true,
+         "NO",
+         {"QUOKKA", "WOMBAT"}},
         // The reader drops blanks, tabs and "=" before a value: such a password would not read back.
-        {"a new password beginning with blanks is refused, then one without", "", "NO",
+        {"a new password beginning with blanks is refused, then one without",
+         "",
+         "NO",
          [](T t) {
-             return std::vector<Step>{TypeFields(nullptr, "  ab", "  AB"), Click(1), t.AnswerMessage(),
-                                      t.ExpectBoxStillOpen(), TypeFields(nullptr, "ab", "ab"), Click(1)};
+             return std::vector<Step>{
+                 TypeFields(nullptr, "  ab", "  AB"), Click(1), t.AnswerMessage(), t.ExpectBoxStillOpen(),
+                 TypeFields(nullptr, "ab", "ab"),     Click(1)};
          },
-         "AB", {"beep, A password cannot begin with a blank, a tab or \"=\"."}, true, "NO", {}},
-        {"a new password beginning with \"=\" or a tab is refused, then Esc", "ZEBRA7", "YES",
+         "AB",
+         {"beep, A password cannot begin with a blank, a tab or \"=\"."},
+         true,
+         "NO",
+         {}},
+        {"a new password beginning with \"=\" or a tab is refused, then Esc",
+         "ZEBRA7",
+         "YES",
          [](T t) {
-             return std::vector<Step>{TypeFields("zebra7", "=quokka", "=quokka"), Click(1), t.AnswerMessage(),
-                                      TypeFields("zebra7", "\tquokka", "\tquokka"), Click(1), t.AnswerMessage(),
-                                      Press(plat::VK_ESCAPE), t.AnswerMessage()};
+             return std::vector<Step>{TypeFields("zebra7", "=quokka", "=quokka"),
+                                      Click(1),
+                                      t.AnswerMessage(),
+                                      TypeFields("zebra7", "\tquokka", "\tquokka"),
+                                      Click(1),
+                                      t.AnswerMessage(),
+                                      Press(plat::VK_ESCAPE),
+                                      t.AnswerMessage()};
          },
          "ZEBRA7",
          {"beep, A password cannot begin with a blank, a tab or \"=\".",
           "beep, A password cannot begin with a blank, a tab or \"=\".", "Password was not changed."},
-         false, "YES", {"ZEBRA7", "QUOKKA"}},
-        {"a current password saved with blanks in front is typed as it was", "ZEBRA7", "YES",
-         [](T) { return std::vector<Step>{TypeFields(" =zebra7", "quokka", "quokka"), Click(1)}; },
-         "QUOKKA", {}, true, "YES", {"ZEBRA7", "QUOKKA"}},
-        {"rocker twice, then Cancel", "ZEBRA7", "YES",
-         [](T t) { return std::vector<Step>{Click(404), Click(404), Click(2), t.AnswerMessage()}; },
-         "ZEBRA7", {"Password was not changed."}, true, "YES", {"ZEBRA7"}},
-        {"rocker once, then closed from the frame", "", "no",
+         false,
+         "YES",
+         {"ZEBRA7", "QUOKKA"}},
+        {"a current password saved with blanks in front is typed as it was",
+         "ZEBRA7",
+         "YES",
+         [](T) {
+             return std::vector<Step>{TypeFields(" =zebra7", "quokka", "quokka"), Click(1)};
+         },
+         "QUOKKA",
+         {},
+         true,
+         "YES",
+         {"ZEBRA7", "QUOKKA"}},
+        {"rocker twice, then Cancel",
+         "ZEBRA7",
+         "YES",
+         [](T t) {
+             return std::vector<Step>{Click(404), Click(404), Click(2), t.AnswerMessage()};
+         },
+         "ZEBRA7",
+         {"Password was not changed."},
+         true,
+         "YES",
+         {"ZEBRA7"}},
+        {"rocker once, then closed from the frame",
+         "",
+         "no",
          [](T t) {
              return std::vector<Step>{Click(404), [] { memplat::Post(Box(), plat::WM_CLOSE); }, t.AnswerMessage()};
          },
-         "", {"Password was not changed."}, true, "YES", {}},
+         "",
+         {"Password was not changed."},
+         true,
+         "YES",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,7 +329,7 @@ TEST_F(PasswordBox, OutcomesOfEachWayOfLeavingTheBox) {
 TEST_F(PasswordBox, RockerShowsTheUseOfThePasswordAndFlipsIt) {
     struct Case {
         const char* usePassword;
-        Lines looks;   // at opening, then after one click
+        Lines looks;  // at opening, then after one click
         const char* after;
     };
     const Case cases[] = {

@@ -48,9 +48,14 @@ protected:
 
 TEST_F(PlayChoices, PlayLocationPreselectsTheStoredValueAndStoresTheAnswer) {
     const Case cases[] = {
-        {"random", "Random", 1, "Off"},   {"Tiled", "Tiled", 2, "Random"}, {"Off", "Center", 3, "Tiled"},
-        {"", "Center", 4, "Full"},        {"Full", "Full", 4, "Full"},     {"untiled", "Tiled", 1, "Off"},
-        {"RANDOM TILED", "Random", 2, "Random"}, {"Center", "Center", 1, "Off"},
+        {"random", "Random", 1, "Off"},
+        {"Tiled", "Tiled", 2, "Random"},
+        {"Off", "Center", 3, "Tiled"},
+        {"", "Center", 4, "Full"},
+        {"Full", "Full", 4, "Full"},
+        {"untiled", "Tiled", 1, "Off"},
+        {"RANDOM TILED", "Random", 2, "Random"},
+        {"Center", "Center", 1, "Off"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -70,8 +75,8 @@ TEST_F(PlayChoices, PlayLocationPreselectsTheStoredValueAndStoresTheAnswer) {
 
 TEST_F(PlayChoices, SystemMonitorPreselectsTheStoredValueAndStoresTheAnswer) {
     const Case cases[] = {
-        {"PRN/COM", "Both", 1, "PRN"},  {"com/prn", "Both", 2, "COM"}, {"COM2", "Comm Ports", 3, "PRN/COM"},
-        {"prn", "Printer", 4, "Off"},   {"Off", "None", 3, "PRN/COM"}, {"", "None", 2, "COM"},
+        {"PRN/COM", "Both", 1, "PRN"},       {"com/prn", "Both", 2, "COM"}, {"COM2", "Comm Ports", 3, "PRN/COM"},
+        {"prn", "Printer", 4, "Off"},        {"Off", "None", 3, "PRN/COM"}, {"", "None", 2, "COM"},
         {"PRN COM", "Comm Ports", 1, "PRN"},
     };
     for (const Case& c : cases) {

@@ -15,10 +15,10 @@ namespace {
 
 const char* KindName(qv::ReaderEffect::Kind kind) {
     switch (kind) {
-    case qv::ReaderEffect::Kind::ShowPanel: return "ShowPanel";
-    case qv::ReaderEffect::Kind::MediaFile: return "MediaFile";
-    case qv::ReaderEffect::Kind::Minutes: return "Minutes";
-    case qv::ReaderEffect::Kind::SoundRocker: return "SoundRocker";
+        case qv::ReaderEffect::Kind::ShowPanel: return "ShowPanel";
+        case qv::ReaderEffect::Kind::MediaFile: return "MediaFile";
+        case qv::ReaderEffect::Kind::Minutes: return "Minutes";
+        case qv::ReaderEffect::Kind::SoundRocker: return "SoundRocker";
     }
     return "?";
 }
@@ -34,8 +34,8 @@ protected:
         std::vector<std::string> seen;
         qv::ReadSettingLines(bytes, [&seen](const qv::ReaderEffect& e) {
             seen.push_back(std::string(KindName(e.kind)) + " '" + e.text + "' path=" + qv::Settings.SaverPath +
-                           " video=" + qv::Settings.AnimationFile + " minutes=" +
-                           std::to_string(qv::Settings.minutesToWait) +
+                           " video=" + qv::Settings.AnimationFile +
+                           " minutes=" + std::to_string(qv::Settings.minutesToWait) +
                            " sound=" + std::to_string(qv::Settings.soundRockerState));
         });
         return seen;

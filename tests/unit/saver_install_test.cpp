@@ -28,7 +28,7 @@ protected:
         ProgramTest::SetUp();
         qv::ResetSaverSwitchState();
         StandPanel("C:\\NETZEMO\\");
-        memplat::S().endStartedPrograms = true;   // a started saver is not waited for here
+        memplat::S().endStartedPrograms = true;  // a started saver is not waited for here
         memplat::S().log.clear();
     }
     void TearDown() override { qv::ResetSaverSwitchState(); }
@@ -56,18 +56,20 @@ protected:
     }
 };
 
-std::string Lower(const std::string& s) { return qv::LowerCase(s); }
+std::string Lower(const std::string& s) {
+    return qv::LowerCase(s);
+}
 
-const std::string kLongOther = "C:\\TOOLS\\" + std::string(100, 'A') + ".EXE";   // 113 characters
-const std::string kExactly99 = "C:\\" + std::string(92, 'B') + ".EXE";           // 99 characters
+const std::string kLongOther = "C:\\TOOLS\\" + std::string(100, 'A') + ".EXE";  // 113 characters
+const std::string kExactly99 = "C:\\" + std::string(92, 'B') + ".EXE";          // 99 characters
 const std::string kTooLong = std::string(110000, 'C');                          // no buffer holds it
 
 struct RunCase {
     const char* name;
-    std::optional<std::string> run;   // nothing: no WIN.INI at all
-    std::optional<std::string> on;    // "Run" written when switched on; nothing: not written
-    std::optional<std::string> off;   // "Run" written when switched off
-    int reads = 1;                    // reads of "Run" until it fitted the buffer
+    std::optional<std::string> run;  // nothing: no WIN.INI at all
+    std::optional<std::string> on;   // "Run" written when switched on; nothing: not written
+    std::optional<std::string> off;  // "Run" written when switched off
+    int reads = 1;                   // reads of "Run" until it fitted the buffer
 };
 
 const RunCase kRunCases[] = {
@@ -101,8 +103,8 @@ const RunCase kRunCases[] = {
     {"a switch after a comma is an entry", P + ",/S", std::nullopt, "/S"},
     {"quoted", "\"" + P + "\",C:\\A.EXE", std::nullopt, "C:\\A.EXE"},
     {"quoted with a switch, last", "C:\\A.EXE,\"" + Lower(P) + "\" /S", std::nullopt, "C:\\A.EXE"},
-    {"another quoted entry with blanks stays whole", "\"C:\\MY TOOLS\\A.EXE\" " + P,
-     std::nullopt, "\"C:\\MY TOOLS\\A.EXE\""},
+    {"another quoted entry with blanks stays whole", "\"C:\\MY TOOLS\\A.EXE\" " + P, std::nullopt,
+     "\"C:\\MY TOOLS\\A.EXE\""},
     {"exactly 99 characters", kExactly99, P + "," + kExactly99, std::nullopt, 2},
     {"longer than 99, without the path", kLongOther, P + "," + kLongOther, std::nullopt, 2},
     {"longer than 99, the path past the 99th", kLongOther + "," + P + ",C:\\B.EXE", std::nullopt,
@@ -148,7 +150,11 @@ TEST_F(SaverSwitch, AddingAndRemovingGivesBackTheOtherEntries) {
 }
 
 TEST_F(SaverSwitch, SwitchingOffClosesRunningSaversWhetherOrNotRunHoldsThePath) {
-    struct Case { const char* name; std::string run; std::optional<std::string> written; };
+    struct Case {
+        const char* name;
+        std::string run;
+        std::optional<std::string> written;
+    };
     const Case cases[] = {
         {"path in Run", "C:\\A.EXE," + P, "C:\\A.EXE"},
         {"path not in Run", "C:\\A.EXE", std::nullopt},
@@ -230,7 +236,9 @@ TEST_F(SaverSwitch, AFailedWriteOfTheWindowsConfigurationIsToldAndTheOtherWrites
     };
     const Case cases[] = {
         {"SYSTEM.INI, switching on", "SYSTEM.INI", true, {{kFailed, "C:\\WINDOWS\\SYSTEM.INI", "[boot] SCRNSAVE.EXE"}}},
-        {"WIN.INI, switching on", "WIN.INI", true,
+        {"WIN.INI, switching on",
+         "WIN.INI",
+         true,
          {{kFailed, kWinIni, "[Windows] Run"}, {kFailed, kWinIni, "[Windows] ScreenSaveActive"}}},
         {"WIN.INI, switching off", "WIN.INI", false, {{kFailed, kWinIni, "[Windows] Run"}}},
         {"nothing fails", "", true, {}},
@@ -255,7 +263,10 @@ TEST_F(SaverSwitch, AFailedWriteOfTheWindowsConfigurationIsToldAndTheOtherWrites
 }
 
 TEST_F(SaverSwitch, SaverCommandPathAddsABackslashOnlyWhereTheDirectoryLacksOne) {
-    struct Case { const char* directory; const char* path; };
+    struct Case {
+        const char* directory;
+        const char* path;
+    };
     const Case cases[] = {
         {"C:\\NETZEMO\\", "C:\\NETZEMO\\QVSAVER.EXE"},
         {"C:\\NETZEMO", "C:\\NETZEMO\\QVSAVER.EXE"},
@@ -270,11 +281,15 @@ TEST_F(SaverSwitch, SaverCommandPathAddsABackslashOnlyWhereTheDirectoryLacksOne)
 }
 
 TEST_F(SaverSwitch, ALaterCloseUsesTheRockersCheckStateAfterASave) {
-    struct Case { bool wasRunning; int saved; bool laterOn; };
+    struct Case {
+        bool wasRunning;
+        int saved;
+        bool laterOn;
+    };
     const Case cases[] = {
         {true, 0, true},
         {false, 0, false},
-        {true, 1, false},   // an owner-drawn button reports 0 to BM_GETCHECK
+        {true, 1, false},  // an owner-drawn button reports 0 to BM_GETCHECK
         {false, 1, false},
     };
     for (const Case& c : cases) {

@@ -27,9 +27,7 @@ protected:
         qv::Settings.PanelTop = 10;
     }
     // Reads a file that shows the panel first, then `lines`.
-    static void Read(const std::string& lines) {
-        qv::ReadSettingsBytes("SAVER PATH = C:\\NETZEMO\\\r\n" + lines);
-    }
+    static void Read(const std::string& lines) { qv::ReadSettingsBytes("SAVER PATH = C:\\NETZEMO\\\r\n" + lines); }
     static std::string Control(std::uint16_t id) { return memplat::FindControl(qv::Panel.panel, id)->text; }
 };
 
@@ -61,7 +59,7 @@ TEST_F(SettingsFile, LinesAreReadByTheirKeysBeginning) {
         {"MOVE VIDEO WINDOW DURRING PLAY = Random\r\n", &R::MoveVideoWindow, "Random"},
         {"VIDEO WINDOW MOVE RATE = 5\r\n", &R::VideoMoveRate, "5"},
         {"LOOPING = Yes\r\n", &R::Looping, "Yes"},
-        {"GOVERNOR = Off", &R::Governor, "Off"},   // a last line without CR LF counts
+        {"GOVERNOR = Off", &R::Governor, "Off"},  // a last line without CR LF counts
         {"GOVERNOR = On\n", &R::Governor, "On"},
         {"SAVER PATH\t=\tC:\\NETZEMO\\\r\n", &R::SaverPath, "C:\\NETZEMO\\"},
         {"PASSWORD =\t \t=AB\t\r\n", &R::Password, "AB\t"},
@@ -74,17 +72,26 @@ TEST_F(SettingsFile, LinesAreReadByTheirKeysBeginning) {
 }
 
 TEST_F(SettingsFile, NumbersMinutesAndTheSoundRocker) {
-    struct Minutes { const char* value; const char* box; int number; };
-    for (Minutes m : {Minutes{"05", "05", 5}, Minutes{"\t05", "05", 5}, Minutes{"2.9", "2.9", 2}, Minutes{"99", "99", 99},
-                      // outside 1..99: the nearest bound, shown in two digits
-                      Minutes{"150", "99", 99}, Minutes{"-5", "01", 1}, Minutes{"0", "01", 1}, Minutes{"abc", "01", 1}}) {
+    struct Minutes {
+        const char* value;
+        const char* box;
+        int number;
+    };
+    for (Minutes m :
+         {Minutes{"05", "05", 5}, Minutes{"\t05", "05", 5}, Minutes{"2.9", "2.9", 2}, Minutes{"99", "99", 99},
+          // outside 1..99: the nearest bound, shown in two digits
+          Minutes{"150", "99", 99}, Minutes{"-5", "01", 1}, Minutes{"0", "01", 1}, Minutes{"abc", "01", 1}}) {
         SetUp();
         Read(std::string("MINUTES TO WAIT = ") + m.value + "\r\n");
         EXPECT_EQ(Control(qv::ID_MINUTES_BOX), m.box);
         EXPECT_EQ(qv::Settings.minutesToWait, m.number);
     }
-    struct Sound { const char* value; int state; };
-    for (Sound s : {Sound{"YES", 0}, Sound{"", 0}, Sound{"NO", 1}, Sound{"no", 1}, Sound{"NONE", 1}, Sound{"KNOWN", 1}}) {
+    struct Sound {
+        const char* value;
+        int state;
+    };
+    for (Sound s :
+         {Sound{"YES", 0}, Sound{"", 0}, Sound{"NO", 1}, Sound{"no", 1}, Sound{"NONE", 1}, Sound{"KNOWN", 1}}) {
         SetUp();
         Read(std::string("PLAY SOUNDTRACK = ") + s.value + "\r\n");
         EXPECT_EQ(qv::Settings.soundRockerState, s.state) << s.value;
@@ -97,7 +104,8 @@ TEST_F(SettingsFile, NumbersMinutesAndTheSoundRocker) {
 }
 
 TEST_F(SettingsFile, LinesWithoutAKeyNeverEndTheReading) {
-    qv::ReadSettingsBytes("garbage line\r\n\r\n \r\n[** System Info **]\r\nSAVER PATH = C:\\P\\\r\nno equals here\r\nGOVERNOR = On\r\n");
+    qv::ReadSettingsBytes(
+        "garbage line\r\n\r\n \r\n[** System Info **]\r\nSAVER PATH = C:\\P\\\r\nno equals here\r\nGOVERNOR = On\r\n");
     EXPECT_EQ(qv::Settings.SaverPath, "C:\\P\\");
     EXPECT_EQ(qv::Settings.Governor, "On");
 }
@@ -122,13 +130,19 @@ TEST_F(SettingsFile, RepeatedLinesThatShowThePanelLayItOutOnce) {
 // Lines before the first one that builds the panel, or in a file without such a line: the panel, once
 // built, shows what they set, and a save writes it.
 TEST_F(SettingsFile, SettingsReadBeforeThePanelExistsAreShownOnIt) {
-    struct Case { const char* name; std::string file; };
+    struct Case {
+        const char* name;
+        std::string file;
+    };
     const Case cases[] = {
-        {"before SAVER PATH", "MINUTES TO WAIT = 07\r\nPLAY SOUNDTRACK = NO\r\nANIMATION FILE = C:\\V\\CLIP.AVI\r\n"
-                              "SAVER PATH = C:\\P\\\r\n"},
-        {"before LOOPING", "PLAY SOUNDTRACK = NO\r\nMINUTES TO WAIT = 07\r\nANIMATION FILE = C:\\V\\CLIP.AVI\r\n"
-                           "LOOPING = Yes\r\n"},
-        {"no line builds the panel", "MINUTES TO WAIT = 07\r\nANIMATION FILE = C:\\V\\CLIP.AVI\r\nPLAY SOUNDTRACK = NO\r\n"},
+        {"before SAVER PATH",
+         "MINUTES TO WAIT = 07\r\nPLAY SOUNDTRACK = NO\r\nANIMATION FILE = C:\\V\\CLIP.AVI\r\n"
+         "SAVER PATH = C:\\P\\\r\n"},
+        {"before LOOPING",
+         "PLAY SOUNDTRACK = NO\r\nMINUTES TO WAIT = 07\r\nANIMATION FILE = C:\\V\\CLIP.AVI\r\n"
+         "LOOPING = Yes\r\n"},
+        {"no line builds the panel",
+         "MINUTES TO WAIT = 07\r\nANIMATION FILE = C:\\V\\CLIP.AVI\r\nPLAY SOUNDTRACK = NO\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,22 +169,29 @@ TEST_F(SettingsFile, SettingsReadBeforeThePanelExistsAreShownOnIt) {
 // Latin-1 text (the in-memory ANSI code page) as UTF-16 or UTF-8 bytes.
 std::string Utf16(const std::string& latin1, bool bigEndian) {
     std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (unsigned char c : latin1) out += bigEndian ? std::string{'\0', static_cast<char>(c)} : std::string{static_cast<char>(c), '\0'};
+    for (unsigned char c : latin1)
+        out += bigEndian ? std::string{'\0', static_cast<char>(c)} : std::string{static_cast<char>(c), '\0'};
     return out;
 }
 std::string Utf8(const std::string& latin1) {
     std::string out = "\xEF\xBB\xBF";
     for (unsigned char c : latin1) {
-        if (c < 0x80) out += static_cast<char>(c);
-        else out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+        if (c < 0x80)
+            out += static_cast<char>(c);
+        else
+            out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
     }
     return out;
 }
 
 TEST_F(SettingsFile, UnicodeFilesWithAByteOrderMarkAreReadInTheAnsiCodePage) {
-    const std::string ansi = "SAVER PATH = C:\\NETZEMO\\\r\nANIMATION FILE = C:\\VID\xC9OS\\F\xCATE.AVI\r\n"
-                             "MINUTES TO WAIT = 05\r\nPASSWORD = \xE9t\xE9\r\n";
-    struct Case { const char* name; std::string bytes; };
+    const std::string ansi =
+        "SAVER PATH = C:\\NETZEMO\\\r\nANIMATION FILE = C:\\VID\xC9OS\\F\xCATE.AVI\r\n"
+        "MINUTES TO WAIT = 05\r\nPASSWORD = \xE9t\xE9\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
     const Case cases[] = {
         {"ANSI", ansi},
         {"UTF-16, little-endian", Utf16(ansi, false)},
@@ -287,7 +308,8 @@ TEST_F(SettingsFile, TypedMinutesAreSavedAsTyped) {
     qv::ShowPanel("");
     for (const char* typed : {"7", "abc"}) {
         memplat::Type(qv::Panel.minutesBox, typed);
-        EXPECT_NE(qv::SettingsFileBytes(qv::MinutesBoxText()).find(std::string("MINUTES TO WAIT = ") + typed + "\r\n"), std::string::npos);
+        EXPECT_NE(qv::SettingsFileBytes(qv::MinutesBoxText()).find(std::string("MINUTES TO WAIT = ") + typed + "\r\n"),
+                  std::string::npos);
     }
 }
 
@@ -315,7 +337,10 @@ TEST_F(SettingsFile, ASaveNeverWritesThroughALeftoverTemporaryFileAndKeepsASetti
     const char* const kWinIni = "C:\\WINDOWS\\WIN.INI";
     const char* const kReal = "C:\\DATA\\REAL.INI";
     const std::string winIni = "[windows]\r\nRun=\r\n";
-    struct Case { const char* name; bool temporaryLinksToWinIni, leftoverTemporary, settingsLink; };
+    struct Case {
+        const char* name;
+        bool temporaryLinksToWinIni, leftoverTemporary, settingsLink;
+    };
     const Case cases[] = {
         {"temporary file is a link to WIN.INI", true, false, false},
         {"plain leftover temporary file", false, true, false},
@@ -365,7 +390,10 @@ TEST_F(SettingsFile, ASaveThatFailsAtAnyStepLeavesTheOldFileAndNoTemporaryFile) 
 }
 
 TEST_F(SettingsFile, ATargetHeldOpenBrieflyIsWaitedForAndOneHeldOpenLongerFailsTheSave) {
-    struct Case { int busyTimes; bool saved; };
+    struct Case {
+        int busyTimes;
+        bool saved;
+    };
     for (Case c : {Case{3, true}, Case{-1, false}}) {
         SetUp();
         qv::ShowPanel("");

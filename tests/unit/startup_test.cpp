@@ -17,33 +17,46 @@ namespace {
 class Startup : public ProgramTest {};
 
 const std::vector<std::string> kOrderPrefixes = {
-    "Ctl3d", "Lock", "Unlock", "Broadcast", "FindWindow \"SCREEN SAVER\"", "Create Panel", "Move panel",
-    "Show panel", "BringToTop panel", "SetFocus", "WinHelp", "Destroy panel", "DeleteBitmap POWR_OUT",
+    "Ctl3d",
+    "Lock",
+    "Unlock",
+    "Broadcast",
+    "FindWindow \"SCREEN SAVER\"",
+    "Create Panel",
+    "Move panel",
+    "Show panel",
+    "BringToTop panel",
+    "SetFocus",
+    "WinHelp",
+    "Destroy panel",
+    "DeleteBitmap POWR_OUT",
 };
 
 TEST_F(Startup, WithoutSettingsFileShowsTheMasterControlPanelAndClosesSilently) {
     EXPECT_EQ(RunWith("", {ClickPanel(qv::ID_CLOSE)}), 0);
-    EXPECT_SEQUENCE(kOrderPrefixes, ({
-        "Ctl3dRegister",
-        "Ctl3dAutoSubclass",
-        "Lock",
-        "Broadcast 0x9999 0 0",
-        "FindWindow \"SCREEN SAVER\"",
-        "Create Panel panel \"NET ZEMO - Master Control - Version 2.0\" -600,10 437x66 style=0x80CA0000",
-        "Ctl3dSubclassDlg panel 0xFFFF",
-        "Move panel 101,10 437x66",
-        "Show panel",
-        "SetFocus ctl196",   // the first tab stop, Call Player
-        "BringToTop panel",
-        "SetFocus ctl181",
-        "Unlock",
-        "Broadcast 0x9999 0 0",
-        "FindWindow \"SCREEN SAVER\"",   // the Saver rocker is off: running savers are closed
-        "WinHelp panel C:\\WINDOWS\\TARVOLT.HLP 2",   // the default directory has no backslash of its own
-        "Destroy panel",
-        "DeleteBitmap POWR_OUT",
-        "Ctl3dUnregister",
-    }));
+    EXPECT_SEQUENCE(
+        kOrderPrefixes,
+        ({
+            "Ctl3dRegister",
+            "Ctl3dAutoSubclass",
+            "Lock",
+            "Broadcast 0x9999 0 0",
+            "FindWindow \"SCREEN SAVER\"",
+            "Create Panel panel \"NET ZEMO - Master Control - Version 2.0\" -600,10 437x66 style=0x80CA0000",
+            "Ctl3dSubclassDlg panel 0xFFFF",
+            "Move panel 101,10 437x66",
+            "Show panel",
+            "SetFocus ctl196",  // the first tab stop, Call Player
+            "BringToTop panel",
+            "SetFocus ctl181",
+            "Unlock",
+            "Broadcast 0x9999 0 0",
+            "FindWindow \"SCREEN SAVER\"",               // the Saver rocker is off: running savers are closed
+            "WinHelp panel C:\\WINDOWS\\TARVOLT.HLP 2",  // the default directory has no backslash of its own
+            "Destroy panel",
+            "DeleteBitmap POWR_OUT",
+            "Ctl3dUnregister",
+        }));
     EXPECT_TRUE(memplat::LogLines({"Create Dialog"}).empty()) << "no question without changes";
     EXPECT_SEQUENCE({"SetText panel"}, ({"SetText panel \"NET ZEMO XXXXX - MASTER CONTROL\""}));
 }
@@ -67,22 +80,27 @@ TEST_F(Startup, VersionComesFromTheSettingsFile) {
 }
 
 TEST_F(Startup, PanelIsCentredAtTheTopWhateverTheFileSays) {
-    struct Case { int screen; int left; };
+    struct Case {
+        int screen;
+        int left;
+    };
     for (Case c : {Case{640, 101}, Case{436, 0}, Case{435, 10}, Case{1024, 293}})
         EXPECT_EQ(qv::CentredPanelLeft(c.screen), c.left) << c.screen;
 
-    memplat::PutFile("C:\\WINDOWS\\TARVOLT.INI", MinimalSettingsFile() + "MCP Start PosX = 300\r\nMCP Start PosY = 77\r\n");
+    memplat::PutFile("C:\\WINDOWS\\TARVOLT.INI",
+                     MinimalSettingsFile() + "MCP Start PosX = 300\r\nMCP Start PosY = 77\r\n");
     RunWith("", {ClickPanel(qv::ID_CLOSE)});
     EXPECT_SEQUENCE({"Move panel"}, ({"Move panel 101,10 437x66"}));
 }
 
 TEST_F(Startup, TallerCaptionsMakeTheBasePanelTaller) {
-    memplat::S().captionedClientHeight = 66;   // a frame excess of 7
+    memplat::S().captionedClientHeight = 66;  // a frame excess of 7
     memplat::S().panelNonClientHeight = 28;
     RunWith("", {ClickPanel(qv::ID_CLOSE)});
     EXPECT_SEQUENCE({"Move panel"}, ({"Move panel 101,10 437x73"}));
     EXPECT_SEQUENCE({"Create Edit ctl102"}, ({"Create Edit ctl102 \"01\" 309,115 20x20 style=0x50010080"}));
-    EXPECT_SEQUENCE({"Create Static ctl112"}, ({"Create Static ctl112 \"Media File is \" 221,70 206x20 style=0x5000408C"}));
+    EXPECT_SEQUENCE({"Create Static ctl112"},
+                    ({"Create Static ctl112 \"Media File is \" 221,70 206x20 style=0x5000408C"}));
 }
 
 TEST_F(Startup, ThePanelIsSizedFromItsOwnCaptionAndBorder) {
@@ -103,13 +121,14 @@ TEST_F(Startup, PictureButtonsAreTabStopsWithTheirCaptionsAccessLetters) {
                  },
                  ClickPanel(qv::ID_CLOSE)});
     // The window system sees image texts; the letters after the captions' "&" are handed over.
-    EXPECT_SEQUENCE({"AccessKey"}, ({"AccessKey ctl196 C", "AccessKey ctl195 C", "AccessKey ctl182 O", "AccessKey ctl183 ?",
-                                     "AccessKey ctl181 C", "AccessKey ctl184 T", "AccessKey ctl111 V", "AccessKey ctl104 a",
-                                     "AccessKey ctl115 L", "AccessKey ctl113 S", "AccessKey ctl190 P"}));
+    EXPECT_SEQUENCE({"AccessKey"},
+                    ({"AccessKey ctl196 C", "AccessKey ctl195 C", "AccessKey ctl182 O", "AccessKey ctl183 ?",
+                      "AccessKey ctl181 C", "AccessKey ctl184 T", "AccessKey ctl111 V", "AccessKey ctl104 a",
+                      "AccessKey ctl115 L", "AccessKey ctl113 S", "AccessKey ctl190 P"}));
     // The 15 picture buttons and the minutes box; the spinner is reached through the box's Up and Down.
     std::sort(tabStops.begin(), tabStops.end());
-    EXPECT_EQ(tabStops, (std::vector<std::uint16_t>{102, 104, 111, 113, 114, 115, 121, 123, 181, 182, 183, 184, 186, 190,
-                                                    195, 196}));
+    EXPECT_EQ(tabStops, (std::vector<std::uint16_t>{102, 104, 111, 113, 114, 115, 121, 123, 181, 182, 183, 184, 186,
+                                                    190, 195, 196}));
 }
 
 TEST_F(Startup, RunningSaversAreClosedAndTheSaverRockerStartsOn) {
@@ -160,14 +179,20 @@ TEST_F(Startup, AClosingPanelEndsOnceTheSaverItSwitchedOnHasItsWindow) {
         const char* name;
         Saver saver;
         std::vector<std::string> sequence;
-        std::int64_t leastMs, mostMs;   // from the saver's start to the program's end
+        std::int64_t leastMs, mostMs;  // from the saver's start to the program's end
     };
     const std::string start = "Start C:\\NETZEMO\\QVSAVER.EXE ";
     const Case cases[] = {
-        {"window after 300 ms", Saver::WindowAfter300Ms, {start, "-- saver window", "Destroy panel", "Ctl3dUnregister"},
-         300, 400},
-        {"window after 2.5 s", Saver::WindowAfter2500Ms,
-         {start, "Destroy panel", "-- saver window", "Ctl3dUnregister"}, 2500, 2600},
+        {"window after 300 ms",
+         Saver::WindowAfter300Ms,
+         {start, "-- saver window", "Destroy panel", "Ctl3dUnregister"},
+         300,
+         400},
+        {"window after 2.5 s",
+         Saver::WindowAfter2500Ms,
+         {start, "Destroy panel", "-- saver window", "Ctl3dUnregister"},
+         2500,
+         2600},
         {"ends at once", Saver::EndsAtOnce, {start, "Destroy panel", "Ctl3dUnregister"}, 0, 50},
         {"never shows a window", Saver::NeverShowsAWindow, {start, "Destroy panel", "Ctl3dUnregister"}, 5000, 5100},
     };
@@ -175,7 +200,7 @@ TEST_F(Startup, AClosingPanelEndsOnceTheSaverItSwitchedOnHasItsWindow) {
         SCOPED_TRACE(c.name);
         SetUp();
         memplat::PutFile("C:\\WINDOWS\\TARVOLT.INI", MinimalSettingsFile());
-        memplat::AddForeignWindow("SCREEN SAVER");   // running at start: the rocker starts on
+        memplat::AddForeignWindow("SCREEN SAVER");  // running at start: the rocker starts on
         std::int64_t startedAt = -1;
         memplat::S().onStart = [&](const memplat::StartedProgram& p) {
             startedAt = memplat::S().clockMs;
@@ -200,7 +225,7 @@ TEST_F(Startup, ACopyTakingOverLooksForSaversOnceTheOldPanelHasEnded) {
     struct Case {
         const char* name;
         bool oldPanelEnds;
-        bool saverRunning;   // what the new panel's Saver rocker is to show
+        bool saverRunning;  // what the new panel's Saver rocker is to show
     };
     const Case cases[] = {
         {"the old panel starts a saver and ends", true, true},

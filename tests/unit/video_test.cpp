@@ -39,12 +39,12 @@ TEST_F(Video, CancelOpensInTheVideosFolderAndKeepsTheVideo) {
     EXPECT_EQ(qv::SelectScreenSaverVideo(111), "INTRO.AVI");
     EXPECT_EQ(qv::Settings.AnimationFile, "C:\\VIDEOS\\INTRO.AVI");
     EXPECT_SEQUENCE(kCalls, ({
-        "Drive C",
-        "Chdir C:\\VIDEOS",
-        "Move panel -800,10 100x100",
-        "OpenFileDialog \"Select a Multimedia file\" in C:\\VIDEOS",
-        "Move panel 101,10 437x66",
-    }));
+                                "Drive C",
+                                "Chdir C:\\VIDEOS",
+                                "Move panel -800,10 100x100",
+                                "OpenFileDialog \"Select a Multimedia file\" in C:\\VIDEOS",
+                                "Move panel 101,10 437x66",
+                            }));
 }
 
 TEST_F(Video, TheRequestCarriesTitleFolderFileTypesAndBufferSize) {
@@ -88,7 +88,7 @@ TEST_F(Video, AChosenFileIsKeptOnlyWhenItExists) {
 TEST_F(Video, TheFolderDecidesDriveAndDirectory) {
     struct Case {
         const char* video;
-        Lines calls;   // before the dialog
+        Lines calls;  // before the dialog
         const char* dialogIn;
     };
     const Case cases[] = {

@@ -5,14 +5,20 @@
 
 namespace contract {
 
-void ResetBackend() { memplat::Reset(); }
-const char* BackendName() { return "memory"; }
+void ResetBackend() {
+    memplat::Reset();
+}
+const char* BackendName() {
+    return "memory";
+}
 
 bool HoldForReading(const std::string& path) {
     if (!memplat::File(path)) return false;
     memplat::S().readElsewhere.insert(memplat::Upper(path));
     return true;
 }
-void ReleaseHeldFiles() { memplat::S().readElsewhere.clear(); }
+void ReleaseHeldFiles() {
+    memplat::S().readElsewhere.clear();
+}
 
 }  // namespace contract

@@ -12,7 +12,9 @@ std::vector<HANDLE> g_held;
 }  // namespace
 
 void ResetBackend() {}
-const char* BackendName() { return "win32"; }
+const char* BackendName() {
+    return "win32";
+}
 
 bool HoldForReading(const std::string& path) {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
