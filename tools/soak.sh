@@ -52,6 +52,9 @@ one_run() {
     local clone=$work/lane-$lane log=$work/run-$n.log result=$work/run-$n.result
     local first=$((lane * 2 % cores)) second=$(((lane * 2 + 1) % cores))
     local start end rc
+    # Lanes share the machine: each builds and runs its tests with its share of the cores, or five
+    # fresh builds at once run out of memory.
+    local jobs=$((cores / lanes > 2 ? cores / lanes : 2))
     start=$(date +%s)
     if [ "$kind" = fresh ]; then
         rm -rf "$clone"
@@ -66,11 +69,11 @@ one_run() {
         busy_pids+=($!)
         taskset -c "$second" yes >/dev/null &
         busy_pids+=($!)
-        (cd "$clone" && taskset -c "$first,$second" make test </dev/null) >>"$log" 2>&1
+        (cd "$clone" && taskset -c "$first,$second" make test NPROC="$jobs" </dev/null) >>"$log" 2>&1
         rc=$?
         end_busy_loops
     else
-        (cd "$clone" && make test </dev/null) >>"$log" 2>&1
+        (cd "$clone" && make test NPROC="$jobs" </dev/null) >>"$log" 2>&1
         rc=$?
     fi
     end=$(date +%s)

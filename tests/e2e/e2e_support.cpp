@@ -435,22 +435,33 @@ bool PostCommand(HWND panel, int id) {
 }
 
 ::testing::AssertionResult PressEscape(HWND panel) {
-    HWND focus = FocusedWindowOf(panel);
-    if (!focus) return ::testing::AssertionFailure() << "no window of the panel's thread has the focus";
     const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(VK_ESCAPE, MAPVK_VK_TO_VSC)) << 16;
     const LPARAM down = 1 | scan;
     const LPARAM up = down | (LPARAM{1} << 30) | (LPARAM{1} << 31);
-    if (!PostMessageA(focus, WM_KEYDOWN, VK_ESCAPE, down) || !PostMessageA(focus, WM_KEYUP, VK_ESCAPE, up)) {
-        const DWORD error = GetLastError();
-        char cls[64] = "";
-        GetClassNameA(focus, cls, sizeof cls);
-        return ::testing::AssertionFailure()
-               << "could not post the Esc key to the focused window " << focus << " (error " << error << ", class \""
-               << cls << "\", control " << GetDlgCtrlID(focus) << ", " << (IsWindow(focus) ? "a window" : "no window")
-               << "; the panel " << (IsWindow(panel) ? "is a window" : "is gone") << ", now focused "
-               << FocusedWindowOf(panel) << ")";
+    // The focus read from another process can name a window that is gone by the time the key is
+    // posted (seen under load, once the panel had just started): read it again until the key goes.
+    std::string refused;
+    const ULONGLONG deadline = GetTickCount64() + kWindowTimeoutMs;
+    for (;;) {
+        HWND focus = FocusedWindowOf(panel);
+        if (focus && PostMessageA(focus, WM_KEYDOWN, VK_ESCAPE, down)) {
+            PostMessageA(focus, WM_KEYUP, VK_ESCAPE, up);
+            return ::testing::AssertionSuccess();
+        }
+        if (focus) {
+            const DWORD error = GetLastError();
+            char cls[64] = "";
+            GetClassNameA(focus, cls, sizeof cls);
+            std::ostringstream out;
+            out << "the focused window " << focus << " (class \"" << cls << "\", "
+                << (IsWindow(focus) ? "a window" : "no window") << ") refused the key with error " << error;
+            refused = out.str();
+        }
+        if (GetTickCount64() >= deadline || !IsWindow(panel)) break;
+        Sleep(kPollMs);
     }
-    return ::testing::AssertionSuccess();
+    if (refused.empty()) return ::testing::AssertionFailure() << "no window of the panel's thread has the focus";
+    return ::testing::AssertionFailure() << "could not post the Esc key: " << refused;
 }
 
 HWND WaitForChoiceBoxOf(DWORD pid, DWORD timeoutMs) {
