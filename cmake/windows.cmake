@@ -5,7 +5,9 @@ set(QV_STATIC_LINK -static -static-libgcc -static-libstdc++)
 add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX)
 
 add_library(qvbox_win32 STATIC
-    platform/win32/win32_platform.cpp
+    platform/win32/win32_windows.cpp
+    platform/win32/win32_system.cpp
+    platform/win32/win32_dialogs.cpp
 )
 target_include_directories(qvbox_win32 PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(qvbox_win32 PUBLIC user32 gdi32 kernel32)

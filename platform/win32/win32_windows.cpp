@@ -1,94 +1,13 @@
-// The Win32 backend of the platform layer: windows, messages, drawing, files, profiles and processes
-// through the ANSI functions of the Windows API.
-//
-// platform.h is included before <windows.h>: several of its names (CreateWindow, SendMessage,
-// GetWindowText, WM_CLOSE, ...) are macros there. The macros that would rename our own functions are
-// undefined below, and this file uses the Windows constants, never the plat:: ones of the same name.
-#include "platform/platform.h"
+// The Win32 backend's windows: the window procedure that turns messages into the program's events,
+// the message pump, windows and controls, messages between programs, drawing and the panel's look.
+#include "platform/win32/win32_internal.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#include <commdlg.h>
-
-#undef CreateWindow
-#undef DeleteFile
-#undef FindWindow
-#undef GetOpenFileName
-#undef GetProfileString
-#undef GetWindowsDirectory
-#undef GetShortPathName
-#undef GetWindowText
-#undef LoadBitmap
-#undef PostMessage
-#undef SendMessage
-#undef SetCurrentDirectory
-#undef SetWindowText
-#undef WinHelp
-#undef WriteProfileString
-
-#include "platform/win32/start_process.h"
-#include "resources/resources.h"
-
-#include <algorithm>
-#include <cctype>
-#include <map>
-#include <vector>
+using namespace win32;
 
 namespace {
 
 constexpr const char* kPanelClassName = qv::PanelWindowClass;
 constexpr const char* kDialogClassName = qv::DialogWindowClass;
-constexpr const char* kStartupLockName = "Local\\NETZEMO.QVBOX.Startup";
-constexpr COLORREF kGrey = RGB(192, 192, 192);
-
-// Windows 3.x system flags that the program may ask about; only the NT flag is read.
-constexpr std::uint32_t kWfPmode = 0x0001, kWfCpu486 = 0x0008, kWfEnhanced = 0x0020, kWf80x87 = 0x0400,
-                        kWfWinNT = 0x4000;
-
-// What we know about each of our top-level windows.
-struct TopLevelInfo {
-    plat::WindowClass kind = plat::WindowClass::Panel;
-    bool grey = false;      // marked by Ctl3dSubclassDlg
-    bool hasColor = false;  // set by SetBackgroundColor
-    COLORREF color = kGrey;
-};
-
-std::map<HWND, TopLevelInfo> g_topLevels;
-std::vector<HWND> g_creationOrder;  // live Panel and Dialog windows, oldest first
-std::map<COLORREF, HBRUSH> g_brushes;
-plat::PictureChooser g_chooser = nullptr;
-bool g_classesRegistered = false;
-std::map<HWND, char> g_accessKeys;  // picture buttons: the letter of their caption's access mark
-// The controls made by CreateWindow, by parent and id. GetDlgItem asks the wine server for the list
-// of children on every call, and a layout change looks up a dozen controls.
-std::map<std::pair<HWND, WORD>, HWND> g_controls;
-HANDLE g_startupLock = nullptr;
-
-// The record that the running PollMessage fills; the window procedure writes into it.
-plat::EventRecord* g_record = nullptr;
-// A posted message taken by a peek that also ran a sent message which filled the record; the next
-// poll handles it first.
-bool g_hasPending = false;
-MSG g_pending{};
-
-HWND H(plat::Window w) {
-    return reinterpret_cast<HWND>(w.value);
-}
-plat::Window W(HWND h) {
-    return plat::Window{reinterpret_cast<std::uintptr_t>(h)};
-}
-HANDLE PH(plat::Process p) {
-    return reinterpret_cast<HANDLE>(p.value);
-}
-HANDLE FH(plat::FileHandle f) {
-    return reinterpret_cast<HANDLE>(f.value);
-}
-
-HINSTANCE Instance() {
-    return GetModuleHandleA(nullptr);
-}
 
 // The font of every control and of the text measurements: MS Sans Serif at 8 points, the dialog font
 // of Windows 3.1, which every Windows and Wine (ms_sans_serif.ttf, sserife.fon) carry with nearly the
@@ -154,10 +73,10 @@ LRESULT MeasureControlText(HWND window, HWND control, LPARAM mode) {
 }
 
 HBRUSH BrushFor(COLORREF color) {
-    auto it = g_brushes.find(color);
-    if (it != g_brushes.end()) return it->second;
+    auto it = g_backend.brushes.find(color);
+    if (it != g_backend.brushes.end()) return it->second;
     HBRUSH b = CreateSolidBrush(color);
-    g_brushes[color] = b;
+    g_backend.brushes[color] = b;
     return b;
 }
 
@@ -168,8 +87,8 @@ HICON ProgramIcon() {
 
 // The background colour of one of our windows, when it has one of its own.
 bool OwnColor(HWND hwnd, COLORREF& color) {
-    auto it = g_topLevels.find(hwnd);
-    if (it == g_topLevels.end()) return false;
+    auto it = g_backend.topLevels.find(hwnd);
+    if (it == g_backend.topLevels.end()) return false;
     if (it->second.hasColor) {
         color = it->second.color;
         return true;
@@ -272,8 +191,8 @@ bool PressAccessKey(HWND dialog, WPARAM character) {
     const std::vector<HWND> order = TabOrder(dialog);
     std::vector<size_t> sharing;
     for (size_t i = 0; i < order.size(); ++i) {
-        auto it = g_accessKeys.find(order[i]);
-        if (it != g_accessKeys.end() && it->second == key) sharing.push_back(i);
+        auto it = g_backend.accessKeys.find(order[i]);
+        if (it != g_backend.accessKeys.end() && it->second == key) sharing.push_back(i);
     }
     if (sharing.empty()) return false;
     if (sharing.size() == 1) {
@@ -295,7 +214,7 @@ bool PressAccessKey(HWND dialog, WPARAM character) {
 // The program's Panel or Dialog window that `h` is or belongs to; null for any other window.
 HWND OwnDialogOf(HWND h) {
     HWND root = h ? GetAncestor(h, GA_ROOT) : nullptr;
-    return root && g_topLevels.count(root) ? root : nullptr;
+    return root && g_backend.topLevels.count(root) ? root : nullptr;
 }
 
 // Tab, Shift+Tab and Alt+letter for our windows, ahead of IsDialogMessage, which walks the tab stops
@@ -331,7 +250,7 @@ void DrawFocusMark(const DRAWITEMSTRUCT& dis) {
 }
 
 void DrawPictureButton(const DRAWITEMSTRUCT& dis) {
-    if (!g_chooser || dis.CtlType != ODT_BUTTON) return;
+    if (!g_backend.chooser || dis.CtlType != ODT_BUTTON) return;
     // A change of focus alone leaves the picture and turns the mark on or off.
     if (dis.itemAction == ODA_FOCUS) {
         DrawFocusMark(dis);
@@ -344,7 +263,8 @@ void DrawPictureButton(const DRAWITEMSTRUCT& dis) {
         action = plat::DrawAction::Select;
     else if (dis.itemAction & ODA_FOCUS)
         action = plat::DrawAction::Focus;
-    plat::Bitmap bm = g_chooser(plat::GetWindowText(W(dis.hwndItem)), (dis.itemState & ODS_SELECTED) != 0, action);
+    plat::Bitmap bm =
+        g_backend.chooser(plat::GetWindowText(W(dis.hwndItem)), (dis.itemState & ODS_SELECTED) != 0, action);
     if (!bm) return;
     RECT client{};
     GetClientRect(dis.hwndItem, &client);
@@ -362,14 +282,14 @@ void RecordScroll(HWND, UINT msg, WPARAM wp, LPARAM lp) {
     const unsigned code = LOWORD(wp);
     // SB_THUMBTRACK, SB_ENDSCROLL and the rest leave the record alone: a click on an arrow sends
     // SB_LINEUP and then SB_ENDSCROLL within the same dispatch, and the step must survive.
-    if (!g_record || code > SB_THUMBPOSITION) return;
-    g_record->Message = msg;
-    g_record->WParam = wp;
-    g_record->LParam = lp;
-    g_record->Window = W(reinterpret_cast<HWND>(lp));
-    g_record->Kind = plat::ScrollEventKind(msg == WM_VSCROLL, code);
-    g_record->CommandWindow = {};
-    g_record->ControlId = 0;
+    if (!g_backend.record || code > SB_THUMBPOSITION) return;
+    g_backend.record->Message = msg;
+    g_backend.record->WParam = wp;
+    g_backend.record->LParam = lp;
+    g_backend.record->Window = W(reinterpret_cast<HWND>(lp));
+    g_backend.record->Kind = plat::ScrollEventKind(msg == WM_VSCROLL, code);
+    g_backend.record->CommandWindow = {};
+    g_backend.record->ControlId = 0;
 }
 
 // Panel and Dialog windows: translate what the program's loops read into the current record and
@@ -381,27 +301,29 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lp);
             TopLevelInfo info;
             if (cs->lpCreateParams) info.kind = *static_cast<const plat::WindowClass*>(cs->lpCreateParams);
-            g_topLevels[hwnd] = info;
+            g_backend.topLevels[hwnd] = info;
             break;
         }
         case WM_NCDESTROY:
-            for (auto it = g_accessKeys.begin(); it != g_accessKeys.end();)
-                it = ::IsWindow(it->first) ? std::next(it) : g_accessKeys.erase(it);
-            g_topLevels.erase(hwnd);
-            for (auto it = g_controls.begin(); it != g_controls.end();)
-                it = it->first.first == hwnd ? g_controls.erase(it) : std::next(it);
-            g_creationOrder.erase(std::remove(g_creationOrder.begin(), g_creationOrder.end(), hwnd),
-                                  g_creationOrder.end());
+            for (auto it = g_backend.accessKeys.begin(); it != g_backend.accessKeys.end();)
+                it = ::IsWindow(it->first) ? std::next(it) : g_backend.accessKeys.erase(it);
+            g_backend.topLevels.erase(hwnd);
+            for (auto it = g_backend.controls.begin(); it != g_backend.controls.end();)
+                it = it->first.first == hwnd ? g_backend.controls.erase(it) : std::next(it);
+            g_backend.creationOrder.erase(
+                std::remove(g_backend.creationOrder.begin(), g_backend.creationOrder.end(), hwnd),
+                g_backend.creationOrder.end());
             break;
         case WM_COMMAND:
-            if (g_record) {
-                g_record->Message = WM_COMMAND;
-                g_record->WParam = wp;
-                g_record->LParam = lp;
-                g_record->Window = W(hwnd);
-                g_record->Kind = (HIWORD(wp) == 1 && lp == 0) ? plat::EventKind::MenuCommand : plat::EventKind::Command;
-                g_record->CommandWindow = W(hwnd);
-                g_record->ControlId = LOWORD(wp);
+            if (g_backend.record) {
+                g_backend.record->Message = WM_COMMAND;
+                g_backend.record->WParam = wp;
+                g_backend.record->LParam = lp;
+                g_backend.record->Window = W(hwnd);
+                g_backend.record->Kind =
+                    (HIWORD(wp) == 1 && lp == 0) ? plat::EventKind::MenuCommand : plat::EventKind::Command;
+                g_backend.record->CommandWindow = W(hwnd);
+                g_backend.record->ControlId = LOWORD(wp);
             }
             return 0;
         case WM_VSCROLL:
@@ -411,11 +333,11 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             [[fallthrough]];
         case WM_CLOSE:
             // The program decides whether and when the window goes.
-            if (g_record) {
-                *g_record = plat::EventRecord{};
-                g_record->Message = WM_SYSCOMMAND;
-                g_record->WParam = SC_CLOSE;
-                g_record->Window = W(hwnd);
+            if (g_backend.record) {
+                *g_backend.record = plat::EventRecord{};
+                g_backend.record->Message = WM_SYSCOMMAND;
+                g_backend.record->WParam = SC_CLOSE;
+                g_backend.record->Window = W(hwnd);
             }
             return 0;
         case DM_GETDEFID: {
@@ -465,7 +387,7 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void RegisterClasses() {
-    if (g_classesRegistered) return;
+    if (g_backend.classesRegistered) return;
     for (const char* name : {kPanelClassName, kDialogClassName}) {
         WNDCLASSEXA wc{};
         wc.cbSize = sizeof wc;
@@ -479,14 +401,15 @@ void RegisterClasses() {
         wc.lpszClassName = name;
         RegisterClassExA(&wc);
     }
-    g_classesRegistered = true;
+    g_backend.classesRegistered = true;
 }
 
 // The most recently created Panel window that still exists.
 HWND LatestPanel() {
-    for (auto it = g_creationOrder.rbegin(); it != g_creationOrder.rend(); ++it) {
-        auto info = g_topLevels.find(*it);
-        if (info != g_topLevels.end() && info->second.kind == plat::WindowClass::Panel && ::IsWindow(*it)) return *it;
+    for (auto it = g_backend.creationOrder.rbegin(); it != g_backend.creationOrder.rend(); ++it) {
+        auto info = g_backend.topLevels.find(*it);
+        if (info != g_backend.topLevels.end() && info->second.kind == plat::WindowClass::Panel && ::IsWindow(*it))
+            return *it;
     }
     return nullptr;
 }
@@ -504,12 +427,6 @@ const char* ControlClassName(plat::WindowClass kind) {
 bool IsButton(HWND h) {
     char cls[8] = {};
     return GetClassNameA(h, cls, sizeof cls) == 6 && lstrcmpiA(cls, "Button") == 0;
-}
-
-// Serves messages that other threads send us (so they are not held up) without touching the posted ones.
-void ServeSentMessages() {
-    MSG msg;
-    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }
 
 bool SameProcess(HWND h) {
@@ -534,18 +451,18 @@ namespace plat {
 
 bool PollMessage(EventRecord& record, int waitMs) {
     record = EventRecord{};
-    EventRecord* const outer = g_record;
-    g_record = &record;
+    EventRecord* const outer = g_backend.record;
+    g_backend.record = &record;
     struct Restore {
         EventRecord* outer;
-        ~Restore() { g_record = outer; }
+        ~Restore() { g_backend.record = outer; }
     } restore{outer};
 
     MSG msg;
     bool got = false;
-    if (g_hasPending) {
-        msg = g_pending;
-        g_hasPending = false;
+    if (g_backend.hasPending) {
+        msg = g_backend.pending;
+        g_backend.hasPending = false;
         got = true;
     } else {
         got = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE;
@@ -553,8 +470,8 @@ bool PollMessage(EventRecord& record, int waitMs) {
         // the peek and filled the record: that is this poll's message.
         if (record.Message != 0) {
             if (got) {
-                g_pending = msg;
-                g_hasPending = true;
+                g_backend.pending = msg;
+                g_backend.hasPending = true;
             }
             return true;
         }
@@ -575,7 +492,7 @@ bool PollMessage(EventRecord& record, int waitMs) {
     bool taken = HandleDialogKey(msg);
     if (msg.hwnd && !taken) {
         // Newest window first; IsDialogMessage takes only messages for the window or its children.
-        const std::vector<HWND> windows(g_creationOrder.rbegin(), g_creationOrder.rend());
+        const std::vector<HWND> windows(g_backend.creationOrder.rbegin(), g_backend.creationOrder.rend());
         for (HWND dialog : windows) {
             if (!::IsWindow(dialog)) continue;
             if (IsDialogMessageA(dialog, &msg)) {
@@ -593,7 +510,7 @@ bool PollMessage(EventRecord& record, int waitMs) {
 
 bool LetOneMessageThrough() {
     MSG msg;
-    if (g_hasPending || !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) return false;
+    if (g_backend.hasPending || !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) return false;
     const UINT m = msg.message;
     const bool keep = (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
                       (m >= WM_NCMOUSEMOVE && m <= WM_NCXBUTTONDBLCLK) || m == WM_COMMAND || m == WM_SYSCOMMAND ||
@@ -622,7 +539,7 @@ Window CreateWindow(const WindowSpec& params) {
         WindowClass kind = params.kind;
         HWND h = CreateWindowExA(0, panel ? kPanelClassName : kDialogClassName, params.text.c_str(), params.style,
                                  params.x, params.y, params.width, params.height, owner, nullptr, Instance(), &kind);
-        if (h) g_creationOrder.push_back(h);
+        if (h) g_backend.creationOrder.push_back(h);
         return W(h);
     }
     const char* cls = ControlClassName(params.kind);
@@ -630,7 +547,7 @@ Window CreateWindow(const WindowSpec& params) {
                              H(params.parent), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(params.id)), Instance(),
                              nullptr);
     if (h) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
-    if (h) g_controls.try_emplace({H(params.parent), params.id}, h);
+    if (h) g_backend.controls.try_emplace({H(params.parent), params.id}, h);
     return W(h);
 }
 
@@ -652,13 +569,13 @@ Window GetDlgItem(Window parent, std::uint16_t id) {
     // A kept control that still lives under that parent with that id is the one GetDlgItem finds;
     // anything else (destroyed, moved, renumbered) is asked for anew.
     const auto key = std::make_pair(p, static_cast<WORD>(id));
-    if (auto it = g_controls.find(key); it != g_controls.end()) {
+    if (auto it = g_backend.controls.find(key); it != g_backend.controls.end()) {
         const HWND c = it->second;
         if (::IsWindow(c) && ::GetParent(c) == p && ::GetWindowLongPtrA(c, GWLP_ID) == id) return W(c);
-        g_controls.erase(it);
+        g_backend.controls.erase(it);
     }
     const HWND c = ::GetDlgItem(p, id);
-    if (c) g_controls.emplace(key, c);
+    if (c) g_backend.controls.emplace(key, c);
     return W(c);
 }
 
@@ -801,20 +718,20 @@ void Ctl3dRegister() {}
 void Ctl3dAutoSubclass() {}
 
 void Ctl3dSubclassDlg(Window w, std::uint16_t) {
-    auto it = g_topLevels.find(H(w));
-    if (it == g_topLevels.end()) return;
+    auto it = g_backend.topLevels.find(H(w));
+    if (it == g_backend.topLevels.end()) return;
     it->second.grey = true;
     InvalidateRect(H(w), nullptr, TRUE);
 }
 
 void Ctl3dUnregister() {
-    for (auto& [color, brush] : g_brushes) DeleteObject(brush);
-    g_brushes.clear();
+    for (auto& [color, brush] : g_backend.brushes) DeleteObject(brush);
+    g_backend.brushes.clear();
 }
 
 void SetBackgroundColor(Window w, std::uint32_t rgb) {
-    auto it = g_topLevels.find(H(w));
-    if (it == g_topLevels.end()) return;
+    auto it = g_backend.topLevels.find(H(w));
+    if (it == g_backend.topLevels.end()) return;
     // The program's colours are the window system's own COLORREF values (0x00BBGGRR).
     const COLORREF color = static_cast<COLORREF>(rgb & 0xFFFFFF);
     it->second.hasColor = true;
@@ -860,324 +777,15 @@ void DeleteBitmap(Bitmap b) {
 }
 
 void SetPictureChooser(PictureChooser chooser) {
-    g_chooser = chooser;
+    g_backend.chooser = chooser;
 }
 
 void SetAccessKey(Window control, char key) {
     if (!control) return;
     if (key)
-        g_accessKeys[H(control)] = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+        g_backend.accessKeys[H(control)] = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
     else
-        g_accessKeys.erase(H(control));
-}
-
-// ---- files -------------------------------------------------------------------------------------
-
-bool FileExists(const Text& path) {
-    const DWORD a = GetFileAttributesA(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::optional<std::string> ReadWholeFile(const Text& path) {
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(f, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        CloseHandle(f);
-        return std::nullopt;
-    }
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        DWORD n = 0;
-        if (!ReadFile(f, buffer, sizeof buffer, &n, nullptr)) {
-            CloseHandle(f);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        bytes.append(buffer, n);
-    }
-    CloseHandle(f);
-    return bytes;
-}
-
-FileRead ReadFileChecked(const Text& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        return {
-            error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ReadStatus::Missing : ReadStatus::Failed,
-            {}};
-    }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {ReadStatus::Missing, {}};
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {ReadStatus::Missing, {}};
-        const bool busy = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
-        return {busy ? ReadStatus::Busy : ReadStatus::Failed, {}};
-    }
-    FileRead result{ReadStatus::Read, {}};
-    char buffer[65536];
-    for (;;) {
-        DWORD n = 0;
-        if (!ReadFile(f, buffer, sizeof buffer, &n, nullptr)) {
-            const DWORD error = GetLastError();
-            result = {error == ERROR_LOCK_VIOLATION ? ReadStatus::Busy : ReadStatus::Failed, {}};
-            break;
-        }
-        if (n == 0) break;
-        result.bytes.append(buffer, n);
-    }
-    CloseHandle(f);
-    return result;
-}
-
-FileHandle CreateFileForWriting(const Text& path) {
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return {};
-    return FileHandle{reinterpret_cast<std::uintptr_t>(f)};
-}
-
-FileHandle CreateNewFileForWriting(const Text& path, bool* nameTaken) {
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (nameTaken) {
-        const DWORD error = f == INVALID_HANDLE_VALUE ? GetLastError() : 0;
-        *nameTaken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
-    }
-    if (f == INVALID_HANDLE_VALUE) return {};
-    return FileHandle{reinterpret_cast<std::uintptr_t>(f)};
-}
-
-bool WriteFileBytes(FileHandle f, const std::string& bytes) {
-    if (!f) return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
-        DWORD written = 0;
-        if (!WriteFile(FH(f), bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
-        done += written;
-    }
-    return true;
-}
-
-bool FlushFile(FileHandle f) {
-    return f && FlushFileBuffers(FH(f)) != FALSE;
-}
-
-bool CloseFile(FileHandle f) {
-    return f && CloseHandle(FH(f)) != FALSE;
-}
-
-ReplaceResult ReplaceFileWith(const Text& from, const Text& to) {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return ReplaceResult::Replaced;
-    const DWORD error = GetLastError();
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ? ReplaceResult::Busy
-                                                                            : ReplaceResult::Failed;
-}
-
-void SleepMs(int ms) {
-    Sleep(static_cast<DWORD>(ms));
-}
-
-bool DeleteFile(const Text& path) {
-    return DeleteFileA(path.c_str()) != FALSE;
-}
-
-Text ResolveFileLinks(const Text& path) {
-    HANDLE f = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return path;
-    std::vector<char> buffer(MAX_PATH + 1);
-    DWORD n = GetFinalPathNameByHandleA(f, buffer.data(), static_cast<DWORD>(buffer.size()), VOLUME_NAME_DOS);
-    if (n >= buffer.size()) {
-        buffer.resize(n + 1);
-        n = GetFinalPathNameByHandleA(f, buffer.data(), static_cast<DWORD>(buffer.size()), VOLUME_NAME_DOS);
-    }
-    CloseHandle(f);
-    if (n == 0 || n >= buffer.size()) return path;
-    Text final(buffer.data(), n);
-    // "\\?\C:\..." for a drive, "\\?\UNC\server\..." for a share; anything else is kept as it was.
-    if (final.rfind("\\\\?\\UNC\\", 0) == 0) return "\\\\" + final.substr(8);
-    if (final.rfind("\\\\?\\", 0) == 0 && final.size() > 6 && final[5] == ':') return final.substr(4);
-    return path;
-}
-
-std::optional<Text> GetShortPathName(const Text& path) {
-    const DWORD needed = GetShortPathNameA(path.c_str(), nullptr, 0);
-    if (needed == 0) return std::nullopt;
-    std::vector<char> buffer(needed + 1, '\0');
-    const DWORD n = GetShortPathNameA(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (n == 0 || n >= buffer.size()) return std::nullopt;
-    return Text(buffer.data(), n);
-}
-
-Text WideToAnsi(const std::u16string& wide) {
-    if (wide.empty()) return {};
-    const auto* units = reinterpret_cast<const wchar_t*>(wide.data());
-    const int length = static_cast<int>(wide.size());
-    const int n = WideCharToMultiByte(CP_ACP, 0, units, length, nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return {};
-    Text out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, units, length, out.data(), n, nullptr, nullptr);
-    return out;
-}
-
-Text GetWindowsDirectory() {
-    std::vector<char> buffer(MAX_PATH + 1);
-    for (;;) {
-        const UINT n = GetWindowsDirectoryA(buffer.data(), static_cast<UINT>(buffer.size()));
-        if (n == 0) return {};
-        if (n < buffer.size()) return Text(buffer.data(), n);
-        buffer.resize(static_cast<size_t>(n) + 1);  // n is the size needed, terminator included
-    }
-}
-
-bool SetCurrentDrive(char letter) {
-    const char drive[3] = {letter, ':', '\0'};
-    return SetCurrentDirectoryA(drive) != FALSE;
-}
-
-bool SetCurrentDirectory(const Text& path) {
-    return SetCurrentDirectoryA(path.c_str()) != FALSE;
-}
-
-// ---- profiles ----------------------------------------------------------------------------------
-
-Text GetProfileString(const Text& file, const Text& section, const Text& key, const Text& defaultValue,
-                      int bufferSize) {
-    if (bufferSize <= 0) return {};
-    std::vector<char> buffer(static_cast<size_t>(bufferSize), '\0');
-    const DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), defaultValue.c_str(), buffer.data(),
-                                             static_cast<DWORD>(bufferSize), file.c_str());
-    return Text(buffer.data(), std::min<size_t>(n, static_cast<size_t>(bufferSize)));
-}
-
-bool WriteProfileString(const Text& file, const Text& section, const Text& key, const Text& value) {
-    return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()) != FALSE;
-}
-
-// ---- system ------------------------------------------------------------------------------------
-
-std::uint32_t GetWinFlags() {
-    std::uint32_t flags = kWfPmode | kWfCpu486 | kWfEnhanced | kWf80x87;
-    bool nt;
-    OSVERSIONINFOA version{};
-    version.dwOSVersionInfoSize = sizeof version;
-    if (GetVersionExA(&version))
-        nt = version.dwPlatformId == VER_PLATFORM_WIN32_NT;
-    else
-        nt = (GetVersion() & 0x80000000u) == 0;
-    if (nt) flags |= kWfWinNT;
-    return flags;
-}
-
-Process StartProgram(const Text& program, const Text& commandLine) {
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_SHOWNORMAL;
-    PROCESS_INFORMATION pi{};
-    if (!qvwin::StartProcessAgainIfLost(program.empty() ? nullptr : program.c_str(), commandLine, nullptr, 0, si, pi))
-        return {};
-    CloseHandle(pi.hThread);
-    return Process{reinterpret_cast<std::uintptr_t>(pi.hProcess)};
-}
-
-bool ProcessHasEnded(Process p) {
-    return !p || WaitForSingleObject(PH(p), 0) == WAIT_OBJECT_0;
-}
-
-Process OpenWindowProcess(Window w) {
-    DWORD pid = 0;
-    if (!w || !GetWindowThreadProcessId(H(w), &pid) || !pid) return {};
-    return Process{reinterpret_cast<std::uintptr_t>(OpenProcess(SYNCHRONIZE, FALSE, pid))};
-}
-
-bool WaitForProcessIdle(Process p, int timeoutMs) {
-    if (!p) return true;
-    // WAIT_FAILED covers a program that has ended or has no message queue: nothing to wait for.
-    return WaitForInputIdle(PH(p), timeoutMs < 0 ? 0 : static_cast<DWORD>(timeoutMs)) != WAIT_TIMEOUT;
-}
-
-void CloseProcess(Process p) {
-    if (p) CloseHandle(PH(p));
-}
-
-bool AcquireStartupLock(int timeoutMs) {
-    if (!g_startupLock) g_startupLock = CreateMutexA(nullptr, FALSE, kStartupLockName);
-    if (!g_startupLock) return false;
-    // Waits for the lock while still answering messages that other programs send us (a broadcast
-    // SendMessage would otherwise hang on us); posted messages stay queued for the program.
-    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs < 0 ? 0 : timeoutMs);
-    for (;;) {
-        const ULONGLONG now = GetTickCount64();
-        const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
-        const DWORD r = MsgWaitForMultipleObjectsEx(1, &g_startupLock, left, QS_SENDMESSAGE, 0);
-        if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED_0) return true;
-        if (r == WAIT_OBJECT_0 + 1) {
-            ServeSentMessages();
-            continue;
-        }
-        return false;  // timed out or failed
-    }
-}
-
-void ReleaseStartupLock() {
-    if (g_startupLock) ReleaseMutex(g_startupLock);
-}
-
-// ---- common dialogs and help -------------------------------------------------------------------
-
-std::optional<Text> GetOpenFileName(const OpenFileRequest& request) {
-    // "description\0patterns\0...\0\0", up to the first empty description.
-    std::string filter;
-    for (size_t i = 0; i + 1 < request.filter.size(); i += 2) {
-        if (request.filter[i].empty()) break;
-        filter += request.filter[i];
-        filter += '\0';
-        filter += request.filter[i + 1];
-        filter += '\0';
-    }
-    filter += '\0';
-    filter += '\0';
-
-    const int size = request.bufferSize > 0 ? request.bufferSize : 1;
-    std::vector<char> file(static_cast<size_t>(size), '\0');
-    std::vector<char> fileTitle(static_cast<size_t>(size), '\0');
-
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = H(request.owner);
-    ofn.hInstance = Instance();
-    ofn.lpstrFilter = filter.size() > 2 ? filter.c_str() : nullptr;
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file.data();
-    ofn.nMaxFile = static_cast<DWORD>(size);
-    ofn.lpstrFileTitle = fileTitle.data();
-    ofn.nMaxFileTitle = static_cast<DWORD>(size);
-    ofn.lpstrInitialDir = request.initialDirectory.empty() ? nullptr : request.initialDirectory.c_str();
-    ofn.lpstrTitle = request.title.empty() ? nullptr : request.title.c_str();
-    ofn.Flags = OFN_HIDEREADONLY;
-    // Cancel, failure and a name too long for the buffer (FNERR_BUFFERTOOSMALL) all give nothing.
-    // comdlg32 is loaded on first use: linking it costs every start several MiB and milliseconds.
-    using OpenFileNameFunction = BOOL(WINAPI*)(LPOPENFILENAMEA);
-    static const auto getOpenFileName = [] {
-        HMODULE dll = LoadLibraryA("comdlg32.dll");
-        return dll ? reinterpret_cast<OpenFileNameFunction>(
-                         reinterpret_cast<void*>(GetProcAddress(dll, "GetOpenFileNameA")))
-                   : nullptr;
-    }();
-    if (!getOpenFileName || !getOpenFileName(&ofn)) return std::nullopt;
-    return Text(file.data());
-}
-
-void WinHelp(Window owner, const Text& helpFile, unsigned command) {
-    WinHelpA(H(owner), helpFile.c_str(), command, 0);
+        g_backend.accessKeys.erase(H(control));
 }
 
 }  // namespace plat

@@ -1,0 +1,57 @@
+// The Win32 backend's common dialogs and help: the open-file dialog and WinHelp.
+#include "platform/win32/win32_internal.h"
+
+using namespace win32;
+
+namespace plat {
+
+// ---- common dialogs and help -------------------------------------------------------------------
+
+std::optional<Text> GetOpenFileName(const OpenFileRequest& request) {
+    // "description\0patterns\0...\0\0", up to the first empty description.
+    std::string filter;
+    for (size_t i = 0; i + 1 < request.filter.size(); i += 2) {
+        if (request.filter[i].empty()) break;
+        filter += request.filter[i];
+        filter += '\0';
+        filter += request.filter[i + 1];
+        filter += '\0';
+    }
+    filter += '\0';
+    filter += '\0';
+
+    const int size = request.bufferSize > 0 ? request.bufferSize : 1;
+    std::vector<char> file(static_cast<size_t>(size), '\0');
+    std::vector<char> fileTitle(static_cast<size_t>(size), '\0');
+
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = H(request.owner);
+    ofn.hInstance = Instance();
+    ofn.lpstrFilter = filter.size() > 2 ? filter.c_str() : nullptr;
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = static_cast<DWORD>(size);
+    ofn.lpstrFileTitle = fileTitle.data();
+    ofn.nMaxFileTitle = static_cast<DWORD>(size);
+    ofn.lpstrInitialDir = request.initialDirectory.empty() ? nullptr : request.initialDirectory.c_str();
+    ofn.lpstrTitle = request.title.empty() ? nullptr : request.title.c_str();
+    ofn.Flags = OFN_HIDEREADONLY;
+    // Cancel, failure and a name too long for the buffer (FNERR_BUFFERTOOSMALL) all give nothing.
+    // comdlg32 is loaded on first use: linking it costs every start several MiB and milliseconds.
+    using OpenFileNameFunction = BOOL(WINAPI*)(LPOPENFILENAMEA);
+    static const auto getOpenFileName = [] {
+        HMODULE dll = LoadLibraryA("comdlg32.dll");
+        return dll ? reinterpret_cast<OpenFileNameFunction>(
+                         reinterpret_cast<void*>(GetProcAddress(dll, "GetOpenFileNameA")))
+                   : nullptr;
+    }();
+    if (!getOpenFileName || !getOpenFileName(&ofn)) return std::nullopt;
+    return Text(file.data());
+}
+
+void WinHelp(Window owner, const Text& helpFile, unsigned command) {
+    WinHelpA(H(owner), helpFile.c_str(), command, 0);
+}
+
+}  // namespace plat

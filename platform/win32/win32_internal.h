@@ -1,0 +1,98 @@
+// What the Win32 backend's files share: <windows.h> after platform.h with the clashing macros undone,
+// the backend's state in one record, and the conversions between the program's handles and Win32's.
+//
+// platform.h is included before <windows.h>: several of its names (CreateWindow, SendMessage,
+// GetWindowText, WM_CLOSE, ...) are macros there. The macros that would rename our own functions are
+// undefined below, and the backend uses the Windows constants, never the plat:: ones of the same name.
+#pragma once
+
+#include "platform/platform.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <commdlg.h>
+
+#undef CreateWindow
+#undef DeleteFile
+#undef FindWindow
+#undef GetOpenFileName
+#undef GetProfileString
+#undef GetWindowsDirectory
+#undef GetShortPathName
+#undef GetWindowText
+#undef LoadBitmap
+#undef PostMessage
+#undef SendMessage
+#undef SetCurrentDirectory
+#undef SetWindowText
+#undef WinHelp
+#undef WriteProfileString
+
+#include "platform/win32/start_process.h"
+#include "resources/resources.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <vector>
+
+namespace win32 {
+
+constexpr COLORREF kGrey = RGB(192, 192, 192);
+
+// What we know about each of our top-level windows.
+struct TopLevelInfo {
+    plat::WindowClass kind = plat::WindowClass::Panel;
+    bool grey = false;      // marked by Ctl3dSubclassDlg
+    bool hasColor = false;  // set by SetBackgroundColor
+    COLORREF color = kGrey;
+};
+
+// Everything the backend keeps between calls.
+struct BackendState {
+    std::map<HWND, TopLevelInfo> topLevels;
+    std::vector<HWND> creationOrder;  // live Panel and Dialog windows, oldest first
+    std::map<COLORREF, HBRUSH> brushes;
+    plat::PictureChooser chooser = nullptr;
+    bool classesRegistered = false;
+    std::map<HWND, char> accessKeys;  // picture buttons: the letter of their caption's access mark
+    // The controls made by CreateWindow, by parent and id. GetDlgItem asks the wine server for the
+    // list of children on every call, and a layout change looks up a dozen controls.
+    std::map<std::pair<HWND, WORD>, HWND> controls;
+    HANDLE startupLock = nullptr;
+    // The record that the running PollMessage fills; the window procedure writes into it.
+    plat::EventRecord* record = nullptr;
+    // A posted message taken by a peek that also ran a sent message which filled the record; the
+    // next poll handles it first.
+    bool hasPending = false;
+    MSG pending{};
+};
+
+inline BackendState g_backend;
+
+inline HWND H(plat::Window w) {
+    return reinterpret_cast<HWND>(w.value);
+}
+inline plat::Window W(HWND h) {
+    return plat::Window{reinterpret_cast<std::uintptr_t>(h)};
+}
+inline HANDLE PH(plat::Process p) {
+    return reinterpret_cast<HANDLE>(p.value);
+}
+inline HANDLE FH(plat::FileHandle f) {
+    return reinterpret_cast<HANDLE>(f.value);
+}
+
+inline HINSTANCE Instance() {
+    return GetModuleHandleA(nullptr);
+}
+
+// Serves messages that other threads send us (so they are not held up) without touching the posted ones.
+inline void ServeSentMessages() {
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
+}  // namespace win32

@@ -1,0 +1,279 @@
+// The Win32 backend's files, profiles and processes: reading and replacing files, the profile
+// functions, starting and watching programs, and the start-up lock.
+#include "platform/win32/win32_internal.h"
+
+using namespace win32;
+
+namespace {
+
+constexpr const char* kStartupLockName = "Local\\NETZEMO.QVBOX.Startup";
+
+// Windows 3.x system flags that the program may ask about; only the NT flag is read.
+constexpr std::uint32_t kWfPmode = 0x0001, kWfCpu486 = 0x0008, kWfEnhanced = 0x0020, kWf80x87 = 0x0400,
+                        kWfWinNT = 0x4000;
+
+}  // namespace
+
+namespace plat {
+
+// ---- files -------------------------------------------------------------------------------------
+
+bool FileExists(const Text& path) {
+    const DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::optional<std::string> ReadWholeFile(const Text& path) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(f, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(f);
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(f, buffer, sizeof buffer, &n, nullptr)) {
+            CloseHandle(f);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, n);
+    }
+    CloseHandle(f);
+    return bytes;
+}
+
+FileRead ReadFileChecked(const Text& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return {
+            error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ReadStatus::Missing : ReadStatus::Failed,
+            {}};
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {ReadStatus::Missing, {}};
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {ReadStatus::Missing, {}};
+        const bool busy = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+        return {busy ? ReadStatus::Busy : ReadStatus::Failed, {}};
+    }
+    FileRead result{ReadStatus::Read, {}};
+    char buffer[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(f, buffer, sizeof buffer, &n, nullptr)) {
+            const DWORD error = GetLastError();
+            result = {error == ERROR_LOCK_VIOLATION ? ReadStatus::Busy : ReadStatus::Failed, {}};
+            break;
+        }
+        if (n == 0) break;
+        result.bytes.append(buffer, n);
+    }
+    CloseHandle(f);
+    return result;
+}
+
+FileHandle CreateFileForWriting(const Text& path) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return {};
+    return FileHandle{reinterpret_cast<std::uintptr_t>(f)};
+}
+
+FileHandle CreateNewFileForWriting(const Text& path, bool* nameTaken) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (nameTaken) {
+        const DWORD error = f == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+        *nameTaken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+    }
+    if (f == INVALID_HANDLE_VALUE) return {};
+    return FileHandle{reinterpret_cast<std::uintptr_t>(f)};
+}
+
+bool WriteFileBytes(FileHandle f, const std::string& bytes) {
+    if (!f) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
+        DWORD written = 0;
+        if (!WriteFile(FH(f), bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
+        done += written;
+    }
+    return true;
+}
+
+bool FlushFile(FileHandle f) {
+    return f && FlushFileBuffers(FH(f)) != FALSE;
+}
+
+bool CloseFile(FileHandle f) {
+    return f && CloseHandle(FH(f)) != FALSE;
+}
+
+ReplaceResult ReplaceFileWith(const Text& from, const Text& to) {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return ReplaceResult::Replaced;
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ? ReplaceResult::Busy
+                                                                            : ReplaceResult::Failed;
+}
+
+void SleepMs(int ms) {
+    Sleep(static_cast<DWORD>(ms));
+}
+
+bool DeleteFile(const Text& path) {
+    return DeleteFileA(path.c_str()) != FALSE;
+}
+
+Text ResolveFileLinks(const Text& path) {
+    HANDLE f = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return path;
+    std::vector<char> buffer(MAX_PATH + 1);
+    DWORD n = GetFinalPathNameByHandleA(f, buffer.data(), static_cast<DWORD>(buffer.size()), VOLUME_NAME_DOS);
+    if (n >= buffer.size()) {
+        buffer.resize(n + 1);
+        n = GetFinalPathNameByHandleA(f, buffer.data(), static_cast<DWORD>(buffer.size()), VOLUME_NAME_DOS);
+    }
+    CloseHandle(f);
+    if (n == 0 || n >= buffer.size()) return path;
+    Text final(buffer.data(), n);
+    // "\\?\C:\..." for a drive, "\\?\UNC\server\..." for a share; anything else is kept as it was.
+    if (final.rfind("\\\\?\\UNC\\", 0) == 0) return "\\\\" + final.substr(8);
+    if (final.rfind("\\\\?\\", 0) == 0 && final.size() > 6 && final[5] == ':') return final.substr(4);
+    return path;
+}
+
+std::optional<Text> GetShortPathName(const Text& path) {
+    const DWORD needed = GetShortPathNameA(path.c_str(), nullptr, 0);
+    if (needed == 0) return std::nullopt;
+    std::vector<char> buffer(needed + 1, '\0');
+    const DWORD n = GetShortPathNameA(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0 || n >= buffer.size()) return std::nullopt;
+    return Text(buffer.data(), n);
+}
+
+Text WideToAnsi(const std::u16string& wide) {
+    if (wide.empty()) return {};
+    const auto* units = reinterpret_cast<const wchar_t*>(wide.data());
+    const int length = static_cast<int>(wide.size());
+    const int n = WideCharToMultiByte(CP_ACP, 0, units, length, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return {};
+    Text out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, units, length, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+Text GetWindowsDirectory() {
+    std::vector<char> buffer(MAX_PATH + 1);
+    for (;;) {
+        const UINT n = GetWindowsDirectoryA(buffer.data(), static_cast<UINT>(buffer.size()));
+        if (n == 0) return {};
+        if (n < buffer.size()) return Text(buffer.data(), n);
+        buffer.resize(static_cast<size_t>(n) + 1);  // n is the size needed, terminator included
+    }
+}
+
+bool SetCurrentDrive(char letter) {
+    const char drive[3] = {letter, ':', '\0'};
+    return SetCurrentDirectoryA(drive) != FALSE;
+}
+
+bool SetCurrentDirectory(const Text& path) {
+    return SetCurrentDirectoryA(path.c_str()) != FALSE;
+}
+
+// ---- profiles ----------------------------------------------------------------------------------
+
+Text GetProfileString(const Text& file, const Text& section, const Text& key, const Text& defaultValue,
+                      int bufferSize) {
+    if (bufferSize <= 0) return {};
+    std::vector<char> buffer(static_cast<size_t>(bufferSize), '\0');
+    const DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), defaultValue.c_str(), buffer.data(),
+                                             static_cast<DWORD>(bufferSize), file.c_str());
+    return Text(buffer.data(), std::min<size_t>(n, static_cast<size_t>(bufferSize)));
+}
+
+bool WriteProfileString(const Text& file, const Text& section, const Text& key, const Text& value) {
+    return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()) != FALSE;
+}
+
+// ---- system ------------------------------------------------------------------------------------
+
+std::uint32_t GetWinFlags() {
+    std::uint32_t flags = kWfPmode | kWfCpu486 | kWfEnhanced | kWf80x87;
+    bool nt;
+    OSVERSIONINFOA version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    if (GetVersionExA(&version))
+        nt = version.dwPlatformId == VER_PLATFORM_WIN32_NT;
+    else
+        nt = (GetVersion() & 0x80000000u) == 0;
+    if (nt) flags |= kWfWinNT;
+    return flags;
+}
+
+Process StartProgram(const Text& program, const Text& commandLine) {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION pi{};
+    if (!qvwin::StartProcessAgainIfLost(program.empty() ? nullptr : program.c_str(), commandLine, nullptr, 0, si, pi))
+        return {};
+    CloseHandle(pi.hThread);
+    return Process{reinterpret_cast<std::uintptr_t>(pi.hProcess)};
+}
+
+bool ProcessHasEnded(Process p) {
+    return !p || WaitForSingleObject(PH(p), 0) == WAIT_OBJECT_0;
+}
+
+Process OpenWindowProcess(Window w) {
+    DWORD pid = 0;
+    if (!w || !GetWindowThreadProcessId(H(w), &pid) || !pid) return {};
+    return Process{reinterpret_cast<std::uintptr_t>(OpenProcess(SYNCHRONIZE, FALSE, pid))};
+}
+
+bool WaitForProcessIdle(Process p, int timeoutMs) {
+    if (!p) return true;
+    // WAIT_FAILED covers a program that has ended or has no message queue: nothing to wait for.
+    return WaitForInputIdle(PH(p), timeoutMs < 0 ? 0 : static_cast<DWORD>(timeoutMs)) != WAIT_TIMEOUT;
+}
+
+void CloseProcess(Process p) {
+    if (p) CloseHandle(PH(p));
+}
+
+bool AcquireStartupLock(int timeoutMs) {
+    if (!g_backend.startupLock) g_backend.startupLock = CreateMutexA(nullptr, FALSE, kStartupLockName);
+    if (!g_backend.startupLock) return false;
+    // Waits for the lock while still answering messages that other programs send us (a broadcast
+    // SendMessage would otherwise hang on us); posted messages stay queued for the program.
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs < 0 ? 0 : timeoutMs);
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+        const DWORD r = MsgWaitForMultipleObjectsEx(1, &g_backend.startupLock, left, QS_SENDMESSAGE, 0);
+        if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED_0) return true;
+        if (r == WAIT_OBJECT_0 + 1) {
+            ServeSentMessages();
+            continue;
+        }
+        return false;  // timed out or failed
+    }
+}
+
+void ReleaseStartupLock() {
+    if (g_backend.startupLock) ReleaseMutex(g_backend.startupLock);
+}
+
+}  // namespace plat
