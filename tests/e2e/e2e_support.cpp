@@ -611,6 +611,23 @@ INPUT KeyInput(WORD vk, bool up) {
     return SendInputs(inputs);
 }
 
+std::string InputReport(HWND w) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    std::ostringstream out;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &info)) return "no input state for its thread";
+    out << "its thread: active " << info.hwndActive << ", focus " << info.hwndFocus << ", capture " << info.hwndCapture
+        << ", menu owner " << info.hwndMenuOwner << ", moving " << info.hwndMoveSize << ", flags 0x" << std::hex
+        << info.flags << std::dec;
+    if (info.flags & GUI_INMENUMODE) out << " (in a menu)";
+    if (info.flags & GUI_SYSTEMMENUMODE) out << " (in the system menu)";
+    out << "; keys down:";
+    for (int vk : {VK_MENU, VK_SHIFT, VK_CONTROL, VK_LBUTTON})
+        if (GetAsyncKeyState(vk) & 0x8000) out << " " << vk;
+    out << "; the foreground is " << Describe(GetForegroundWindow());
+    return out.str();
+}
+
 ::testing::AssertionResult ClickAt(POINT p, HWND target) {
     INPUT move = MouseInput(p, 0);
     if (SendInput(1, &move, sizeof move) != 1) return ::testing::AssertionFailure() << "SendInput refused the move";

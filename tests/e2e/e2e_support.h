@@ -242,6 +242,10 @@ INPUT KeyInput(WORD vk, bool up);
 // Where the pointer is, which window lies under `p` and which window is in the foreground: for the
 // message of a test whose input had no effect.
 std::string PointerReport(POINT p);
+// The input state of the thread that owns `w` (its active, focused and capturing windows, and
+// whether it is in a menu or moving a window), and which keys the system holds down: for the
+// message of a test whose keys had no effect.
+std::string InputReport(HWND w);
 
 // ---- files in the Windows directory, profiles ----------------------------------------------
 

@@ -255,7 +255,7 @@ TEST_F(Keyboard, AltWithALetterPressesItsButtonOrMovesAmongThoseThatShareIt) {
         ASSERT_TRUE(Chord(keys));
         ASSERT_TRUE(Chord({VK_MENU, 'O'}));
         HWND box = WaitForChoiceBoxOf(process_->Pid());
-        ASSERT_TRUE(box) << "Alt+O opens nothing";
+        ASSERT_TRUE(box) << "Alt+O opens nothing; " << InputReport(panel);
         EXPECT_EQ(ChoiceBoxLines(box).front(), "OPTIONS:") << "the keys reach a hidden button";
         AnswerChoiceBox(box, 4);
         EXPECT_EQ(ClientRect(panel).bottom, kMasterClientHeight) << "the keys press no layout button";
