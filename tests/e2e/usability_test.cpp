@@ -115,11 +115,28 @@ int FocusedId(HWND panel) {
 }
 
 // The id of the focused control after each of `count` presses of the keys; -1 where the focus stayed.
+// NOTE: under Wine a window that has just become the foreground gets its X focus a moment later, and
+// with it the X server's keyboard state, in which a modifier held by SendInput is up: an Alt pressed
+// just before is dropped, and Alt+C arrives as a plain C, which changes nothing. A chord with a
+// modifier that had no effect within a short while is therefore sent once more; one that had its
+// effect is never repeated.
+::testing::AssertionResult ChordWithEffect(const std::vector<WORD>& keys, const std::function<bool()>& effect,
+                                           DWORD timeoutMs = 3000) {
+    if (auto r = Chord(keys); !r) return r;
+    const bool modifier = keys.size() > 1;
+    if (WaitUntil(effect, modifier ? 1500 : timeoutMs)) return ::testing::AssertionSuccess();
+    if (!modifier) return ::testing::AssertionFailure() << "the keys had no effect";
+    std::fprintf(stderr, "the keys had no effect at first; sending them again\n");
+    if (auto r = Chord(keys); !r) return r;
+    if (WaitUntil(effect, timeoutMs)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the keys had no effect, twice";
+}
+
 std::vector<int> FocusAfterEach(HWND panel, const std::vector<WORD>& keys, size_t count) {
     std::vector<int> ids;
     for (size_t i = 0; i < count; ++i) {
         HWND before = FocusedWindowOf(panel);
-        if (!Chord(keys) || !WaitUntil([&] { return FocusedWindowOf(panel) != before; }, 3000)) {
+        if (!ChordWithEffect(keys, [&] { return FocusedWindowOf(panel) != before; })) {
             ids.push_back(-1);
             break;
         }
@@ -253,9 +270,10 @@ TEST_F(Keyboard, AltWithALetterPressesItsButtonOrMovesAmongThoseThatShareIt) {
         SCOPED_TRACE(Ids(std::vector<int>(keys.begin(), keys.end())));
         ASSERT_TRUE(Foreground(panel));
         ASSERT_TRUE(Chord(keys));
-        ASSERT_TRUE(Chord({VK_MENU, 'O'}));
-        HWND box = WaitForChoiceBoxOf(process_->Pid());
-        ASSERT_TRUE(box) << "Alt+O opens nothing; " << InputReport(panel);
+        HWND box = nullptr;
+        ASSERT_TRUE(ChordWithEffect(
+            {VK_MENU, 'O'}, [&] { return (box = WaitForChoiceBoxOf(process_->Pid(), 0)); }, kWindowTimeoutMs))
+            << "Alt+O opens nothing; " << InputReport(panel);
         EXPECT_EQ(ChoiceBoxLines(box).front(), "OPTIONS:") << "the keys reach a hidden button";
         AnswerChoiceBox(box, 4);
         EXPECT_EQ(ClientRect(panel).bottom, kMasterClientHeight) << "the keys press no layout button";
@@ -263,9 +281,10 @@ TEST_F(Keyboard, AltWithALetterPressesItsButtonOrMovesAmongThoseThatShareIt) {
     ASSERT_TRUE(Foreground(panel));
     PostCommand(panel, qv::ID_CALL_SAVER);
     ASSERT_TRUE(WaitUntil([&] { return ClientRect(panel).bottom == kSaverClientHeight; }));
-    ASSERT_TRUE(Chord({VK_MENU, 'L'}));
-    HWND box = WaitForChoiceBoxOf(process_->Pid());
-    ASSERT_TRUE(box) << "Alt+L opens nothing in the saver layout";
+    HWND box = nullptr;
+    ASSERT_TRUE(ChordWithEffect(
+        {VK_MENU, 'L'}, [&] { return (box = WaitForChoiceBoxOf(process_->Pid(), 0)); }, kWindowTimeoutMs))
+        << "Alt+L opens nothing in the saver layout; " << InputReport(panel);
     EXPECT_EQ(ChoiceBoxLines(box).front(), "Video playback location:");
     AnswerChoiceBox(box, 1);
 }
