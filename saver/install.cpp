@@ -110,10 +110,9 @@ bool CloseRunningSavers(int budgetMs) {
 }
 
 Text SaverCommandPath(const Text& programDirectory, const Text& saverFileName) {
-    // Only the join is looked at: a directory that already ends with a backslash gets none added. A
-    // double backslash elsewhere (the start of a network path) is the directory's own.
-    if (!programDirectory.empty() && programDirectory.back() == '\\') return programDirectory + saverFileName;
-    return programDirectory + "\\" + saverFileName;
+    // Only the join is looked at: a double backslash elsewhere (the start of a network path) is the
+    // directory's own.
+    return ProgramFilePath(programDirectory, saverFileName);
 }
 
 Text SaverCommandPath() {
