@@ -3,12 +3,14 @@
 
 namespace qv {
 
+char UpperCaseChar(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE) ? static_cast<char>(u - 0x20) : c;
+}
+
 Text UpperCase(const Text& s) {
     Text out = s;
-    for (char& c : out) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE)) c = static_cast<char>(u - 0x20);
-    }
+    for (char& c : out) c = UpperCaseChar(c);
     return out;
 }
 

@@ -10,6 +10,8 @@ using Text = std::string;
 
 // "a".."z" and 0xE0..0xFE become the character 0x20 below; nothing else changes.
 Text UpperCase(const Text& s);
+// The same for one character.
+char UpperCaseChar(char c);
 // "A".."Z" and 0xC0..0xDE become the character 0x20 above; nothing else changes.
 Text LowerCase(const Text& s);
 bool Contains(const Text& haystack, const Text& needle);

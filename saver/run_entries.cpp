@@ -100,11 +100,6 @@ Text RunEntryFor(const Text& path) {
 
 namespace {
 
-char UpperChar(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE) ? static_cast<char>(u - 0x20) : c;
-}
-
 // The paths as programs read them, in upper case, once for every entry to be compared.
 std::vector<Text> WantedPrograms(const std::vector<Text>& paths) {
     std::vector<Text> out;
@@ -117,7 +112,7 @@ bool NamesOneOf(const Text& program, const std::vector<Text>& wanted) {
     for (const Text& w : wanted) {
         if (w.size() != program.size()) continue;
         size_t i = 0;
-        while (i < w.size() && UpperChar(program[i]) == w[i]) ++i;
+        while (i < w.size() && UpperCaseChar(program[i]) == w[i]) ++i;
         if (i == w.size()) return true;
     }
     return false;
@@ -143,7 +138,7 @@ std::vector<RunEntry> RunEntries(const Text& run, const std::vector<Text>& unquo
         for (const Text& w : spelled) {
             if (run.size() - b < w.size()) continue;
             size_t k = 0;
-            while (k < w.size() && UpperChar(run[b + k]) == w[k]) ++k;
+            while (k < w.size() && UpperCaseChar(run[b + k]) == w[k]) ++k;
             if (k < w.size()) continue;
             // The path must end where an entry ends, or where its switches begin.
             const size_t e = b + w.size();
