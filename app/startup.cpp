@@ -53,13 +53,20 @@ void SetPanelMetrics(bool beforeBuild) {
     Metrics.StreamRowHeight = 45;
 }
 
-// The programs of the panels that run now (at most one per title), to wait for their end.
-std::vector<plat::Process> OpenRunningPanelProcesses() {
+// The panels that run now (at most one per title), and their programs, to wait for their end.
+struct RunningPanels {
+    bool any = false;
     std::vector<plat::Process> processes;
+};
+
+RunningPanels FindRunningPanels() {
+    RunningPanels running;
     for (const Text* title : {&Program.MasterControlTitle, &Program.ScreenSaverTitle, &Program.MediaPlayerTitle})
-        if (plat::Window w = plat::FindWindowByTitle(*title))
-            if (plat::Process p = plat::OpenWindowProcess(w)) processes.push_back(p);
-    return processes;
+        if (plat::Window w = plat::FindWindowByTitle(*title)) {
+            running.any = true;
+            if (plat::Process p = plat::OpenWindowProcess(w)) running.processes.push_back(p);
+        }
+    return running;
 }
 
 bool AllEnded(const std::vector<plat::Process>& processes) {
@@ -122,14 +129,19 @@ int RunProgram(const Text& commandLine) {
     plat::Ctl3dAutoSubclass();
 
     const bool locked = plat::AcquireStartupLock(kStartupLockWaitMs);
-    const std::vector<plat::Process> running = OpenRunningPanelProcesses();
+    const RunningPanels running = FindRunningPanels();
     plat::BroadcastMessage(PanelSyncMessage, 0, 0);
     // Let a running panel close, and discard the announcement it sends back as it goes. Once its
     // window has gone, the saver it may have switched on is there when its program has ended.
     DrainMessages();
-    PumpUntil(kTakeoverWaitMs, [] { return !PanelWindowExists(); });
-    if (!PanelWindowExists()) PumpUntil(kPanelEndWaitMs, [&running] { return AllEnded(running); });
-    for (plat::Process p : running) plat::CloseProcess(p);
+    // With the lock held and no panel up before the broadcast, none can come up meanwhile: copies
+    // pass the lock one at a time. Each search for a panel looks through every program's windows.
+    if (running.any || !locked) {
+        bool gone = false;
+        PumpUntil(kTakeoverWaitMs, [&gone] { return gone = !PanelWindowExists(); });
+        if (gone) PumpUntil(kPanelEndWaitMs, [&running] { return AllEnded(running.processes); });
+    }
+    for (plat::Process p : running.processes) plat::CloseProcess(p);
     DrainMessages();
     Program.SaverWasRunning = CloseRunningSavers(kSaverCloseWaitMs);
 

@@ -55,9 +55,10 @@ void SetButtonImages(std::uint16_t controlId, ButtonImage first, ButtonImage sec
     if (button) plat::SetWindowText(button, ImageText(first, second));
 }
 
-void SetButtonImagesAtBuild() {
+plat::Text BuildImageText(std::uint16_t controlId) {
     for (const auto& pair : kButtonPairs)
-        SetButtonImages(pair.id, pair.released, static_cast<ButtonImage>(pair.released + 1));
+        if (pair.id == controlId) return ImageText(pair.released, static_cast<ButtonImage>(pair.released + 1));
+    return {};
 }
 
 std::uint8_t SetRocker(std::uint16_t controlId, std::uint8_t state) {

@@ -53,8 +53,9 @@ void FreeButtonImages();
 plat::Text ImageText(ButtonImage first, ButtonImage second);
 // Sets the control's image text; the button redraws at once.
 void SetButtonImages(std::uint16_t controlId, ButtonImage first, ButtonImage second);
-// Gives each of the 15 picture buttons its pair in normal order.
-void SetButtonImagesAtBuild();
+// The image text that one of the 15 picture buttons is built with: its pair in normal order. Empty
+// for any other control.
+plat::Text BuildImageText(std::uint16_t controlId);
 // Flips a rocker: state On shows the off look and returns Off; any other state shows the on look and
 // returns On.
 std::uint8_t SetRocker(std::uint16_t controlId, std::uint8_t state);

@@ -73,9 +73,14 @@ char AccessKeyOf(const char* caption) {
 }
 
 void CreateControl(const ControlRow& row, int y) {
+    const bool pictureButton = (row.style & plat::BS_TYPEMASK) == plat::BS_OWNERDRAW && row.kind == WindowClass::Button;
     plat::WindowSpec params;
     params.kind = row.kind;
-    params.text = row.caption;
+    // A picture button is made with its image text and the media label with its file name, so that
+    // neither is set again on the new window: each new text is a round trip to the window system.
+    params.text = pictureButton             ? BuildImageText(row.id)
+                  : row.id == ID_MEDIA_FILE ? MediaFileLabel(Settings.AnimationFile)
+                                            : plat::Text(row.caption);
     params.style = plat::WS_CHILD | plat::WS_VISIBLE | row.style;
     params.x = row.x;
     params.y = y;
@@ -84,8 +89,8 @@ void CreateControl(const ControlRow& row, int y) {
     params.parent = Panel.panel;
     params.id = row.id;
     plat::Window control = plat::CreateWindow(params);
-    // A picture button's text becomes its image text: the window system cannot see its caption.
-    if ((row.style & plat::BS_TYPEMASK) == plat::BS_OWNERDRAW && row.kind == WindowClass::Button)
+    // The window system cannot see a picture button's caption behind its image text.
+    if (pictureButton)
         if (char key = AccessKeyOf(row.caption)) plat::SetAccessKey(control, key);
 }
 
@@ -148,8 +153,6 @@ void BuildPanel() {
 
     plat::SetBackgroundColor(Panel.panel, plat::PanelGrey);
     plat::Ctl3dSubclassDlg(Panel.panel, plat::CTL3D_ALL);
-    SetButtonImagesAtBuild();
-    plat::SetWindowText(PanelControl(ID_MEDIA_FILE), MediaFileLabel(Settings.AnimationFile));
 }
 
 void RefreshControlHandles() {

@@ -56,7 +56,8 @@ struct BackendState {
     std::vector<HWND> creationOrder;  // live Panel and Dialog windows, oldest first
     std::map<COLORREF, HBRUSH> brushes;
     plat::PictureChooser chooser = nullptr;
-    bool classesRegistered = false;
+    bool panelClassRegistered = false;
+    bool dialogClassRegistered = false;
     std::map<HWND, char> accessKeys;  // picture buttons: the letter of their caption's access mark
     // The controls made by CreateWindow, by parent and id. GetDlgItem asks the wine server for the
     // list of children on every call, and a layout change looks up a dozen controls.

@@ -81,8 +81,17 @@ HBRUSH BrushFor(COLORREF color) {
 }
 
 HICON ProgramIcon() {
-    HICON icon = LoadIconA(Instance(), MAKEINTRESOURCEA(IDI_QVBOX));
-    return icon ? icon : LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+    static const HICON icon = [] {
+        HICON i = LoadIconA(Instance(), MAKEINTRESOURCEA(IDI_QVBOX));
+        return i ? i : LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+    }();
+    return icon;
+}
+
+// Marks a window for a repaint, unless it is not on the screen: showing a window paints all of it,
+// and under Wine every mark is a round trip to the server.
+void InvalidateIfShown(HWND h) {
+    if (IsWindowVisible(h)) InvalidateRect(h, nullptr, TRUE);
 }
 
 // The background colour of one of our windows, when it has one of its own.
@@ -386,22 +395,25 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
-void RegisterClasses() {
-    if (g_backend.classesRegistered) return;
-    for (const char* name : {kPanelClassName, kDialogClassName}) {
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = TopLevelProc;
-        wc.cbWndExtra = DLGWINDOWEXTRA;
-        wc.hInstance = Instance();
-        wc.hIcon = ProgramIcon();
-        wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = name;
-        RegisterClassExA(&wc);
-    }
-    g_backend.classesRegistered = true;
+// Each class is registered when its first window is made: the dialog class's icons cost the panel's
+// start-up a dozen round trips to the wine server.
+void RegisterOwnClass(plat::WindowClass kind) {
+    const bool panel = kind == plat::WindowClass::Panel;
+    bool& registered = panel ? g_backend.panelClassRegistered : g_backend.dialogClassRegistered;
+    if (registered) return;
+    const char* name = panel ? kPanelClassName : kDialogClassName;
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = TopLevelProc;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.hInstance = Instance();
+    wc.hIcon = ProgramIcon();
+    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = name;
+    RegisterClassExA(&wc);
+    registered = true;
 }
 
 // The most recently created Panel window that still exists.
@@ -531,7 +543,7 @@ std::int64_t NowMs() {
 
 Window CreateWindow(const WindowSpec& params) {
     if (params.kind == WindowClass::Panel || params.kind == WindowClass::Dialog) {
-        RegisterClasses();
+        RegisterOwnClass(params.kind);
         const bool panel = params.kind == WindowClass::Panel;
         // A dialog stays above the panel that it belongs to.
         HWND owner = panel ? nullptr : LatestPanel();
@@ -640,8 +652,9 @@ void SetWindowText(Window w, const Text& text) {
     // once on every new text; it is drawn instead with the rest of the panel when the change is done.
     const LONG_PTR style = GetWindowLongPtrA(h, GWL_STYLE);
     if ((style & WS_CHILD) && (style & BS_TYPEMASK) == BS_OWNERDRAW && IsButton(h)) {
+        if (plat::GetWindowText(w) == text) return;  // the same pictures: nothing to draw
         DefWindowProcA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-        InvalidateRect(h, nullptr, FALSE);
+        if (IsWindowVisible(h)) InvalidateRect(h, nullptr, FALSE);
         return;
     }
     SetWindowTextA(h, text.c_str());
@@ -721,7 +734,7 @@ void Ctl3dSubclassDlg(Window w, std::uint16_t) {
     auto it = g_backend.topLevels.find(H(w));
     if (it == g_backend.topLevels.end()) return;
     it->second.grey = true;
-    InvalidateRect(H(w), nullptr, TRUE);
+    InvalidateIfShown(H(w));
 }
 
 void Ctl3dUnregister() {
@@ -737,7 +750,7 @@ void SetBackgroundColor(Window w, std::uint32_t rgb) {
     it->second.hasColor = true;
     it->second.color = color;
     BrushFor(color);
-    InvalidateRect(H(w), nullptr, TRUE);
+    InvalidateIfShown(H(w));
 }
 
 Window CreateIconControl(Window parent, Icon icon, int x, int y) {
