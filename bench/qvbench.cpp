@@ -852,6 +852,12 @@ void MeasureBoxes() {
                     q = OpenBox(options, WM_COMMAND, MAKEWPARAM(kTarvolt, BN_CLICKED),
                                 reinterpret_cast<LPARAM>(GetDlgItem(options, kTarvolt)), qvChild.pid, panel, options,
                                 box, &gone);
+                    // The options box goes once the information box has taken its place.
+                    const double click = NowMs() - q;
+                    while (box && std::isnan(gone) && NowMs() - click < 2000) {
+                        if (!IsWindow(options)) gone = NowMs() - click;
+                        SpinUs(g_options.reactionPollUs);
+                    }
                     if (!std::isnan(gone)) optionsGone.push_back(gone);
                 }
             }
@@ -894,7 +900,7 @@ void MeasureBoxes() {
         AddRow({measure, "bare, 99th percentile", runs, Num(b99, 1), Num(Min(b), 1), Num(Max(b), 1), "—", "reference",
                 "—"});
         if (cases[i].bareBox == bench::kBoxMessage && !optionsGone.empty())
-            AddRow({measure, "QVBOX.EXE, of which until the options box is gone, 50th percentile",
+            AddRow({measure, "QVBOX.EXE, until the options box is gone (it goes once this box is up), 50th percentile",
                     Format("%zu of %d", optionsGone.size(), g_options.boxRounds), Num(Percentile(optionsGone, 50), 1),
                     Num(Min(optionsGone), 1), Num(Max(optionsGone), 1), "—", "informative", "—"});
         if (cases[i].bareBox == bench::kBoxOpenFile)

@@ -84,7 +84,7 @@ int ChoiceCancelAnswer(const std::vector<Text>& captions, int defaultButton) {
     return defaultButton;
 }
 
-int AskChoice(int icon, const Text& text, int defaultButton, const Text& buttons) {
+int AskChoice(int icon, const Text& text, int defaultButton, const Text& buttons, plat::Window* kept) {
     DrainMessages();
 
     const std::vector<Text> lines = ChoiceLines(text);
@@ -175,7 +175,10 @@ int AskChoice(int icon, const Text& text, int defaultButton, const Text& buttons
             answer = ChoiceCancelAnswer(captions, defaultButton);
         }
     }
-    if (plat::IsWindow(dialog)) plat::DestroyWindow(dialog);
+    if (kept)
+        *kept = plat::IsWindow(dialog) ? dialog : plat::Window{};
+    else if (plat::IsWindow(dialog))
+        plat::DestroyWindow(dialog);
     return answer;
 }
 

@@ -36,21 +36,28 @@ void ShowHelp(const Text&) {
 
 void ShowOptions() {
     constexpr int kProductHelp = 1, kMakerInfo = 2, kPartnerInfo = 3;
-    switch (AskChoice(ChoiceIcon::Program, kOptionsText, kProductHelp, kOptionsButtons)) {
+    plat::Window box{};
+    const int answer = AskChoice(ChoiceIcon::Program, kOptionsText, kProductHelp, kOptionsButtons, &box);
+    // The maker's box takes the options box's place; anything else follows once it is gone.
+    if (answer == kMakerInfo) {
+        ShowMakerInfo(box);
+        return;
+    }
+    plat::DestroyWindow(box);
+    switch (answer) {
         case kProductHelp: ShowHelp("DATABASE"); break;
-        case kMakerInfo: ShowMakerInfo(); break;
         case kPartnerInfo: StartPartnerInfo(); break;
         default: break;  // "_Cancel"
     }
 }
 
-void ShowMakerInfo() {
+void ShowMakerInfo(plat::Window replacedBox) {
     // Seven lines, each ended by a carriage return except the last.
     const Text text = "NET ZEMO " + Program.VersionText + "\r" + MakerInfo.CompanyName + "\r" +
                       MakerInfo.StreetAddress + "\r" + MakerInfo.TownStatePostalCode + "\r" +
                       "FAX: " + MakerInfo.FaxNumber + "\r" + "E-mail: " + MakerInfo.EmailAddress + "\r" +
                       "Internet: " + MakerInfo.WebAddress;
-    plat::ShowInformationBox(Panel.panel, text, kMakerInfoCaption);
+    plat::ShowInformationBox(Panel.panel, text, kMakerInfoCaption, replacedBox);
 }
 
 void StartPartnerInfo() {

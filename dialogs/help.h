@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/text.h"
+#include "platform/platform.h"
 
 namespace qv {
 
@@ -9,7 +10,8 @@ namespace qv {
 void ShowHelp(const Text& topic);
 // The options box: product help, the maker's information or the partner's program.
 void ShowOptions();
-void ShowMakerInfo();
+// The maker's information box; `replacedBox`, a box that it takes the place of, goes once it is up.
+void ShowMakerInfo(plat::Window replacedBox = {});
 void StartPartnerInfo();
 
 }  // namespace qv

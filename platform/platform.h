@@ -199,8 +199,11 @@ enum class Icon { None, Exclamation, Question, Stop, Information, Program };
 Window CreateIconControl(Window parent, Icon icon, int x, int y);
 
 void MessageBeep(unsigned type);
-// The system's message box with an OK button and the information icon.
-void ShowInformationBox(Window owner, const Text& text, const Text& caption);
+// The system's message box with an OK button and the information icon. `replaced`, a box of ours
+// that this one takes the place of, is destroyed once this one is on the screen (at the latest when
+// it is answered): destroying it first would hold the new box back and hand the activation to the
+// panel and back again.
+void ShowInformationBox(Window owner, const Text& text, const Text& caption, Window replaced = {});
 
 Bitmap LoadBitmap(const Text& resourceName);
 void DeleteBitmap(Bitmap b);

@@ -615,9 +615,10 @@ void MessageBeep(unsigned type) {
     memplat::Log("Beep " + std::to_string(type));
 }
 
-void ShowInformationBox(Window owner, const Text& text, const Text& caption) {
+void ShowInformationBox(Window owner, const Text& text, const Text& caption, Window replaced) {
     memplat::Log("InfoBox " + Name(owner) + " \"" + caption + "\" \"" + text + "\"");
     if (S().onInformationBox) S().onInformationBox(text, caption);
+    DestroyWindow(replaced);
 }
 
 Bitmap LoadBitmap(const Text& resourceName) {

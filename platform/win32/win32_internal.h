@@ -58,6 +58,7 @@ struct BackendState {
     plat::PictureChooser chooser = nullptr;
     bool panelClassRegistered = false;
     bool dialogClassRegistered = false;
+    HWND replacedBox = nullptr;       // see plat::ShowInformationBox
     std::map<HWND, char> accessKeys;  // picture buttons: the letter of their caption's access mark
     // The controls made by CreateWindow, by parent and id. GetDlgItem asks the wine server for the
     // list of children on every call, and a layout change looks up a dozen controls.

@@ -301,11 +301,22 @@ void RecordScroll(HWND, UINT msg, WPARAM wp, LPARAM lp) {
     g_backend.record->ControlId = 0;
 }
 
+// Posted to a replaced box once the box that takes its place is up (plat::ShowInformationBox).
+constexpr UINT kDestroyReplacedMessage = WM_APP + 1;
+
 // Panel and Dialog windows: translate what the program's loops read into the current record and
 // leave every decision to them; draw the picture buttons and the grey.
 LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == TextExtentMessage() && msg != 0) return MeasureControlText(hwnd, reinterpret_cast<HWND>(wp), lp);
     switch (msg) {
+        case WM_ACTIVATE:
+            // Destroyed from the new box's loop, once the activation has moved on.
+            if (LOWORD(wp) == WA_INACTIVE && hwnd == g_backend.replacedBox) {
+                g_backend.replacedBox = nullptr;
+                PostMessageA(hwnd, kDestroyReplacedMessage, 0, 0);
+            }
+            break;
+        case kDestroyReplacedMessage: ::DestroyWindow(hwnd); return 0;
         case WM_NCCREATE: {
             const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lp);
             TopLevelInfo info;
@@ -775,8 +786,12 @@ void MessageBeep(unsigned type) {
     ::MessageBeep(type);
 }
 
-void ShowInformationBox(Window owner, const Text& text, const Text& caption) {
+void ShowInformationBox(Window owner, const Text& text, const Text& caption, Window replaced) {
+    // The replaced box goes when the new one takes the activation from it (TopLevelProc).
+    g_backend.replacedBox = H(replaced);
     MessageBoxA(H(owner), text.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION);
+    g_backend.replacedBox = nullptr;
+    DestroyWindow(replaced);  // it never lost the activation, or the box was answered first
 }
 
 Bitmap LoadBitmap(const Text& resourceName) {

@@ -753,6 +753,11 @@ TEST_F(OptionsAndHelp, TarvoltShowsTheMakerBoxAndCancelDoesNothing) {
 
     HWND maker = WaitForTitled(process_->Pid(), kMakerBoxTitle);
     ASSERT_TRUE(maker) << "no maker box";
+    // The maker box takes the options box's place: that one goes while the maker box is up, and
+    // the maker box keeps the activation.
+    EXPECT_TRUE(WaitUntil([options] { return !IsWindow(options); })) << "the options box stays under the maker box";
+    EXPECT_TRUE(IsWindow(maker) && IsWindowVisible(maker));
+    EXPECT_EQ(GetForegroundWindow(), maker);
     const std::vector<std::string> texts = StaticTexts(maker);
     ASSERT_EQ(texts.size(), 1u) << QuotedList(texts);
     const std::vector<std::string> lines = SplitAt(texts[0], '\r');

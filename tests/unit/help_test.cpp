@@ -47,10 +47,11 @@ TEST_F(Help, OptionsBoxLeadsToHelpMakerOrPartnerOrNothing) {
     };
     const std::string makerBox = "InfoBox panel \"NET ZEMO - Multimedia Viewer\" \"" + MakerText() + "\"";
     const Case cases[] = {
-        {1, {"WinHelp panel C:\\NETZEMO\\NET_ZEMO.HLP 3"}},
-        {2, {makerBox}},
-        {3, {"Start C:\\NETZEMO\\VANTREL.EXE C:\\VIDEOS\\INTRO.AVI"}},
-        {4, {}},
+        {1, {"Destroy dialog", "WinHelp panel C:\\NETZEMO\\NET_ZEMO.HLP 3"}},
+        // The maker's box takes the options box's place: that one goes once the new one is up.
+        {2, {makerBox, "Destroy dialog"}},
+        {3, {"Destroy dialog", "Start C:\\NETZEMO\\VANTREL.EXE C:\\VIDEOS\\INTRO.AVI"}},
+        {4, {"Destroy dialog"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -68,7 +69,7 @@ TEST_F(Help, OptionsBoxLeadsToHelpMakerOrPartnerOrNothing) {
                                 "Info on Vantrel Multimedia, Inc."}));
         EXPECT_EQ(buttons, (Lines{"NET &ZEMO", "&Tarvolt", "V&antrel", "&Cancel"}));
         EXPECT_EQ(preselected, "NET &ZEMO");
-        EXPECT_EQ(memplat::LogLines(kActions), c.calls);
+        EXPECT_EQ(memplat::LogLines({"WinHelp", "InfoBox", "Start", "Destroy dialog"}), c.calls);
     }
 }
 
