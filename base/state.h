@@ -16,6 +16,9 @@ struct StartupState {
     std::int16_t ScreenWidth = 0;
     bool SaverWasRunning = false;
     bool SettingsChanged = false;
+    // Set by the start-up once it knows that no other copy's panel is up, so that the first ShowPanel
+    // need not look through every program's windows for one again.
+    bool NoOtherPanel = false;
 };
 
 extern StartupState Program;

@@ -1,6 +1,8 @@
 // Panel layouts and placement: which controls each layout shows, the window height and title.
 #include "panel/modes.h"
 
+#include <utility>
+
 #include "base/state.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
@@ -131,7 +133,8 @@ bool PanelWindowExists() {
 void ShowPanel(const Text& mode) {
     // Our own panel needs no search through every program's windows.
     const bool ours = Panel.panel && plat::IsWindow(Panel.panel);
-    if (!ours && !PanelWindowExists()) {
+    const bool noOther = std::exchange(Program.NoOtherPanel, false);
+    if (!ours && (noOther || !PanelWindowExists())) {
         RefreshControlHandles();
         BuildPanel();
         RefreshControlHandles();
