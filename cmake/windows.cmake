@@ -21,7 +21,9 @@ set_source_files_properties(resources/qvbox.rc PROPERTIES OBJECT_DEPENDS "${QV_R
 set_target_properties(QVBOX PROPERTIES OUTPUT_NAME QVBOX SUFFIX .EXE)
 target_include_directories(QVBOX PRIVATE ${CMAKE_SOURCE_DIR}/resources)
 target_link_libraries(QVBOX PRIVATE qvbox_logic)
-target_link_options(QVBOX PRIVATE ${QV_STATIC_LINK})
+# Without the debugging sections that the static runtime libraries bring (half of the file): Wine
+# starts the smaller program measurably sooner.
+target_link_options(QVBOX PRIVATE ${QV_STATIC_LINK} -s)
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/siblings/CMakeLists.txt)
     add_subdirectory(siblings)
