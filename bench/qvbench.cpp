@@ -305,22 +305,40 @@ std::string ProcPath(unsigned long pid, const char* file) {
 // Processor time of a Linux process in milliseconds: the sum over its threads of the nanoseconds on
 // the processor from /proc/PID/task/TID/schedstat; NAN when it cannot be read. (Under Wine,
 // GetProcessTimes of another process reports no time, so the figure comes from the Linux side.)
-double LinuxCpuMs(unsigned long pid) {
+// The sum over the threads of a Linux process of `value`(one of its /proc/PID/task/TID/`file`), or
+// NAN when none could be read.
+template <typename Value>
+double SumOverThreads(unsigned long pid, const char* file, Value value) {
     if (!pid) return NAN;
     WIN32_FIND_DATAA data;
     HANDLE find = FindFirstFileA(Format("Z:\\proc\\%lu\\task\\*", pid).c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return NAN;
-    double ns = 0;
+    double sum = 0;
     bool any = false;
     do {
         if (data.cFileName[0] < '0' || data.cFileName[0] > '9') continue;
-        const std::string sched = ReadProcFile(Format("Z:\\proc\\%lu\\task\\%s\\schedstat", pid, data.cFileName));
-        if (sched.empty()) continue;
-        ns += std::strtod(sched.c_str(), nullptr);
+        const std::string text = ReadProcFile(Format("Z:\\proc\\%lu\\task\\%s\\%s", pid, data.cFileName, file));
+        if (text.empty()) continue;
+        sum += value(text);
         any = true;
     } while (FindNextFileA(find, &data));
     FindClose(find);
-    return any ? ns / 1e6 : NAN;
+    return any ? sum : NAN;
+}
+
+double LinuxCpuMs(unsigned long pid) {
+    return SumOverThreads(pid, "schedstat",
+                          [](const std::string& sched) { return std::strtod(sched.c_str(), nullptr); }) /
+           1e6;
+}
+
+// How often the process's threads went to sleep: every wait for a message, an object or the wine
+// server's reply counts once. A program that waits without waking adds nothing.
+double LinuxSleeps(unsigned long pid) {
+    return SumOverThreads(pid, "status", [](const std::string& status) {
+        const size_t at = status.find("\nvoluntary_ctxt_switches:");
+        return at == std::string::npos ? 0.0 : std::strtod(status.c_str() + at + 26, nullptr);
+    });
 }
 
 std::string EnvText(const char* name) {
@@ -491,6 +509,7 @@ bool g_cpuFromWindows = false;  // some program's Linux process was not found: G
 
 struct IdleResult {
     std::vector<double> cpu, server;  // per cent of one core
+    std::vector<double> sleeps;       // per 10 s
     std::vector<Memory> memory;
 };
 
@@ -498,9 +517,12 @@ void MeasureIdle(std::vector<IdleResult>& results) {
     const std::vector<Subject> subjects = IdleSubjects();
     results.assign(subjects.size(), {});
     const unsigned long serverPid = EnvPid("QV_BENCH_WINESERVER_PID");
-    // Runs interleaved, so that a slow spell of the machine touches every subject alike.
+    // Runs interleaved, so that a slow spell of the machine touches every subject alike; the bare
+    // window before and after the panel's layouts, so that a quieter or busier wine server late or
+    // early in the run touches the reference as well.
+    const size_t order[] = {4, 0, 1, 2, 3, 4, 5};
     for (int run = 0; run < g_options.idleRuns; ++run) {
-        for (size_t i = 0; i < subjects.size(); ++i) {
+        for (size_t i : order) {
             const Subject& s = subjects[i];
             Child child;
             if (!StartShown(s, child)) continue;
@@ -509,17 +531,19 @@ void MeasureIdle(std::vector<IdleResult>& results) {
             if (!linuxPid) g_cpuFromWindows = true;
             auto cpu = [&] { return linuxPid ? LinuxCpuMs(linuxPid) : ProcessCpuMs(child.process); };
             const double w0 = NowMs(), c0 = cpu();
-            const double s0 = LinuxCpuMs(serverPid);
+            const double s0 = LinuxCpuMs(serverPid), z0 = LinuxSleeps(linuxPid);
             Sleep(static_cast<DWORD>(g_options.idleSeconds * 1000));
             const double c1 = cpu(), w1 = NowMs();
-            const double s1 = LinuxCpuMs(serverPid);
+            const double s1 = LinuxCpuMs(serverPid), z1 = LinuxSleeps(linuxPid);
             const double wall = w1 - w0;
             IdleResult& r = results[i];
             r.cpu.push_back((c1 - c0) / wall * 100.0);
             if (!std::isnan(s0) && !std::isnan(s1)) r.server.push_back((s1 - s0) / wall * 100.0);
+            if (!std::isnan(z0) && !std::isnan(z1)) r.sleeps.push_back((z1 - z0) / wall * 10000.0);
             r.memory.push_back(MemoryOf(child.process, linuxPid));
-            Progress("idle %d/%d %-40s %6.3f%% (server %s%%)", run + 1, g_options.idleRuns, s.name.c_str(),
-                     r.cpu.back(), r.server.empty() ? "n/a" : Num(r.server.back(), 3).c_str());
+            Progress("idle %d/%d %-40s %6.3f%% (server %s%%, %s sleeps)", run + 1, g_options.idleRuns, s.name.c_str(),
+                     r.cpu.back(), r.server.empty() ? "n/a" : Num(r.server.back(), 3).c_str(),
+                     r.sleeps.empty() ? "n/a" : Num(r.sleeps.back(), 0).c_str());
             Stop(child);
             CloseStrays(StrayTitles());
             Sleep(200);
@@ -530,24 +554,35 @@ void MeasureIdle(std::vector<IdleResult>& results) {
     const size_t bare = 4;
     const double bareCpu = Median(results[bare].cpu);
     const double bareServer = Median(results[bare].server);
-    const std::string runs = std::to_string(g_options.idleRuns) + " × " + std::to_string(g_options.idleSeconds) + " s";
+    auto runsOf = [](const std::vector<double>& samples) {
+        return Format("%zu × %d s", samples.size(), g_options.idleSeconds);
+    };
     for (size_t i = 0; i < names.size(); ++i) {
         const IdleResult& r = results[i];
         const double m = Median(r.cpu);
         const bool goal = names[i].isQvbox;
         AddRow({g_cpuFromWindows ? "1 idle: processor time of the program (GetProcessTimes), % of one core"
                                  : "1 idle: processor time of the program (its Linux process), % of one core",
-                names[i].name, runs, Num(m, 3), Num(Min(r.cpu), 3), Num(Max(r.cpu), 3),
+                names[i].name, runsOf(r.cpu), Num(m, 3), Num(Min(r.cpu), 3), Num(Max(r.cpu), 3),
                 i == bare ? "—" : Format("%+.3f pt vs bare", m - bareCpu), goal ? "≤ bare + 0.02 pt" : "reference",
                 goal ? Met(m <= bareCpu + 0.02) : "—"});
     }
     for (size_t i = 0; i < names.size() && !results[bare].server.empty(); ++i) {
         const IdleResult& r = results[i];
         const double m = Median(r.server);
-        AddRow({"1 idle: wine server meanwhile, % of one core", names[i].name, runs, Num(m, 3), Num(Min(r.server), 3),
-                Num(Max(r.server), 3), i == bare ? "—" : Format("%+.3f pt vs bare", m - bareServer),
+        AddRow({"1 idle: wine server meanwhile, % of one core", names[i].name, runsOf(r.server), Num(m, 3),
+                Num(Min(r.server), 3), Num(Max(r.server), 3),
+                i == bare ? "—" : Format("%+.3f pt vs bare", m - bareServer),
                 names[i].isQvbox ? "≤ bare + 0.02 pt" : "reference",
                 names[i].isQvbox ? Met(m <= bareServer + 0.02) : "—"});
+    }
+    // Every request to the wine server puts the program to sleep until the reply: none while idle
+    // means that whatever the server spends meanwhile is not the program's.
+    for (size_t i = 0; i < names.size() && !results[bare].sleeps.empty(); ++i) {
+        const IdleResult& r = results[i];
+        AddRow({"1 idle: times the program went to sleep (voluntary context switches of its Linux process), per 10 s",
+                names[i].name, runsOf(r.sleeps), Num(Median(r.sleeps), 1), Num(Min(r.sleeps), 1), Num(Max(r.sleeps), 1),
+                "—", "informative", "—"});
     }
 }
 
