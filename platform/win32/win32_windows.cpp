@@ -407,7 +407,7 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 // Each class is registered when its first window is made: the dialog class's icons cost the panel's
-// start-up a dozen round trips to the wine server.
+// start-up some thirty round trips to the wine server.
 void RegisterOwnClass(plat::WindowClass kind) {
     const bool panel = kind == plat::WindowClass::Panel;
     bool& registered = panel ? g_backend.panelClassRegistered : g_backend.dialogClassRegistered;
