@@ -136,13 +136,12 @@ int RunProgram(const Text& commandLine) {
     DrainMessages();
     // With the lock held and no panel up before the broadcast, none can come up meanwhile: copies
     // pass the lock one at a time. Each search for a panel looks through every program's windows.
-    Program.NoOtherPanel = locked;
+    bool gone = true;
     if (running.any || !locked) {
-        bool gone = false;
         PumpUntil(kTakeoverWaitMs, [&gone] { return gone = !PanelWindowExists(); });
         if (gone) PumpUntil(kPanelEndWaitMs, [&running] { return AllEnded(running.processes); });
-        Program.NoOtherPanel = locked && gone;
     }
+    Program.NoOtherPanel = locked && gone;
     for (plat::Process p : running.processes) plat::CloseProcess(p);
     DrainMessages();
     Program.SaverWasRunning = CloseRunningSavers(kSaverCloseWaitMs);

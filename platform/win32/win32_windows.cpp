@@ -90,8 +90,8 @@ HICON ProgramIcon() {
 
 // Marks a window for a repaint, unless it is not on the screen: showing a window paints all of it,
 // and under Wine every mark is a round trip to the server.
-void InvalidateIfShown(HWND h) {
-    if (IsWindowVisible(h)) InvalidateRect(h, nullptr, TRUE);
+void InvalidateIfShown(HWND h, BOOL erase = TRUE) {
+    if (IsWindowVisible(h)) InvalidateRect(h, nullptr, erase);
 }
 
 // The background colour of one of our windows, when it has one of its own.
@@ -665,7 +665,7 @@ void SetWindowText(Window w, const Text& text) {
     if ((style & WS_CHILD) && (style & BS_TYPEMASK) == BS_OWNERDRAW && IsButton(h)) {
         if (plat::GetWindowText(w) == text) return;  // the same pictures: nothing to draw
         DefWindowProcA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-        if (IsWindowVisible(h)) InvalidateRect(h, nullptr, FALSE);
+        InvalidateIfShown(h, FALSE);
         return;
     }
     SetWindowTextA(h, text.c_str());
