@@ -1,7 +1,10 @@
 // QVSAVER.EXE stand-in: the resident screen saver keeps a hidden window titled "SCREEN SAVER" until it
-// is sent WM_CLOSE; with "TEST" it shows the test settings file full screen until a key or a click.
+// is sent WM_CLOSE (made after the delay in QVSAVER.DLY beside it, when that file exists); with "TEST"
+// it shows the test settings file full screen until a key or a click.
 #include "protocol/messages.h"
 #include "siblings/common.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -32,6 +35,24 @@ std::vector<std::string> ResidentLines() {
     return lines;
 }
 
+// A slow saver for the tests: when the file QVSAVER.DLY stands beside this program, its number is how many
+// milliseconds the resident saver takes before its window exists.
+void WaitAsASlowSaver() {
+    char path[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return;
+    std::string file(path, n);
+    file = file.substr(0, file.rfind('\\') + 1) + "QVSAVER.DLY";
+    HANDLE f = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return;
+    char text[16] = {};
+    DWORD got = 0;
+    ReadFile(f, text, sizeof text - 1, &got, nullptr);
+    CloseHandle(f);
+    const long ms = std::strtol(text, nullptr, 10);
+    if (ms > 0 && ms <= 60000) Sleep(static_cast<DWORD>(ms));
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -49,6 +70,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
     // One resident saver at a time.
     if (FindWindowA(nullptr, qv::ScreenSaverWindowTitle)) return 0;
+    WaitAsASlowSaver();
     params.title = qv::ScreenSaverWindowTitle;
     params.hidden = true;
     params.lines = ResidentLines();
