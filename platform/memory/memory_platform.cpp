@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace memplat {
 
 namespace {
 
 State g_state;
+size_t g_abandonedSteps = 0;  // see TakeAbandonedScriptSteps
 
 std::string Hex(unsigned v) {
     char buf[16];
@@ -134,6 +136,7 @@ State& S() {
 }
 
 void Reset() {
+    g_abandonedSteps += ScriptStepsLeft();
     g_state = State{};
     // Every GUI thread owns a hidden IME window, which a message posted to every top-level window reaches too.
     FakeWindow ime;
@@ -237,6 +240,7 @@ void At(std::int64_t atMs, std::function<void()> action) {
 }
 
 void Script(std::vector<std::function<void()>> steps) {
+    g_abandonedSteps += ScriptStepsLeft();
     auto shared = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
     auto next = std::make_shared<size_t>(0);
     g_state.onIdle = [shared, next] {
@@ -247,6 +251,15 @@ void Script(std::vector<std::function<void()>> steps) {
 
 size_t ScriptStepsLeft() {
     return g_state.scriptStepsLeft ? g_state.scriptStepsLeft() : 0;
+}
+
+void DropScript() {
+    g_state.onIdle = nullptr;
+    g_state.scriptStepsLeft = nullptr;
+}
+
+size_t TakeAbandonedScriptSteps() {
+    return std::exchange(g_abandonedSteps, 0);
 }
 
 std::vector<std::string> LogLines(const std::vector<std::string>& prefixes) {

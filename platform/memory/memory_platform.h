@@ -150,6 +150,11 @@ void Script(std::vector<std::function<void()>> steps);
 // How many steps of the last Script have not run: a test whose program ended before its steps ran
 // did not test what they were for.
 size_t ScriptStepsLeft();
+// Ends the script without running the steps left; for a test that checks that they did not run.
+void DropScript();
+// How many steps of scripts that were replaced or reset (Script, Reset) had not run, since the last
+// call: a table test that resets the fake per row left those steps untested.
+size_t TakeAbandonedScriptSteps();
 
 // ---- reading what happened ----
 

@@ -171,7 +171,7 @@ TEST_F(EventLoop, APanelWaitingForAStreamProgramLetsAHandOverThrough) {
     EXPECT_FALSE(Saved());
     EXPECT_EQ(Count("Broadcast 0x9999"), 2u);
     EXPECT_EQ(memplat::ScriptStepsLeft(), 3u) << "the hand-over ended the panel, not the fallback steps";
-    memplat::Script({});
+    memplat::DropScript();
 }
 
 TEST_F(EventLoop, FocusOnTheMinutesBoxCountsAsAChange) {

@@ -20,7 +20,10 @@ protected:
         qv::ResetProgramState();
     }
     void TearDown() override {
-        EXPECT_EQ(memplat::ScriptStepsLeft(), 0u) << "the program ended before every step of the script ran";
+        // Also the steps of scripts that a later Script or SetUp (a table test's next row) replaced.
+        EXPECT_EQ(memplat::ScriptStepsLeft() + memplat::TakeAbandonedScriptSteps(), 0u)
+            << "the program ended before every step of a script ran";
+        memplat::DropScript();  // counted once, here
     }
 };
 

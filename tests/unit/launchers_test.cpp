@@ -332,7 +332,7 @@ TEST_F(Launchers, AStreamProgramThatCannotStartReturnsAtOnce) {
     EXPECT_SEQUENCE(Lines({"-- ", "Move panel", "Start"}), ({"Start C:\\NETZEMO\\QVNTSCP.EXE " + Handle()}));
     EXPECT_EQ(plat::NowMs(), t0) << "not one poll";
     EXPECT_EQ(memplat::ScriptStepsLeft(), 1u) << "no poll gave the step its turn";
-    memplat::Script({});
+    memplat::DropScript();
 }
 
 }  // namespace
