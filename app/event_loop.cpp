@@ -98,8 +98,10 @@ void RunEventLoop() {
                 Program.StartCommand.clear();
             }
             bool closeRequested = false;
-            // What was typed in the minutes box is settled before a command or a close can save it.
-            const bool command = IsPanelCommand(e) || (e.Message == plat::WM_SYSCOMMAND && e.WParam == plat::SC_CLOSE);
+            // What was typed in the minutes box is settled before a command or a close can save it
+            // (the box's own notifications of its typing are none).
+            const bool command = (IsPanelCommand(e) && e.ControlId != ID_MINUTES_BOX) ||
+                                 (e.Message == plat::WM_SYSCOMMAND && e.WParam == plat::SC_CLOSE);
             FollowMinutesBox(minutesEditing, command);
             if (Panel.minutesBox && plat::GetFocus() == Panel.minutesBox) ReadMinutesBox(Panel.minutesBox, minutesKey);
             if (e.Message == plat::WM_KEYUP && e.WParam == plat::VK_F1) ShowHelp("MAIN");

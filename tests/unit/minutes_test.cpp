@@ -162,6 +162,14 @@ TEST_F(Minutes, TheBoxTakesTwoDigitsAndTypingAloneChangesOnlyTheBox) {
         EXPECT_EQ(s.value, 1) << c.typed;
     }
     SetUp();
+    // The box tells the panel of each change with a command of its own id, which settles nothing.
+    Seen typed = Run(Then(Typed("0"), {[] {
+                              constexpr std::uintptr_t kChanged = 0x0300u << 16;
+                              memplat::Post(qv::Panel.panel, plat::WM_COMMAND, kChanged | qv::ID_MINUTES_BOX,
+                                            static_cast<std::intptr_t>(qv::Panel.minutesBox.value));
+                          }}));
+    EXPECT_EQ(typed.box, "0");
+    SetUp();
     Seen s = Run(Then(Typed("0"), {Arrow(plat::SB_PAGEDOWN)}));
     EXPECT_EQ(s.box, "01") << "a click in the shaft shows the stored value again";
 }
