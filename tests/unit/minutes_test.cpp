@@ -208,14 +208,31 @@ TEST_F(Minutes, LeavingTheBoxSettlesWhatWasTyped) {
 // A command that comes while the focus is still in the box (Esc, Alt and a letter) settles the typing
 // before it acts: a typed 0 is never saved.
 TEST_F(Minutes, ACommandWhileTheBoxHasTheFocusSettlesTheTypingFirst) {
-    memplat::PutFile("C:\\WINDOWS\\TARVOLT.INI", MinimalSettingsFile() + "MINUTES TO WAIT = 05\r\n");
-    std::vector<Step> steps = Typed("0");
-    steps.push_back([] { memplat::Key(qv::Panel.minutesBox, plat::VK_ESCAPE); });
-    steps.push_back(AnswerChoice(1));
-    RunWith("Screen Saver", steps);
-    const std::optional<std::string> saved = memplat::File("C:\\WINDOWS\\TARVOLT.INI");
-    ASSERT_TRUE(saved);
-    EXPECT_NE(saved->find("\r\nMINUTES TO WAIT = 01\r\n"), std::string::npos) << *saved;
+    struct Case {
+        const char* name;
+        Step command;
+        bool closes;       // whether the command is the close request
+        const char* file;  // the file that holds the typed minutes afterwards
+    };
+    const Case cases[] = {
+        {"Esc, then Yes", [] { memplat::Key(qv::Panel.minutesBox, plat::VK_ESCAPE); }, true,
+         "C:\\WINDOWS\\TARVOLT.INI"},
+        {"the saver tested", ClickPanel(qv::ID_TEST), false, "C:\\WINDOWS\\QV_TEST.INI"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        memplat::PutFile("C:\\WINDOWS\\TARVOLT.INI", MinimalSettingsFile() + "MINUTES TO WAIT = 05\r\n");
+        std::vector<Step> steps = Typed("0");
+        steps.push_back(c.command);
+        // Closing: the question (the typed minutes are a change) answered with Yes.
+        if (!c.closes) steps.push_back(ClickPanel(qv::ID_CLOSE));
+        steps.push_back(AnswerChoice(1));
+        RunWith("Screen Saver", steps);
+        const std::optional<std::string> saved = memplat::File(c.file);
+        ASSERT_TRUE(saved);
+        EXPECT_NE(saved->find("\r\nMINUTES TO WAIT = 01\r\n"), std::string::npos) << *saved;
+    }
 }
 
 TEST_F(Minutes, ScrollNotificationsFromOtherWindowsChangeNothing) {
