@@ -1,6 +1,7 @@
 // The event loop and its close prompt.
 #include "app/event_loop.h"
 
+#include "app/changes.h"
 #include "app/dispatch.h"
 #include "app/settings_file.h"
 #include "base/state.h"
@@ -46,7 +47,7 @@ bool ConfirmClose(bool takenOver) {
         DiscardAndClose();
         return true;
     }
-    if (!Program.SettingsChanged) {
+    if (!PanelDiffersFromUnchanged()) {
         plat::BroadcastMessage(PanelSyncMessage, 0, 0);
         ApplySaverSwitch(CloseSave::NotSaved);
         return true;
@@ -67,7 +68,7 @@ bool ConfirmClose(bool takenOver) {
                     plat::BroadcastMessage(PanelSyncMessage, 0, 0);
                     ApplySaverSwitch(CloseSave::NotSaved);
                     return true;
-                case SaveOutcome::Saved: break;
+                case SaveOutcome::Saved: TakeUnchangedState(); break;
             }
             // Receivers re-read the file on this message, so it goes out once the file is complete.
             plat::BroadcastMessage(PanelSyncMessage, 0, 0);
@@ -81,23 +82,28 @@ bool ConfirmClose(bool takenOver) {
 }  // namespace
 
 void RunEventLoop() {
+    // The close question asks only about what differs from the panel as start-up left it.
+    TakeUnchangedState();
+    MinutesEditing minutesEditing;
     for (;;) {
         plat::Window closeTarget{};
         bool takenOver = false;
         bool lastWasEmpty = false;
         for (;;) {
             PollEventOrWait(lastWasEmpty);
-            TreatMinutesKeyAsArrow(CurrentEvent());
+            const bool minutesKey = TreatMinutesKeyAsArrow(CurrentEvent());
             const plat::EventRecord& e = CurrentEvent();
             if (Contains(UpperCase(Program.StartCommand), "STREAM")) {
                 plat::BroadcastMessage(StreamPrefsMessage, 0, 0);
                 Program.StartCommand.clear();
             }
             bool closeRequested = false;
-            if (Panel.minutesBox && plat::GetFocus() == Panel.minutesBox) {
-                ReadMinutesBox(Panel.minutesBox);
-                Program.SettingsChanged = true;
-            }
+            // What was typed in the minutes box is settled before a command or a close can save it
+            // (the box's own notifications of its typing are none).
+            const bool command = (IsPanelCommand(e) && e.ControlId != ID_MINUTES_BOX) ||
+                                 (e.Message == plat::WM_SYSCOMMAND && e.WParam == plat::SC_CLOSE);
+            FollowMinutesBox(minutesEditing, command);
+            if (Panel.minutesBox && plat::GetFocus() == Panel.minutesBox) ReadMinutesBox(Panel.minutesBox, minutesKey);
             if (e.Message == plat::WM_KEYUP && e.WParam == plat::VK_F1) ShowHelp("MAIN");
             if (plat::IsScrollKind(e.Kind)) {
                 StepMinutes(e.Window, e.Kind);

@@ -59,6 +59,9 @@ void Choose(const FourChoice& choice, Text& setting) {
         }
     }
     const int answer = AskChoice(ChoiceIcon::Question, choice.text, preselected, choice.buttons);
+    // The preselected button (Esc answers with it too) is what the stored text already stands for:
+    // the text stays as it was read.
+    if (answer == preselected) return;
     setting = choice.values[std::clamp(answer, 1, 4) - 1];
 }
 

@@ -44,13 +44,14 @@ struct Rect {
 inline constexpr std::uint16_t WM_CLOSE = 0x0010;
 inline constexpr std::uint16_t WM_KEYDOWN = 0x0100;
 inline constexpr std::uint16_t WM_KEYUP = 0x0101;
+inline constexpr std::uint16_t WM_CHAR = 0x0102;  // a typed character, to an edit box: wParam the character
 inline constexpr std::uint16_t WM_COMMAND = 0x0111;
 inline constexpr std::uint16_t WM_SYSCOMMAND = 0x0112;
 inline constexpr std::uint16_t WM_HSCROLL = 0x0114;
 inline constexpr std::uint16_t WM_VSCROLL = 0x0115;
 inline constexpr std::uint16_t BM_GETCHECK = 0x00F0, BM_CLICK = 0x00F5;
-inline constexpr std::uint16_t EM_LIMITTEXT = 0x00C5;
-inline constexpr std::uint16_t VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_UP = 0x26, VK_DOWN = 0x28;
+inline constexpr std::uint16_t EM_LIMITTEXT = 0x00C5;  // how many characters the person can type, wParam
+inline constexpr std::uint16_t VK_BACK = 0x08, VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_UP = 0x26, VK_DOWN = 0x28;
 inline constexpr std::uint16_t VK_F1 = 0x70;
 inline constexpr std::uint16_t SC_CLOSE = 0xF060;
 inline constexpr std::uint16_t IDOK = 1;
@@ -66,6 +67,7 @@ inline constexpr std::uint32_t BS_DEFPUSHBUTTON = 0x1, BS_OWNERDRAW = 0xB, BS_TY
 inline constexpr std::uint32_t SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_ICON = 0x3, SS_BLACKFRAME = 0x7,
                                SS_LEFTNOWORDWRAP = 0xC, SS_NOPREFIX = 0x80, SS_ENDELLIPSIS = 0x4000;
 inline constexpr std::uint32_t ES_LEFT = 0x0, ES_PASSWORD = 0x20, ES_AUTOHSCROLL = 0x80;
+inline constexpr std::uint32_t ES_NUMBER = 0x2000;  // the person can type digits only
 inline constexpr std::uint32_t SBS_VERT = 0x1;
 
 // ---- events ------------------------------------------------------------------------------------

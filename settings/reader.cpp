@@ -1,8 +1,6 @@
 // The settings file reader: parses the file's bytes line by line and applies each setting.
 #include "settings/reader.h"
 
-#include <algorithm>
-
 #include "settings/settings.h"
 
 namespace qv {
@@ -63,12 +61,11 @@ void ApplySetting(const Text& key, const Text& rawValue, const ReaderEffects& ap
     if (is("PLAY STARTING WARNING SOUND")) Settings.StartWarningSound = text;
     if (is("PLAY ENDING WARNING SOUND")) Settings.EndWarningSound = text;
     if (is("MINUTES TO WAIT")) {
-        // A number outside 1..99 is taken at the nearest bound, and shown as the spinner shows it.
-        const int read = ReadNumber(value);
-        const int minutes = std::clamp(read, 1, std::max<int>(1, Settings.minutesMax));
-        const Text shown = read == minutes ? text : MinutesDisplay(minutes);
-        Settings.minutesToWait = static_cast<std::int16_t>(minutes);
-        apply({ReaderEffect::Kind::Minutes, shown});
+        // The box shows the text as read, and a save the person made for another reason writes it
+        // back so: the screen saver may take values that the spinner cannot reach. The spinner
+        // steps from the nearest bound.
+        Settings.minutesToWait = ReadNumber(value);
+        apply({ReaderEffect::Kind::Minutes, text});
     }
     if (is("USE PASSWORD")) Settings.UsePassword = text;
     if (is("PASSWORD")) Settings.Password = text;

@@ -38,6 +38,7 @@ struct SettingsRecord {
     std::uint8_t soundRockerState = RockerState::On;  // RockerState::On: soundtrack on; otherwise off
     std::int16_t PanelLeft = 0;
     std::int16_t PanelTop = 0;
+    friend bool operator==(const SettingsRecord&, const SettingsRecord&) = default;
 };
 
 extern SettingsRecord Settings;

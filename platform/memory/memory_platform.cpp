@@ -199,8 +199,22 @@ void Key(plat::Window w, std::uint16_t vk) {
     Enqueue(w, plat::WM_KEYUP, vk, 0);
 }
 
+// One typed character, as an edit box takes it at the end of its text.
+void TypeChar(FakeWindow& edit, char c) {
+    if (c == '\b') {
+        if (!edit.text.empty()) edit.text.pop_back();
+        return;
+    }
+    if ((edit.style & plat::ES_NUMBER) && (c < '0' || c > '9')) return;
+    if (edit.textLimit && edit.text.size() >= edit.textLimit) return;
+    edit.text += c;
+}
+
 void Type(plat::Window edit, const Text& text) {
-    if (FakeWindow* e = Find(edit)) e->text = text;
+    FakeWindow* e = Find(edit);
+    if (!e || e->kind != plat::WindowClass::Edit) return;
+    e->text.clear();
+    for (char c : text) TypeChar(*e, c);
 }
 
 plat::Bitmap Draw(plat::Window button, bool pressed, plat::DrawAction action) {
@@ -570,6 +584,8 @@ std::intptr_t SendMessage(Window w, std::uint16_t message, std::uintptr_t wParam
                  std::to_string(lParam));
     FakeWindow* fw = Find(w);
     if (!fw) return 0;
+    if (fw->kind == WindowClass::Edit && message == EM_LIMITTEXT) fw->textLimit = wParam;
+    if (fw->kind == WindowClass::Edit && message == WM_CHAR) memplat::TypeChar(*fw, static_cast<char>(wParam));
     if (message == WM_CLOSE && fw->foreign && fw->closesOnWmClose) {
         S().windows.erase(w.value);
         auto& z = S().zOrder;

@@ -28,6 +28,7 @@ struct FakeWindow {
     bool closesOnWmClose = true;  // foreign windows: whether WM_CLOSE destroys them
     std::uintptr_t process = 0;   // foreign windows: the process that owns it (AddForeignProcess), 0 unknown
     plat::Icon icon = plat::Icon::None;
+    size_t textLimit = 0;  // edit boxes: EM_LIMITTEXT, how many characters can be typed (0: no limit)
 };
 
 struct QueuedMessage {
@@ -133,6 +134,8 @@ void ClickId(plat::Window parent, std::uint16_t id);
 void Scroll(plat::Window bar, std::uint16_t code);
 // A key pressed and released while `w` has the focus (Esc and Enter act as in a dialog).
 void Key(plat::Window w, std::uint16_t vk);
+// Types the text over the edit box's whole text, character by character, as the box takes typing:
+// within its EM_LIMITTEXT, digits only with ES_NUMBER; a backspace ("\b") removes the last character.
 void Type(plat::Window edit, const Text& text);
 // Asks the program which picture a button shows, as the window system does on WM_DRAWITEM.
 plat::Bitmap Draw(plat::Window button, bool pressed, plat::DrawAction action);

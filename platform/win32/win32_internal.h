@@ -70,6 +70,10 @@ struct BackendState {
     // next poll handles it first.
     bool hasPending = false;
     MSG pending{};
+    // Scroll bars' arrows, tracked by the backend while they are held (see ScrollBarProc).
+    WNDPROC scrollBarProc = nullptr;  // the system's scroll bar procedure
+    HWND heldBar = nullptr;           // the scroll bar whose arrow is held, or none
+    WORD heldCode = 0;                // SB_LINEUP or SB_LINEDOWN
 };
 
 inline BackendState g_backend;

@@ -301,6 +301,112 @@ void RecordScroll(HWND, UINT msg, WPARAM wp, LPARAM lp) {
     g_backend.record->ControlId = 0;
 }
 
+// ---- scroll bar arrows held down --------------------------------------------------------------
+
+// The system's scroll bar tracks a press on an arrow in a loop of its own until the release; the
+// notifications it sends meanwhile all land in the one record of the poll that dispatched the press,
+// so the program saw one step, at the release. A vertical bar's arrows are tracked here instead: a
+// step at the press and one on each tick of a timer while the button is held over the arrow, each
+// from a message that the program's loop polls. The shaft and the thumb keep the system's handling.
+constexpr UINT_PTR kArrowTimer = 0x5142;
+constexpr UINT kArrowFirstDelayMs = 300, kArrowRepeatMs = 60;
+
+RECT ArrowRect(HWND bar, WORD code) {
+    RECT r{};
+    GetClientRect(bar, &r);
+    const int arrow = std::min<int>(GetSystemMetrics(SM_CYVSCROLL), (r.bottom - r.top) / 2);
+    if (code == SB_LINEUP)
+        r.bottom = r.top + arrow;
+    else
+        r.top = r.bottom - arrow;
+    return r;
+}
+
+// The arrow under a point of the bar's client area, or SB_ENDSCROLL for none.
+WORD ArrowAt(HWND bar, POINT p) {
+    for (WORD code : {WORD(SB_LINEUP), WORD(SB_LINEDOWN)}) {
+        const RECT r = ArrowRect(bar, code);
+        if (PtInRect(&r, p)) return code;
+    }
+    return SB_ENDSCROLL;
+}
+
+bool HeldArrowUnderPointer(HWND bar) {
+    POINT p{};
+    return bar == g_backend.heldBar && GetCursorPos(&p) && ScreenToClient(bar, &p) &&
+           ArrowAt(bar, p) == g_backend.heldCode;
+}
+
+void SendArrowNotification(HWND bar, WORD code) {
+    SendMessageA(GetParent(bar), WM_VSCROLL, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(bar));
+}
+
+void EndArrowHold(HWND bar) {
+    KillTimer(bar, kArrowTimer);
+    g_backend.heldBar = nullptr;
+    InvalidateRect(bar, nullptr, FALSE);
+}
+
+LRESULT CALLBACK ScrollBarProc(HWND bar, UINT msg, WPARAM wp, LPARAM lp) {
+    const bool vertical = (GetWindowLongPtrA(bar, GWL_STYLE) & SBS_VERT) != 0;
+    switch (msg) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
+            const WORD code = vertical
+                                  ? ArrowAt(bar, POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))})
+                                  : WORD(SB_ENDSCROLL);
+            if (code == SB_ENDSCROLL || !IsWindowEnabled(bar)) break;
+            if ((GetWindowLongPtrA(bar, GWL_STYLE) & WS_TABSTOP) && ::GetFocus() != bar) ::SetFocus(bar);
+            SetCapture(bar);
+            g_backend.heldBar = bar;
+            g_backend.heldCode = code;
+            InvalidateRect(bar, nullptr, FALSE);
+            SetTimer(bar, kArrowTimer, kArrowFirstDelayMs, nullptr);
+            SendArrowNotification(bar, code);
+            return 0;
+        }
+        case WM_TIMER:
+            if (wp != kArrowTimer) break;
+            if (bar != g_backend.heldBar || GetCapture() != bar) {
+                EndArrowHold(bar);
+                return 0;
+            }
+            SetTimer(bar, kArrowTimer, kArrowRepeatMs, nullptr);
+            if (HeldArrowUnderPointer(bar)) SendArrowNotification(bar, g_backend.heldCode);
+            return 0;
+        case WM_MOUSEMOVE:
+            if (bar != g_backend.heldBar) break;
+            InvalidateRect(bar, nullptr, FALSE);  // the arrow looks pressed only under the pointer
+            return 0;
+        case WM_LBUTTONUP:
+            if (bar != g_backend.heldBar) break;
+            EndArrowHold(bar);
+            ReleaseCapture();
+            SendArrowNotification(bar, SB_ENDSCROLL);
+            return 0;
+        case WM_CAPTURECHANGED:
+            if (bar == g_backend.heldBar && reinterpret_cast<HWND>(lp) != bar) EndArrowHold(bar);
+            break;
+        case WM_PAINT: {
+            const LRESULT result = CallWindowProcA(g_backend.scrollBarProc, bar, msg, wp, lp);
+            if (bar == g_backend.heldBar && HeldArrowUnderPointer(bar)) {
+                RECT r = ArrowRect(bar, g_backend.heldCode);
+                if (HDC dc = GetDC(bar)) {
+                    DrawFrameControl(dc, &r, DFC_SCROLL,
+                                     (g_backend.heldCode == SB_LINEUP ? DFCS_SCROLLUP : DFCS_SCROLLDOWN) | DFCS_PUSHED);
+                    ReleaseDC(bar, dc);
+                }
+            }
+            return result;
+        }
+        case WM_NCDESTROY:
+            if (bar == g_backend.heldBar) g_backend.heldBar = nullptr;
+            break;
+        default: break;
+    }
+    return CallWindowProcA(g_backend.scrollBarProc, bar, msg, wp, lp);
+}
+
 // Posted to a replaced box once the box that takes its place is up (plat::ShowInformationBox).
 constexpr UINT kDestroyReplacedMessage = WM_APP + 1;
 
@@ -571,6 +677,11 @@ Window CreateWindow(const WindowSpec& params) {
                              nullptr);
     if (h) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
     if (h) g_backend.controls.try_emplace({H(params.parent), params.id}, h);
+    if (h && params.kind == WindowClass::ScrollBar) {
+        const auto own = reinterpret_cast<LONG_PTR>(&ScrollBarProc);
+        const auto system = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(h, GWLP_WNDPROC, own));
+        if (system && reinterpret_cast<LONG_PTR>(system) != own) g_backend.scrollBarProc = system;
+    }
     return W(h);
 }
 

@@ -287,6 +287,37 @@ TEST_F(ContractTest, CloseRequestIsReportedAndLeftToTheProgram) {
     }
 }
 
+// An edit box takes typed characters within its EM_LIMITTEXT, digits only with ES_NUMBER; a backspace
+// removes the last one; a text set by the program is not held to either.
+TEST_F(ContractTest, EditBoxesTakeTypingWithinTheirLimitAndDigitsOnlyWhenAskedTo) {
+    struct Case {
+        const char* name;
+        std::uint32_t style;
+        std::uintptr_t limit;  // 0: none sent
+        const char* typed;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"digits only, two", plat::ES_NUMBER, 2, "a4-x56", "45"},
+        {"digits only, backspace", plat::ES_NUMBER, 2, "12\b3", "13"},
+        {"any character, three", 0, 3, "ab.cd", "ab."},
+        {"no limit sent", 0, 0, "a1 b2", "a1 b2"},
+    };
+    Window box = TopLevel(WindowClass::Dialog, "QV contract typing");
+    std::uint16_t id = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " (" + contract::BackendName() + ")");
+        Window edit = Control(box, WindowClass::Edit, id++, "", plat::ES_AUTOHSCROLL | c.style);
+        if (c.limit) plat::SendMessage(edit, plat::EM_LIMITTEXT, c.limit, 0);
+        for (const char* p = c.typed; *p; ++p)
+            plat::SendMessage(edit, plat::WM_CHAR, static_cast<unsigned char>(*p), 0);
+        EXPECT_EQ(plat::GetWindowText(edit), c.text);
+        if (!c.limit) continue;
+        plat::SetWindowText(edit, "x12345");
+        EXPECT_EQ(plat::GetWindowText(edit), "x12345") << "a text the program sets";
+    }
+}
+
 // ---- the profile functions ---------------------------------------------------------------------
 
 TEST_F(ContractTest, ProfileValuesAreTrimmedAndUnquoted) {

@@ -528,7 +528,7 @@ const Case kCases[] = {
      },
      "Screen Saver", Title("2.0", "SCREEN SAVER"), kSaverHeight, kWindowTimeoutMs,
      [](BadInput&, HWND panel) {
-         EXPECT_EQ(ControlText(panel, qv::ID_MINUTES_BOX), "99") << "a number beyond 99 is shown at the bound";
+         EXPECT_EQ(ControlText(panel, qv::ID_MINUTES_BOX), "99999") << "the box shows the text as read";
          // One step up the spinner from the largest number: the largest number of minutes.
          PostMessageA(panel, WM_VSCROLL, SB_LINEUP, reinterpret_cast<LPARAM>(Control(panel, qv::ID_MINUTES_SPIN)));
          EXPECT_TRUE(WaitUntil([panel] { return ControlText(panel, qv::ID_MINUTES_BOX) == "99"; }))

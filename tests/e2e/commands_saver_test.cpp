@@ -249,7 +249,8 @@ protected:
 
 using SoundRocker = SiblingTest;
 
-TEST_F(SoundRocker, AnyNumberOfClicksAsksAtCloseAndNoKeepsTheFile) {
+// One flip asks at close and No keeps the file; two flips leave the rocker as read and ask nothing.
+TEST_F(SoundRocker, AFlipAsksAtCloseAndNoKeepsTheFileWhileTwoFlipsAskNothing) {
     for (int clicks : {1, 2}) {
         SCOPED_TRACE(std::to_string(clicks) + " click(s) on Sound");
         const std::vector<std::string> settings = SettingsFileLines();
@@ -262,16 +263,16 @@ TEST_F(SoundRocker, AnyNumberOfClicksAsksAtCloseAndNoKeepsTheFile) {
         // they can all be answered first); the close command queued behind the clicks does: once its
         // question shows, every click before it has been handled.
         ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
-        HWND box = WaitForChoiceBoxOf(panel_->Pid());
-        ASSERT_TRUE(box) << "no question box appeared";
         if (clicks % 2 == 0) {
-            EXPECT_EQ(ControlText(panel, qv::ID_SOUND_ROCKER), before) << "two flips leave the rocker as it was";
+            ASSERT_TRUE(panel_->WaitForExit(kExitTimeoutMs)) << "two flips leave the rocker as read: no question";
         } else {
+            HWND box = WaitForChoiceBoxOf(panel_->Pid());
+            ASSERT_TRUE(box) << "no question box appeared";
             EXPECT_NE(ControlText(panel, qv::ID_SOUND_ROCKER), before);
+            EXPECT_EQ(AnswerChoiceBox(box, 2),  // No
+                      std::vector<std::string>(std::begin(kQuestion), std::end(kQuestion)));
+            ASSERT_TRUE(panel_->WaitForExit(kExitTimeoutMs)) << "the panel still runs after the answer";
         }
-        EXPECT_EQ(AnswerChoiceBox(box, 2),  // No
-                  std::vector<std::string>(std::begin(kQuestion), std::end(kQuestion)));
-        ASSERT_TRUE(panel_->WaitForExit(kExitTimeoutMs)) << "the panel still runs after the answer";
         EXPECT_EQ(panel_->ExitCode(), 0u);
         EXPECT_EQ(ReadWholeFile(WindowsFile("TARVOLT.INI")), CrLfLines(settings)) << "No writes nothing";
         EndPanelsAndTheirPrograms();

@@ -658,7 +658,12 @@ TEST_F(VideoSelection, TypedPathSetsTheLabelAndIsSavedWhileCancelKeepsTheVideo) 
         ASSERT_TRUE(WaitUntil([dialog] { return !IsWindow(dialog); })) << "the dialog stays open";
         ASSERT_TRUE(WaitUntil([&] { return ControlText(panel, qv::ID_MEDIA_FILE) == std::string(c.label); }))
             << "the label reads " << Quoted(ControlText(panel, qv::ID_MEDIA_FILE).value_or("?"));
-        ASSERT_TRUE(CloseSaving(panel)) << "choosing a video in the Screen Saver layout counts as a change";
+        // A video chosen in the Screen Saver layout is a change; a video kept as it was is none.
+        const bool chosenVideo = std::string(c.savedFile) != "C:\\VIDEOS\\INTRO.AVI";
+        if (chosenVideo)
+            ASSERT_TRUE(CloseSaving(panel));
+        else
+            ASSERT_TRUE(CloseWithoutQuestion(panel));
         EXPECT_TRUE(FileHasLine(WindowsFile("TARVOLT.INI"), std::string("ANIMATION FILE = ") + c.savedFile));
         EndStartedProcesses();
     }

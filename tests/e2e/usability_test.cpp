@@ -99,8 +99,10 @@ TEST_F(MinutesBox, ATypedDigitIsTakenOverByTheUpArrowOrTheUpKey) {
         ASSERT_TRUE(key ? Chord({VK_UP})
                         : ClickAt({(spin.left + spin.right) / 2, spin.top + 4}, Control(panel, qv::ID_MINUTES_SPIN)));
         EXPECT_TRUE(WaitForText(panel, qv::ID_MINUTES_BOX, "08"));
-        EXPECT_TRUE(WaitUntil([&] { return FocusedWindowOf(panel) == Control(panel, qv::ID_CLOSE); }))
-            << "the focus moves on to Close";
+        // After a click the focus moves on to Close; after the key it stays for the next press.
+        const int focused = key ? qv::ID_MINUTES_BOX : qv::ID_CLOSE;
+        EXPECT_TRUE(WaitUntil([&] { return FocusedWindowOf(panel) == Control(panel, focused); }))
+            << "the focus should be on control " << focused;
         EndStartedProcesses();
     }
 }

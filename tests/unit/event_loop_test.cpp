@@ -174,27 +174,23 @@ TEST_F(EventLoop, APanelWaitingForAStreamProgramLetsAHandOverThrough) {
     memplat::DropScript();
 }
 
-TEST_F(EventLoop, FocusOnTheMinutesBoxCountsAsAChange) {
-    std::string asked;
-    RunWith("", {[] { plat::SetFocus(qv::Panel.minutesBox); }, ClickPanel(qv::ID_CLOSE),
-                 [&] {
-                     asked = BoxLines().front();
-                     AnswerChoice(2)();
-                 }});
-    EXPECT_EQ(asked, "You have made changes.");
+// Going through the minutes box is no change: closing asks nothing.
+TEST_F(EventLoop, FocusOnTheMinutesBoxAloneIsNoChange) {
+    EXPECT_EQ(RunWith("Screen Saver", {[] { plat::SetFocus(qv::Panel.minutesBox); }, ClickPanel(qv::ID_CLOSE)}), 0);
+    EXPECT_EQ(Count("Create Dialog"), 0u) << "no question";
+    EXPECT_EQ(Count("Destroy panel"), 1u);
 }
 
-// The focus test runs on the empty event that follows each wake as well: a focus that reaches the
-// minutes box and leaves it again without a message of the panel's own still counts.
-TEST_F(EventLoop, FocusOnTheMinutesBoxCountsOnTheEmptyEventAfterAWait) {
-    std::string asked;
-    RunWith("", {[] { plat::SetFocus(qv::Panel.minutesBox); }, [] { plat::SetFocus(qv::Panel.closeButton); },
-                 ClickPanel(qv::ID_CLOSE),
-                 [&] {
-                     asked = BoxLines().front();
-                     AnswerChoice(2)();
-                 }});
-    EXPECT_EQ(asked, "You have made changes.");
+// The focus test runs on the empty event that follows each wake as well: typing that the focus
+// leaves without a message of the panel's own is settled there.
+TEST_F(EventLoop, TheMinutesBoxIsSettledOnTheEmptyEventAfterAWait) {
+    memplat::PutFile(kIni, MinimalSettingsFile() + "MINUTES TO WAIT = 05\r\n");
+    std::string shown;
+    RunWith("Screen Saver",
+            {[] { plat::SetFocus(qv::Panel.minutesBox); }, [] { memplat::Type(qv::Panel.minutesBox, "0"); },
+             [] { plat::SetFocus(qv::Panel.closeButton); }, [&] { shown = plat::GetWindowText(qv::Panel.minutesBox); },
+             ClickPanel(qv::ID_CLOSE), AnswerChoice(2)});
+    EXPECT_EQ(shown, "01");
 }
 
 // An open panel, and a choice box over it, wait for the next message without a time limit: nothing

@@ -54,8 +54,9 @@ TEST_F(PlayChoices, PlayLocationPreselectsTheStoredValueAndStoresTheAnswer) {
         {"", "Center", 4, "Full"},
         {"Full", "Full", 4, "Full"},
         {"untiled", "Tiled", 1, "Off"},
-        {"RANDOM TILED", "Random", 2, "Random"},
-        {"Center", "Center", 1, "Off"},
+        {"RANDOM TILED", "Random", 2, "RANDOM TILED"},  // the preselected button keeps the text as read
+        {"Center", "Center", 1, "Center"},
+        {"Center", "Center", 2, "Random"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -75,9 +76,9 @@ TEST_F(PlayChoices, PlayLocationPreselectsTheStoredValueAndStoresTheAnswer) {
 
 TEST_F(PlayChoices, SystemMonitorPreselectsTheStoredValueAndStoresTheAnswer) {
     const Case cases[] = {
-        {"PRN/COM", "Both", 1, "PRN"},       {"com/prn", "Both", 2, "COM"}, {"COM2", "Comm Ports", 3, "PRN/COM"},
-        {"prn", "Printer", 4, "Off"},        {"Off", "None", 3, "PRN/COM"}, {"", "None", 2, "COM"},
-        {"PRN COM", "Comm Ports", 1, "PRN"},
+        {"PRN/COM", "Both", 1, "PRN"},       {"com/prn", "Both", 2, "COM"},     {"COM2", "Comm Ports", 3, "PRN/COM"},
+        {"prn", "Printer", 4, "Off"},        {"Off", "None", 3, "PRN/COM"},     {"", "None", 2, "COM"},
+        {"PRN COM", "Comm Ports", 1, "PRN"}, {"com2", "Comm Ports", 2, "com2"}, {"", "None", 4, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -97,16 +98,16 @@ TEST_F(PlayChoices, SystemMonitorPreselectsTheStoredValueAndStoresTheAnswer) {
     }
 }
 
-TEST_F(PlayChoices, ClosingTheBoxWithoutAButtonStoresThePreselectedValue) {
-    // Neither box has a Cancel button, so Esc answers with the default button.
-    qv::Settings.MoveVideoWindow = "Tiled";
-    qv::Settings.CheckIoPorts = "Off";
+TEST_F(PlayChoices, ClosingTheBoxWithoutAButtonKeepsTheStoredText) {
+    // Neither box has a Cancel button, so Esc answers with the default button: the stored text stays.
+    qv::Settings.MoveVideoWindow = "tiled";
+    qv::Settings.CheckIoPorts = "";
     auto esc = [] { memplat::Key(memplat::TopLevel(plat::WindowClass::Dialog), plat::VK_ESCAPE); };
     memplat::Script({esc, esc});
     qv::ChoosePlayLocation();
     qv::ChooseSystemMonitor();
-    EXPECT_EQ(qv::Settings.MoveVideoWindow, "Tiled");
-    EXPECT_EQ(qv::Settings.CheckIoPorts, "Off");
+    EXPECT_EQ(qv::Settings.MoveVideoWindow, "tiled");
+    EXPECT_EQ(qv::Settings.CheckIoPorts, "");
 }
 
 }  // namespace

@@ -56,11 +56,10 @@ TEST_F(ReaderEffects, EachLineHandsOnItsEffectInOrderOnceItsSettingIsInTheRecord
     const std::vector<std::string> expected = {
         "MediaFile 'C:\\V\\A.AVI' path=" + windows + " video=C:\\V\\A.AVI minutes=1 sound=0",
         "ShowPanel '' path=C:\\P\\ video=C:\\V\\A.AVI minutes=1 sound=0",
-        // A number beyond the bound is shown as the spinner shows the bound.
-        "Minutes '99' path=C:\\P\\ video=C:\\V\\A.AVI minutes=99 sound=0",
-        "SoundRocker '' path=C:\\P\\ video=C:\\V\\A.AVI minutes=99 sound=1",
-        "ShowPanel '' path=C:\\P\\ video=C:\\V\\A.AVI minutes=99 sound=1",
-        // A number within the bounds is shown as the line wrote it.
+        // The box shows the minutes as the line wrote them, a number beyond the bound too.
+        "Minutes '150' path=C:\\P\\ video=C:\\V\\A.AVI minutes=150 sound=0",
+        "SoundRocker '' path=C:\\P\\ video=C:\\V\\A.AVI minutes=150 sound=1",
+        "ShowPanel '' path=C:\\P\\ video=C:\\V\\A.AVI minutes=150 sound=1",
         "Minutes '07' path=C:\\P\\ video=C:\\V\\A.AVI minutes=7 sound=1",
         "SoundRocker '' path=C:\\P\\ video=C:\\V\\A.AVI minutes=7 sound=0",
     };

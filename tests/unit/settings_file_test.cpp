@@ -79,8 +79,9 @@ TEST_F(SettingsFile, NumbersMinutesAndTheSoundRocker) {
     };
     for (Minutes m :
          {Minutes{"05", "05", 5}, Minutes{"\t05", "05", 5}, Minutes{"2.9", "2.9", 2}, Minutes{"99", "99", 99},
-          // outside 1..99: the nearest bound, shown in two digits
-          Minutes{"150", "99", 99}, Minutes{"-5", "01", 1}, Minutes{"0", "01", 1}, Minutes{"abc", "01", 1}}) {
+          // outside 1..99 the box shows the text as read too
+          Minutes{"150", "150", 150}, Minutes{"-5", "-5", -5}, Minutes{"0", "0", 0}, Minutes{"abc", "abc", 0},
+          Minutes{"", "", 0}}) {
         SetUp();
         Read(std::string("MINUTES TO WAIT = ") + m.value + "\r\n");
         EXPECT_EQ(Control(qv::ID_MINUTES_BOX), m.box);
@@ -306,7 +307,7 @@ TEST_F(SettingsFile, ReadingAWrittenFileAndSavingAgainGivesTheSameBytes) {
 
 TEST_F(SettingsFile, TypedMinutesAreSavedAsTyped) {
     qv::ShowPanel("");
-    for (const char* typed : {"7", "abc"}) {
+    for (const char* typed : {"7", "12"}) {
         memplat::Type(qv::Panel.minutesBox, typed);
         EXPECT_NE(qv::SettingsFileBytes(qv::MinutesBoxText()).find(std::string("MINUTES TO WAIT = ") + typed + "\r\n"),
                   std::string::npos);

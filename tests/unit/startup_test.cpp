@@ -98,7 +98,7 @@ TEST_F(Startup, TallerCaptionsMakeTheBasePanelTaller) {
     memplat::S().panelNonClientHeight = 28;
     RunWith("", {ClickPanel(qv::ID_CLOSE)});
     EXPECT_SEQUENCE({"Move panel"}, ({"Move panel 101,10 437x73"}));
-    EXPECT_SEQUENCE({"Create Edit ctl102"}, ({"Create Edit ctl102 \"01\" 309,115 20x20 style=0x50010080"}));
+    EXPECT_SEQUENCE({"Create Edit ctl102"}, ({"Create Edit ctl102 \"01\" 309,115 20x20 style=0x50012080"}));
     EXPECT_SEQUENCE({"Create Static ctl112"},
                     ({"Create Static ctl112 \"Media File is \" 221,70 206x20 style=0x5000408C"}));
 }
@@ -110,7 +110,7 @@ TEST_F(Startup, ThePanelIsSizedFromItsOwnCaptionAndBorder) {
     RunWith("Screen Saver", {ClickPanel(qv::ID_CALL_SAVER), ClickPanel(qv::ID_CALL_SAVER), ClickPanel(qv::ID_CLOSE)});
     EXPECT_SEQUENCE({"Move panel"}, ({"Move panel -600,10 437x215", "Move panel 101,10 437x215",
                                       "Move panel 101,10 437x70", "Move panel 101,10 437x215"}));
-    EXPECT_SEQUENCE({"Create Edit ctl102"}, ({"Create Edit ctl102 \"01\" 311,115 17x17 style=0x50010080"}));
+    EXPECT_SEQUENCE({"Create Edit ctl102"}, ({"Create Edit ctl102 \"01\" 311,115 17x17 style=0x50012080"}));
 }
 
 TEST_F(Startup, PictureButtonsAreTabStopsWithTheirCaptionsAccessLetters) {
