@@ -90,7 +90,7 @@ TEST_F(Changes, CloseAsksOnlyWhenAValueOrARockerDiffersFromWhatWasRead) {
         EXPECT_EQ(RunWith("Screen Saver", steps), 0);
         // Without a question the panel closes before the answering step.
         EXPECT_EQ(memplat::ScriptStepsLeft(), c.asked ? 0u : 1u);
-        memplat::Script({});
+        memplat::DropScript();
         if (c.asked)
             EXPECT_EQ(question, (std::vector<std::string>{"You have made changes.", "Do you wish to save them?"}));
         EXPECT_EQ(memplat::LogLines({"Destroy panel"}).size(), 1u);
