@@ -251,6 +251,9 @@ bool DeleteFile(const Text& path);
 // The path of the file that `path` names after following every symbolic link; `path` itself when it
 // is no link or cannot be followed.
 Text ResolveFileLinks(const Text& path);
+// Where Windows finds a file given by its bare name (SearchPath): beside the running program first,
+// then along the system's usual search. Nothing when it is nowhere.
+std::optional<Text> SearchForFile(const Text& name);
 // The short (8.3) form of an existing file's path (GetShortPathName); nothing when there is none.
 std::optional<Text> GetShortPathName(const Text& path);
 
@@ -298,6 +301,8 @@ struct OpenFileRequest {
 std::optional<Text> GetOpenFileName(const OpenFileRequest& request);
 
 inline constexpr unsigned HELP_CONTENTS = 3, HELP_QUIT = 2;
-void WinHelp(Window owner, const Text& helpFile, unsigned command);
+// Asks the help program and waits at most `timeoutMs` for its answer, still answering the messages
+// that other programs send meanwhile; returns whether it answered in time (the request stands).
+bool WinHelp(Window owner, const Text& helpFile, unsigned command, int timeoutMs);
 
 }  // namespace plat

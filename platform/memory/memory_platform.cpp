@@ -752,6 +752,15 @@ Text ResolveFileLinks(const Text& path) {
     return path;
 }
 
+std::optional<Text> SearchForFile(const Text& name) {
+    memplat::Log("SearchPath " + name);
+    for (const Text& directory : S().searchDirectories) {
+        const Text path = directory + "\\" + name;
+        if (S().files.count(memplat::Upper(path))) return path;
+    }
+    return std::nullopt;
+}
+
 std::optional<Text> GetShortPathName(const Text& path) {
     memplat::Log("ShortPath " + path);
     auto it = S().shortPaths.find(memplat::Upper(path));
@@ -899,8 +908,11 @@ std::optional<Text> GetOpenFileName(const OpenFileRequest& request) {
     return std::nullopt;
 }
 
-void WinHelp(Window owner, const Text& helpFile, unsigned command) {
+bool WinHelp(Window owner, const Text& helpFile, unsigned command, int timeoutMs) {
     memplat::Log("WinHelp " + Name(owner) + " " + helpFile + " " + std::to_string(command));
+    if (S().helpAnswers) return true;
+    S().clockMs += timeoutMs;
+    return false;
 }
 
 }  // namespace plat

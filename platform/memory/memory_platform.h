@@ -89,6 +89,8 @@ struct State {
     std::set<Text> unwritableProfiles;  // upper-case profile file names whose writes fail (a full disk)
     std::map<Text, Text> links;         // upper-case path of a symbolic link -> the path it points to
     std::map<Text, Text> shortPaths;    // upper-case long path -> its short (8.3) form
+    // where a bare file name is searched for: the running program's directory first
+    std::vector<Text> searchDirectories = {"C:\\NETZEMO", "C:\\WINDOWS\\SYSTEM32", "C:\\WINDOWS"};
 
     // bitmaps
     std::map<std::uintptr_t, Text> bitmaps;  // live bitmaps -> resource name
@@ -99,6 +101,7 @@ struct State {
     // dialogs
     std::function<std::optional<Text>(const plat::OpenFileRequest&)> openFileAnswer;
     std::function<void(const Text& text, const Text& caption)> onInformationBox;
+    bool helpAnswers = true;  // false: the help program's window never answers WinHelp
 
     // called when a poll that waits at least scriptWaitMs, or without a limit, finds the queue empty
     // (the event loop's and the modal boxes' polls); tests act here (click, type, post)

@@ -152,6 +152,20 @@ Text ResolveFileLinks(const Text& path) {
     return path;
 }
 
+std::optional<Text> SearchForFile(const Text& name) {
+    if (name.empty()) return std::nullopt;
+    // Without a path of its own, SearchPath looks in the running program's directory first.
+    std::vector<char> buffer(MAX_PATH + 1, '\0');
+    for (;;) {
+        char* filePart = nullptr;
+        const DWORD n =
+            SearchPathA(nullptr, name.c_str(), nullptr, static_cast<DWORD>(buffer.size()), buffer.data(), &filePart);
+        if (n == 0) return std::nullopt;
+        if (n < buffer.size()) return Text(buffer.data(), n);
+        buffer.assign(static_cast<size_t>(n) + 1, '\0');
+    }
+}
+
 std::optional<Text> GetShortPathName(const Text& path) {
     const DWORD needed = GetShortPathNameA(path.c_str(), nullptr, 0);
     if (needed == 0) return std::nullopt;
