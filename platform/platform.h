@@ -278,6 +278,9 @@ std::uint32_t GetWinFlags();
 // Starts `program` with the command line `commandLine` (which begins with the program's name).
 Process StartProgram(const Text& program, const Text& commandLine);
 bool ProcessHasEnded(Process p);
+// Whether another process of the program with this file name (letter case ignored) runs without any
+// top-level window yet: a program still starting.
+bool ProgramStarting(const Text& fileName);
 // The program that owns window `w`, to wait for its end (CloseProcess when done); 0 when it cannot be asked.
 Process OpenWindowProcess(Window w);
 // Waits until the program is ready for input, at most `timeoutMs`; false when the time ran out.

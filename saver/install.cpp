@@ -157,6 +157,8 @@ bool FindSaverSwitchState(bool saverFound) {
     bool on = saverFound;
     if (!on)
         if (std::optional<Text> run = ReadRunValue()) on = RunNamesSaver(*run, SaverForms(SaverCommandPath()).paths);
+    // A saver that has not made its window yet was not found, but runs.
+    if (!on) on = plat::ProgramStarting(Settings.SaverProgramName);
     RememberSaverStartState(on);
     return on;
 }

@@ -15,8 +15,8 @@ bool CloseRunningSavers(int budgetMs);
 namespace CloseSave {
 inline constexpr int NotSaved = 0, Saved = 1;
 }
-// Whether the saver is switched on as start-up finds it: "Run" starts it (saver/run_entries.h), or a
-// saver ran (`saverFound`). Remembered as the state that an unchanged close leaves as it is.
+// Whether the saver is switched on as start-up finds it: "Run" starts it (saver/run_entries.h), a
+// saver ran (`saverFound`), or one is still starting. Remembered as the state that an unchanged close leaves as it is.
 bool FindSaverSwitchState(bool saverFound);
 // Sets the state that an unchanged close leaves as it is (FindSaverSwitchState does, at start-up).
 void RememberSaverStartState(bool on);

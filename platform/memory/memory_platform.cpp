@@ -872,6 +872,11 @@ Process OpenWindowProcess(Window w) {
     return Process{fw && fw->foreign ? fw->process : 0};
 }
 
+bool ProgramStarting(const Text& fileName) {
+    memplat::Log("ProgramStarting " + fileName);
+    return S().startingPrograms.count(memplat::Upper(fileName)) > 0;
+}
+
 bool ProcessHasEnded(Process p) {
     if (S().foreignProcesses.count(p.value)) return false;
     for (auto& s : S().started)

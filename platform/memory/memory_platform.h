@@ -72,6 +72,7 @@ struct State {
     bool endStartedPrograms = false;                     // started programs end at once
     std::function<void(const StartedProgram&)> onStart;  // called for each program that starts
     std::set<std::uintptr_t> foreignProcesses;           // other programs' processes that still run
+    std::set<Text> startingPrograms;  // upper-case file names of other programs still without a window
     std::uintptr_t nextForeignProcess = 0x9000;
     // actions due at a clock time, run by the first empty poll at or after it
     std::vector<std::pair<std::int64_t, std::function<void()>>> timers;

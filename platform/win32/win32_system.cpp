@@ -2,6 +2,8 @@
 // functions, starting and watching programs, and the start-up lock.
 #include "platform/win32/win32_internal.h"
 
+#include <tlhelp32.h>
+
 using namespace win32;
 
 namespace {
@@ -249,6 +251,42 @@ Process StartProgram(const Text& program, const Text& commandLine) {
 
 bool ProcessHasEnded(Process p) {
     return !p || WaitForSingleObject(PH(p), 0) == WAIT_OBJECT_0;
+}
+
+namespace {
+
+struct WindowOfProcess {
+    DWORD pid;
+    bool found;
+};
+
+BOOL CALLBACK NoteWindowOfProcess(HWND w, LPARAM parameter) {
+    auto* search = reinterpret_cast<WindowOfProcess*>(parameter);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != search->pid) return TRUE;
+    search->found = true;
+    return FALSE;
+}
+
+}  // namespace
+
+bool ProgramStarting(const Text& fileName) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    std::vector<DWORD> pids;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        if (entry.th32ProcessID != GetCurrentProcessId() && lstrcmpiA(entry.szExeFile, fileName.c_str()) == 0)
+            pids.push_back(entry.th32ProcessID);
+    CloseHandle(snapshot);
+    for (DWORD pid : pids) {
+        WindowOfProcess search{pid, false};
+        EnumWindows(NoteWindowOfProcess, reinterpret_cast<LPARAM>(&search));
+        if (!search.found) return true;
+    }
+    return false;
 }
 
 Process OpenWindowProcess(Window w) {

@@ -140,6 +140,26 @@ TEST_F(SaverTruth, ASaverStillMakingItsWindowKeepsTheRockerOnInTheNextPanel) {
     EXPECT_TRUE(WaitForWindow(kSaverTitle, 0, 20000)) << "the saver did not come up";
 }
 
+// A saver started by hand, still without its window and not in Run: the rocker shows it on, and an
+// unchanged close leaves it running and the configuration as it was.
+TEST_F(SaverTruth, ASaverStartingOutsideRunShowsTheRockerOn) {
+    const Configuration before{kOtherProgram, "1", "logon.scr"};
+    before.Write();
+    ASSERT_TRUE(WriteWholeFile(kSlowSaverFile, "12000"));
+    auto saver = StartProcess(kSaverPath, kSaverPath, kPanelDirectory);
+    ASSERT_TRUE(saver);
+    ChildProcess* saverProcess = saver.get();
+    started_.push_back(std::move(saver));
+    HWND panel = StartWithSettings();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(TopLevelWindows(kSaverTitle).empty()) << "the saver was not slow enough to test this";
+    EXPECT_TRUE(RockerShows(panel, qv::RockerOnImageText));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
+    ASSERT_TRUE(panel_->WaitForExit(kExitTimeoutMs));
+    EXPECT_EQ(Configuration::Read(), before);
+    EXPECT_TRUE(saverProcess->Running()) << "the starting saver was ended";
+}
+
 // With "SAVER PATH = " (empty), Play starts the player beside QVBOX.EXE, though the panel runs in
 // another directory.
 TEST_F(SaverTruth, AnEmptyProgramDirectoryStartsThePlayerBesideThePanel) {

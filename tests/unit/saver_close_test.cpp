@@ -54,16 +54,18 @@ protected:
     }
 };
 
-// The rocker starts on when "Run" starts the saver, in whatever spelling, or a saver ran.
+// The rocker starts on when "Run" starts the saver, in whatever spelling, or a saver ran or is starting.
 TEST_F(SaverClose, TheRockerStartsOnWhenRunStartsTheSaverOrASaverRan) {
     struct Case {
         const char* name;
         std::string run;
         bool saverWindow;
         bool on;
+        bool saverStarting = false;  // a saver's program runs without its window yet
     };
     const Case cases[] = {
         {"nothing", "C:\\OTHER\\TOOL.EXE", false, false},
+        {"a saver still starting, not in Run", "C:\\OTHER\\TOOL.EXE", false, true, true},
         {"the saver in Run, none running", kSaver + ",C:\\OTHER\\TOOL.EXE", false, true},
         {"another spelling of it", "C:\\OTHER\\TOOL.EXE C:/netzemo/QVSAVER", false, true},
         {"the saver's program in another directory", "C:\\WINDOWS\\QVSAVER.EXE", false, true},
@@ -75,6 +77,7 @@ TEST_F(SaverClose, TheRockerStartsOnWhenRunStartsTheSaverOrASaverRan) {
         SetUp();
         PutConfiguration(c.run);
         if (c.saverWindow) memplat::AddForeignWindow("SCREEN SAVER");
+        if (c.saverStarting) memplat::S().startingPrograms.insert("QVSAVER.EXE");
         std::optional<bool> on;
         RunWith("", {[&] { on = qv::Rockers.saverRockerState == qv::RockerState::On; }, ClickPanel(qv::ID_CLOSE)});
         EXPECT_EQ(on, c.on);
