@@ -64,9 +64,8 @@ bool ConfirmClose(bool takenOver) {
                               "_OK");
                     return false;
                 case SaveOutcome::Kept:
-                    // The other program's file stays; the panel closes as after "No", announcing it.
-                    plat::BroadcastMessage(PanelSyncMessage, 0, 0);
-                    ApplySaverSwitch(CloseSave::NotSaved);
+                    // The other program's file stays; the panel closes as after "No", all of it.
+                    DiscardAndClose();
                     return true;
                 case SaveOutcome::Saved: TakeUnchangedState(); break;
             }
@@ -132,8 +131,7 @@ void RunEventLoop() {
         }
 
         if (!ConfirmClose(takenOver)) closeTarget = {};
-        if (closeTarget && closeTarget == Panel.panel)
-            plat::WinHelp(Panel.panel, ProgramFilePath(Settings.SaverPath, "TARVOLT.HLP"), plat::HELP_QUIT);
+        if (closeTarget && closeTarget == Panel.panel) CloseOpenedHelp();
         const bool closingPanel = closeTarget && closeTarget == Panel.panel;
         if (closeTarget) plat::DestroyWindow(closeTarget);
         if (closingPanel) {

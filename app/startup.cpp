@@ -6,6 +6,7 @@
 #include "app/event_loop.h"
 #include "app/settings_file.h"
 #include "base/state.h"
+#include "dialogs/help.h"
 #include "media/filter_list.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
@@ -108,6 +109,7 @@ void ResetProgramState() {
     Layout = LayoutState{};
     FileFilterList.clear();
     ResetSaverSwitchState();
+    ForgetOpenedHelp();
     ForgetSettingsFileRead();
     CurrentEvent() = plat::EventRecord{};
 }
@@ -157,7 +159,9 @@ int RunProgram(const Text& commandLine) {
         return 1;
     }
 
-    Rockers.saverRockerState = SetRocker(ID_SAVER_ROCKER, Program.SaverWasRunning ? RockerState::Off : RockerState::On);
+    // On when "Run" starts the saver or a saver ran (SetRocker flips the state it is given).
+    Rockers.saverRockerState =
+        SetRocker(ID_SAVER_ROCKER, FindSaverSwitchState(Program.SaverWasRunning) ? RockerState::Off : RockerState::On);
     SetPanelMetrics(false);
     // The layout named on the command line keeps its height; Master Control is PanelBaseHeight high.
     const int height = Layout.saverLayoutActive || Layout.playerLayoutActive ? plat::GetWindowRect(Panel.panel).Height()

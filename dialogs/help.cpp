@@ -19,6 +19,12 @@ constexpr const char* kOptionsText =
     "OPTIONS:|Info on NET ZEMO|Info on Tarvolt Sofware, Inc.|Info on Vantrel Multimedia, Inc.";
 constexpr const char* kOptionsButtons = "NET _ZEMO|_Tarvolt|V_antrel|_Cancel";
 constexpr const char* kMakerInfoCaption = "NET ZEMO - Multimedia Viewer";
+// How long the panel waits for the help program to take a request: its first start in a new Windows
+// session takes seconds; a request to close it, a moment.
+constexpr int kHelpOpenWaitMs = 10000;
+constexpr int kHelpQuitWaitMs = 2000;
+
+bool g_helpOpened = false;
 
 }  // namespace
 
@@ -31,7 +37,20 @@ void ShowHelp(const Text&) {
                   "_OK");
         return;
     }
-    plat::WinHelp(Panel.panel, helpFile, plat::HELP_CONTENTS);
+    g_helpOpened = true;
+    plat::WinHelp(Panel.panel, helpFile, plat::HELP_CONTENTS, kHelpOpenWaitMs);
+}
+
+void CloseOpenedHelp() {
+    // Only help that this panel opened is told to close: a help window of another program is none of
+    // its business, and one that does not answer holds the closing panel for a moment only.
+    if (!g_helpOpened) return;
+    g_helpOpened = false;
+    plat::WinHelp(Panel.panel, ProgramFilePath(Settings.SaverPath, "TARVOLT.HLP"), plat::HELP_QUIT, kHelpQuitWaitMs);
+}
+
+void ForgetOpenedHelp() {
+    g_helpOpened = false;
 }
 
 void ShowOptions() {

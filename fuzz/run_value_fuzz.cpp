@@ -26,18 +26,9 @@ std::vector<qv::RunEntry> OffEntries(const Text& run, const Text& path) {
     return qv::RunEntries(run, {path});
 }
 
-// Whether an entry's program is the path: the same letters whatever their case, quotes being no part
-// of either.
+// Whether an entry starts the saver's program (the same file name in any directory, however spelled).
 bool Names(const qv::RunEntry& e, const Text& path) {
-    static Text lastPath, wanted;  // the same path for every entry of an input: built once
-    if (path != lastPath || wanted.empty()) {
-        lastPath = path;
-        wanted.clear();
-        for (char c : qv::UpperCase(path))
-            if (c != '"') wanted += c;
-    }
-    if (wanted.empty() || e.program.size() != wanted.size()) return false;
-    return qv::UpperCase(e.program) == wanted;
+    return qv::EntryNames(e, {path});
 }
 
 // The texts of the entries that do not name the saver, counted.
@@ -92,8 +83,10 @@ Text WithoutLeadingSeparators(const Text& run) {
 void CheckEdits(const Text& directory, const Text& run) {
     const Text name = qv::SaverProgram;
     const Text path = qv::SaverCommandPath(directory, name);
-    const bool joined = !directory.empty() && directory.back() == '\\';
-    QV_FUZZ_CHECK(path == directory + (joined ? "" : "\\") + name);
+    Text trimmed = directory;  // blanks at its end are no part of the directory
+    while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t')) trimmed.pop_back();
+    const bool joined = !trimmed.empty() && trimmed.back() == '\\';
+    if (!trimmed.empty()) QV_FUZZ_CHECK(path == trimmed + (joined ? "" : "\\") + name);
 
     const bool present = NamesSaver(run, path);
     const bool anyEntry = !qv::RunEntries(run).empty();
@@ -143,6 +136,7 @@ void CheckThroughWinIni(const Text& directory, const Text& run, bool on) {
     std::optional<Text> expected;
     if (seen.size() < (100u << 10) - 1) expected = on ? qv::RunWithSaver(seen, path) : qv::RunWithoutSaver(seen, path);
     memplat::S().log.clear();
+    qv::RememberSaverStartState(!on);  // a flip of the rocker
     qv::Rockers.saverRockerState = on ? 0 : 1;
     qv::ApplySaverSwitch(qv::CloseSave::NotSaved);
     const auto written = memplat::LogLines({"WriteProfile WIN.INI [Windows] Run="});

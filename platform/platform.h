@@ -253,6 +253,9 @@ bool DeleteFile(const Text& path);
 // The path of the file that `path` names after following every symbolic link; `path` itself when it
 // is no link or cannot be followed.
 Text ResolveFileLinks(const Text& path);
+// Where Windows finds a file given by its bare name (SearchPath): beside the running program first,
+// then along the system's usual search. Nothing when it is nowhere.
+std::optional<Text> SearchForFile(const Text& name);
 // The short (8.3) form of an existing file's path (GetShortPathName); nothing when there is none.
 std::optional<Text> GetShortPathName(const Text& path);
 
@@ -277,6 +280,9 @@ std::uint32_t GetWinFlags();
 // Starts `program` with the command line `commandLine` (which begins with the program's name).
 Process StartProgram(const Text& program, const Text& commandLine);
 bool ProcessHasEnded(Process p);
+// Whether another process of the program with this file name (letter case ignored) runs without any
+// top-level window yet: a program still starting.
+bool ProgramStarting(const Text& fileName);
 // The program that owns window `w`, to wait for its end (CloseProcess when done); 0 when it cannot be asked.
 Process OpenWindowProcess(Window w);
 // Waits until the program is ready for input, at most `timeoutMs`; false when the time ran out.
@@ -300,6 +306,8 @@ struct OpenFileRequest {
 std::optional<Text> GetOpenFileName(const OpenFileRequest& request);
 
 inline constexpr unsigned HELP_CONTENTS = 3, HELP_QUIT = 2;
-void WinHelp(Window owner, const Text& helpFile, unsigned command);
+// Asks the help program and waits at most `timeoutMs` for its answer, still answering the messages
+// that other programs send meanwhile; returns whether it answered in time (the request stands).
+bool WinHelp(Window owner, const Text& helpFile, unsigned command, int timeoutMs);
 
 }  // namespace plat

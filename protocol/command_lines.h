@@ -13,8 +13,11 @@ struct SiblingStart {
     Text argument;  // exactly as passed; may be empty
 };
 
-// A file of the program directory: the directory, a backslash unless it already ends with one, the
-// name. The default directory (the Windows directory) has none at its end.
+// A file of the program directory: the directory without blanks at its end, a backslash unless it
+// already ends with one, the name. The default directory (the Windows directory) has none at its end.
+// With no directory, the file is where Windows finds the bare name: beside the running program first
+// (QVBOX.EXE's directory, where the product's programs live), then along the system's search; the
+// bare name when it is nowhere.
 Text ProgramFilePath(const Text& programDirectory, const Text& fileName);
 
 // A window handle as other programs are given it: unsigned decimal, no leading zeros or blanks.

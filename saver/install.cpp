@@ -12,6 +12,7 @@
 #include "protocol/start_program.h"
 #include "pump/message_pump.h"
 #include "saver/run_entries.h"
+#include "settings/file_guard.h"
 #include "settings/settings.h"
 
 namespace qv {
@@ -27,22 +28,26 @@ constexpr int kSaverWindowBeforeCloseMs = 2000;
 constexpr int kFirstRunBuffer = 100;
 constexpr int kLastRunBuffer = 100 << 10;
 
-struct LaterCloseState {
+struct SwitchState {
+    bool startOn = false;         // what start-up found: the state that a close leaves as it is
     bool useRockerCheck = false;  // set by a close that saved: the rocker's check state counts
     bool rockerCheck = false;
 };
-LaterCloseState g_laterClose;
+SwitchState g_switch;
 plat::Process g_startedSaver;  // the saver that SwitchOn started, until AwaitStartedSaver
+
+void TellUnsaved(const Text& file, const Text& section, const Text& key, const Text& why = {}) {
+    AskChoice(ChoiceIcon::Stop,
+              "A setting of the Windows configuration could not be saved.|" +
+                  LiteralChoiceText(Settings.WindowsDirectory + "\\" + file) + "|" +
+                  LiteralChoiceText("[" + section + "] " + key) + (why.empty() ? "" : "|" + why),
+              1, "_OK");
+}
 
 // Writes one setting of the Windows configuration; a write that fails is told, naming the file and the
 // setting, and the other settings are still written.
 void WriteWindowsSetting(const Text& file, const Text& section, const Text& key, const Text& value) {
-    if (plat::WriteProfileString(file, section, key, value)) return;
-    AskChoice(ChoiceIcon::Stop,
-              "A setting of the Windows configuration could not be saved.|" +
-                  LiteralChoiceText(Settings.WindowsDirectory + "\\" + file) + "|" +
-                  LiteralChoiceText("[" + section + "] " + key),
-              1, "_OK");
+    if (!plat::WriteProfileString(file, section, key, value)) TellUnsaved(file, section, key);
 }
 
 std::optional<Text> ReadRunValue() {
@@ -70,25 +75,46 @@ SaverEntryForms SaverForms(const Text& path) {
     return forms;
 }
 
-void SwitchOn(const Text& path) {
-    const SaverEntryForms forms = SaverForms(path);
-    if (std::optional<Text> run = ReadRunValue())
-        if (std::optional<Text> edited = RunWithSaverEntry(*run, forms.entry, forms.paths))
-            WriteWindowsSetting("WIN.INI", "Windows", "Run", *edited);
-    WriteWindowsSetting("SYSTEM.INI", "boot", "SCRNSAVE.EXE", "none");
-    WriteWindowsSetting("WIN.INI", "Windows", "ScreenSaveActive", "0");
+// "Run" as it is, or, when it is too long to be read whole and so to be changed, nothing, and that is told.
+std::optional<Text> ReadRunValueToChange() {
+    std::optional<Text> run = ReadRunValue();
+    if (!run) TellUnsaved("WIN.INI", "Windows", "Run", "It is too long to be changed.");
+    return run;
+}
+
+void StartSaver(const Text& path) {
     const SiblingStart saver = ResidentSaverStart(path);
     plat::CloseProcess(g_startedSaver);
     g_startedSaver = StartSiblingProgram(saver.program, saver.argument);
     AwaitStartedSaver(kSaverWindowBeforeCloseMs);
 }
 
+void SwitchOn(const Text& path) {
+    const SaverEntryForms forms = SaverForms(path);
+    if (std::optional<Text> run = ReadRunValueToChange())
+        if (std::optional<Text> edited = RunWithSaverEntry(*run, forms.entry, forms.paths))
+            WriteWindowsSetting("WIN.INI", "Windows", "Run", *edited);
+    WriteWindowsSetting("SYSTEM.INI", "boot", "SCRNSAVE.EXE", "none");
+    WriteWindowsSetting("WIN.INI", "Windows", "ScreenSaveActive", "0");
+    StartSaver(path);
+}
+
 void SwitchOff(const Text& path) {
     CloseRunningSavers(kSaverCloseBudgetMs);
     const SaverEntryForms forms = SaverForms(path);
-    if (std::optional<Text> run = ReadRunValue())
+    if (std::optional<Text> run = ReadRunValueToChange())
         if (std::optional<Text> edited = RunWithoutSaverEntries(*run, forms.paths))
             WriteWindowsSetting("WIN.INI", "Windows", "Run", *edited);
+}
+
+// The switch as it stood: the Windows configuration is left byte for byte. A saver that start-up
+// closed runs again; one switched off is not running.
+void KeepSwitch(bool on, const Text& path) {
+    if (!on) {
+        CloseRunningSavers(kSaverCloseBudgetMs);
+        return;
+    }
+    if (Program.SaverWasRunning && !plat::FindWindowByTitle(ScreenSaverWindowTitle)) StartSaver(path);
 }
 
 }  // namespace
@@ -127,12 +153,32 @@ std::optional<Text> RunWithoutSaver(const Text& run, const Text& saverPath) {
     return RunWithoutSaverEntries(run, {saverPath});
 }
 
+bool FindSaverSwitchState(bool saverFound) {
+    bool on = saverFound;
+    if (!on)
+        if (std::optional<Text> run = ReadRunValue()) on = RunNamesSaver(*run, SaverForms(SaverCommandPath()).paths);
+    // A saver that has not made its window yet was not found, but runs.
+    if (!on) on = plat::ProgramStarting(Settings.SaverProgramName);
+    RememberSaverStartState(on);
+    return on;
+}
+
+void RememberSaverStartState(bool on) {
+    g_switch.startOn = on;
+}
+
 void ApplySaverSwitch(int saved) {
-    g_laterClose.useRockerCheck = saved == CloseSave::Saved;
-    g_laterClose.rockerCheck =
+    const bool before = SaverStateForLaterClose();
+    g_switch.useRockerCheck = saved == CloseSave::Saved;
+    g_switch.rockerCheck =
         saved == CloseSave::Saved && plat::SendMessage(Panel.saverRocker, plat::BM_GETCHECK, 0, 0) != 0;
     const Text path = SaverCommandPath();
-    if (Rockers.saverRockerState == RockerState::On)
+    const bool on = Rockers.saverRockerState == RockerState::On;
+    // Only a flip of the rocker changes the Windows configuration, and only with the settings read:
+    // without them the saver's directory is not known.
+    if (on == before || SettingsFileReadFailed())
+        KeepSwitch(before, path);
+    else if (on)
         SwitchOn(path);
     else
         SwitchOff(path);
@@ -151,11 +197,11 @@ bool AwaitStartedSaver(int budgetMs) {
 }
 
 bool SaverStateForLaterClose() {
-    return g_laterClose.useRockerCheck ? g_laterClose.rockerCheck : Program.SaverWasRunning;
+    return g_switch.useRockerCheck ? g_switch.rockerCheck : g_switch.startOn;
 }
 
 void ResetSaverSwitchState() {
-    g_laterClose = LaterCloseState{};
+    g_switch = SwitchState{};
     g_startedSaver = {};
 }
 

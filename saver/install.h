@@ -15,14 +15,23 @@ bool CloseRunningSavers(int budgetMs);
 namespace CloseSave {
 inline constexpr int NotSaved = 0, Saved = 1;
 }
-// Installs and starts, or closes and removes, the saver according to the Saver rocker.
+// Whether the saver is switched on as start-up finds it: "Run" starts it (saver/run_entries.h), a
+// saver ran (`saverFound`), or one is still starting. Remembered as the state that an unchanged close leaves as it is.
+bool FindSaverSwitchState(bool saverFound);
+// Sets the state that an unchanged close leaves as it is (FindSaverSwitchState does, at start-up).
+void RememberSaverStartState(bool on);
+// Applies a flip of the Saver rocker from the state found at start: installs and starts, or closes
+// and removes, the saver. Without a flip (or with settings that could not be read) the Windows
+// configuration stays byte for byte; a saver that start-up closed is started again, and savers are
+// closed while the switch is off.
 void ApplySaverSwitch(int saved);
 // Waits, for at most `budgetMs`, until the saver that ApplySaverSwitch started has its window or has
 // ended; returns whether it has (and then forgets it). A copy that takes over looks for running
 // savers once this panel's window, and then its program, has gone; a saver still without its window
 // would be taken for switched off. ApplySaverSwitch waits a first while before the panel goes.
 bool AwaitStartedSaver(int budgetMs);
-// Whether a later "No" at the close prompt sets the Saver rocker on.
+// Whether a later "No" at the close prompt sets the Saver rocker on: the state found at start, or
+// after a close that saved, the rocker's check state then.
 bool SaverStateForLaterClose();
 // Forgets what the last ApplySaverSwitch recorded for a later close (a new run, or a test).
 void ResetSaverSwitchState();

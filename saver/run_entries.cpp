@@ -5,11 +5,12 @@ namespace qv {
 
 namespace {
 
-bool IsSeparator(char c) {
-    return c == ',' || c == ' ';
-}
+// Windows reads a tab in "Run" as it reads a blank.
 bool IsBlank(char c) {
-    return c == ' ';
+    return c == ' ' || c == '\t';
+}
+bool IsSeparator(char c) {
+    return c == ',' || IsBlank(c);
 }
 
 // The end of the token that starts at `i`: up to the next separator, a quoted part taken whole.
@@ -73,8 +74,14 @@ std::vector<RunEntry> RunEntries(const Text& run) {
         RunEntry e;
         e.begin = i;
         e.end = end;
-        for (size_t j = i; j < end; ++j)
-            if (run[j] != '"') e.program += run[j];
+        const size_t close = run[i] == '"' ? run.find('"', i + 1) : Text::npos;
+        if (close != Text::npos && close + 1 < end) {
+            // A quoted program with switches glued to it ("C:\A.EXE"/S): the program is the quoted part.
+            e.program = run.substr(i + 1, close - i - 1);
+        } else {
+            for (size_t j = i; j < end; ++j)
+                if (run[j] != '"') e.program += run[j];
+        }
         out.push_back(e);
         i = end;
     }
@@ -108,20 +115,61 @@ std::vector<Text> WantedPrograms(const std::vector<Text>& paths) {
     return out;
 }
 
-bool NamesOneOf(const Text& program, const std::vector<Text>& wanted) {
-    for (const Text& w : wanted) {
-        if (w.size() != program.size()) continue;
-        size_t i = 0;
-        while (i < w.size() && UpperCaseChar(program[i]) == w[i]) ++i;
-        if (i == w.size()) return true;
+}  // namespace
+
+std::optional<Text> StartedFileName(const Text& program) {
+    Text path = program;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    const bool rooted = !path.empty() && path[0] == '\\';
+    const bool onDrive = path.size() >= 3 && path[1] == ':' && path[2] == '\\';
+    const bool bare = path.find_first_of(":\\") == Text::npos;
+    // A colon past the drive's is in no file name Windows starts.
+    if ((!rooted && !onDrive && !bare) || path.find(':', 2) != Text::npos) return std::nullopt;
+    const Text name = path.substr(path.rfind('\\') == Text::npos ? 0 : path.rfind('\\') + 1);
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    return UpperCase(name.find('.') == Text::npos ? name + ".EXE" : name);
+}
+
+namespace {
+
+// What names the saver: the file names that its paths start and, for a path relative to some
+// directory, which has none, the path's own letters.
+struct SaverNames {
+    std::vector<Text> names, relativePaths;
+};
+
+SaverNames NamesOf(const std::vector<Text>& paths) {
+    SaverNames out;
+    for (const Text& p : WantedPrograms(paths)) {
+        if (std::optional<Text> name = StartedFileName(p))
+            out.names.push_back(*name);
+        else
+            out.relativePaths.push_back(p);
     }
+    return out;
+}
+
+bool StartsOneOf(const Text& program, const SaverNames& saver) {
+    if (std::optional<Text> name = StartedFileName(program))
+        for (const Text& n : saver.names)
+            if (n == *name) return true;
+    for (const Text& p : saver.relativePaths)
+        if (UpperCase(program) == p) return true;
     return false;
 }
 
 }  // namespace
 
 bool EntryNames(const RunEntry& entry, const std::vector<Text>& paths) {
-    return NamesOneOf(entry.program, WantedPrograms(paths));
+    return StartsOneOf(entry.program, NamesOf(paths));
+}
+
+bool RunNamesSaver(const Text& run, const std::vector<Text>& saverPaths) {
+    const SaverNames saver = NamesOf(saverPaths);
+    for (const RunEntry& e : RunEntries(run))
+        if (StartsOneOf(e.program, saver)) return true;
+    return false;
 }
 
 std::vector<RunEntry> RunEntries(const Text& run, const std::vector<Text>& unquotedPaths) {
@@ -144,7 +192,7 @@ std::vector<RunEntry> RunEntries(const Text& run, const std::vector<Text>& unquo
             const size_t e = b + w.size();
             size_t j = i;
             while (j < entries.size() && entries[j].end < e) ++j;
-            if (j == entries.size() || entries[j].begin >= e || (entries[j].end != e && run[e] != ' ')) continue;
+            if (j == entries.size() || entries[j].begin >= e || (entries[j].end != e && !IsBlank(run[e]))) continue;
             found = &w;
             last = j;
             break;
@@ -160,22 +208,19 @@ std::vector<RunEntry> RunEntries(const Text& run, const std::vector<Text>& unquo
 }
 
 std::optional<Text> RunWithSaverEntry(const Text& run, const Text& entry, const std::vector<Text>& saverPaths) {
-    if (entry.empty()) return std::nullopt;
-    const std::vector<Text> wanted = WantedPrograms(saverPaths);
+    if (entry.empty() || RunNamesSaver(run, saverPaths)) return std::nullopt;
     const std::vector<RunEntry> entries = RunEntries(run);
-    for (const RunEntry& e : entries)
-        if (NamesOneOf(e.program, wanted)) return std::nullopt;
     return entries.empty() ? entry : entry + "," + run;
 }
 
 std::optional<Text> RunWithoutSaverEntries(const Text& run, const std::vector<Text>& saverPaths) {
-    const std::vector<Text> wanted = WantedPrograms(saverPaths);
+    const SaverNames saver = NamesOf(saverPaths);
     const std::vector<Piece> pieces = Pieces(run, RunEntries(run, saverPaths));
     // The pieces kept so far; separators and entries alternate in it as in the value.
     std::vector<size_t> kept;
     bool removed = false;
     for (size_t i = 0; i < pieces.size(); ++i) {
-        if (!pieces[i].entry || !NamesOneOf(pieces[i].program, wanted)) {
+        if (!pieces[i].entry || !StartsOneOf(pieces[i].program, saver)) {
             kept.push_back(i);
             continue;
         }

@@ -781,6 +781,15 @@ Text ResolveFileLinks(const Text& path) {
     return path;
 }
 
+std::optional<Text> SearchForFile(const Text& name) {
+    memplat::Log("SearchPath " + name);
+    for (const Text& directory : S().searchDirectories) {
+        const Text path = directory + "\\" + name;
+        if (S().files.count(memplat::Upper(path))) return path;
+    }
+    return std::nullopt;
+}
+
 std::optional<Text> GetShortPathName(const Text& path) {
     memplat::Log("ShortPath " + path);
     auto it = S().shortPaths.find(memplat::Upper(path));
@@ -892,6 +901,11 @@ Process OpenWindowProcess(Window w) {
     return Process{fw && fw->foreign ? fw->process : 0};
 }
 
+bool ProgramStarting(const Text& fileName) {
+    memplat::Log("ProgramStarting " + fileName);
+    return S().startingPrograms.count(memplat::Upper(fileName)) > 0;
+}
+
 bool ProcessHasEnded(Process p) {
     if (S().foreignProcesses.count(p.value)) return false;
     for (auto& s : S().started)
@@ -928,8 +942,11 @@ std::optional<Text> GetOpenFileName(const OpenFileRequest& request) {
     return std::nullopt;
 }
 
-void WinHelp(Window owner, const Text& helpFile, unsigned command) {
+bool WinHelp(Window owner, const Text& helpFile, unsigned command, int timeoutMs) {
     memplat::Log("WinHelp " + Name(owner) + " " + helpFile + " " + std::to_string(command));
+    if (S().helpAnswers) return true;
+    S().clockMs += timeoutMs;
+    return false;
 }
 
 }  // namespace plat

@@ -73,6 +73,7 @@ struct State {
     bool endStartedPrograms = false;                     // started programs end at once
     std::function<void(const StartedProgram&)> onStart;  // called for each program that starts
     std::set<std::uintptr_t> foreignProcesses;           // other programs' processes that still run
+    std::set<Text> startingPrograms;  // upper-case file names of other programs still without a window
     std::uintptr_t nextForeignProcess = 0x9000;
     // actions due at a clock time, run by the first empty poll at or after it
     std::vector<std::pair<std::int64_t, std::function<void()>>> timers;
@@ -90,6 +91,8 @@ struct State {
     std::set<Text> unwritableProfiles;  // upper-case profile file names whose writes fail (a full disk)
     std::map<Text, Text> links;         // upper-case path of a symbolic link -> the path it points to
     std::map<Text, Text> shortPaths;    // upper-case long path -> its short (8.3) form
+    // where a bare file name is searched for: the running program's directory first
+    std::vector<Text> searchDirectories = {"C:\\NETZEMO", "C:\\WINDOWS\\SYSTEM32", "C:\\WINDOWS"};
 
     // bitmaps
     std::map<std::uintptr_t, Text> bitmaps;  // live bitmaps -> resource name
@@ -100,6 +103,7 @@ struct State {
     // dialogs
     std::function<std::optional<Text>(const plat::OpenFileRequest&)> openFileAnswer;
     std::function<void(const Text& text, const Text& caption)> onInformationBox;
+    bool helpAnswers = true;  // false: the help program's window never answers WinHelp
 
     // called when a poll that waits at least scriptWaitMs, or without a limit, finds the queue empty
     // (the event loop's and the modal boxes' polls); tests act here (click, type, post)

@@ -50,8 +50,47 @@ std::optional<Text> GetOpenFileName(const OpenFileRequest& request) {
     return Text(file.data());
 }
 
-void WinHelp(Window owner, const Text& helpFile, unsigned command) {
-    WinHelpA(H(owner), helpFile.c_str(), command, 0);
+namespace {
+
+struct HelpRequest {
+    HWND owner;
+    std::string file;
+    UINT command;
+};
+
+DWORD WINAPI AskHelpProgram(LPVOID parameter) {
+    auto* request = static_cast<HelpRequest*>(parameter);
+    WinHelpA(request->owner, request->file.c_str(), request->command, 0);
+    delete request;
+    return 0;
+}
+
+}  // namespace
+
+bool WinHelp(Window owner, const Text& helpFile, unsigned command, int timeoutMs) {
+    // WinHelp sends its request to the help program's window and waits for the answer as long as it
+    // takes: it is made on a thread of its own, which this one waits for within the time.
+    auto* request = new HelpRequest{H(owner), helpFile, command};
+    HANDLE thread = CreateThread(nullptr, 0, AskHelpProgram, request, 0, nullptr);
+    if (!thread) {
+        delete request;
+        return false;
+    }
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs < 0 ? 0 : timeoutMs);
+    bool answered = false;
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+        const DWORD r = MsgWaitForMultipleObjectsEx(1, &thread, left, QS_SENDMESSAGE, 0);
+        if (r == WAIT_OBJECT_0) {
+            answered = true;
+            break;
+        }
+        if (r != WAIT_OBJECT_0 + 1) break;  // the time is up: the thread ends with the program at the latest
+        ServeSentMessages();
+    }
+    CloseHandle(thread);
+    return answered;
 }
 
 }  // namespace plat

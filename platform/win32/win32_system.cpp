@@ -2,6 +2,8 @@
 // functions, starting and watching programs, and the start-up lock.
 #include "platform/win32/win32_internal.h"
 
+#include <tlhelp32.h>
+
 using namespace win32;
 
 namespace {
@@ -152,6 +154,20 @@ Text ResolveFileLinks(const Text& path) {
     return path;
 }
 
+std::optional<Text> SearchForFile(const Text& name) {
+    if (name.empty()) return std::nullopt;
+    // Without a path of its own, SearchPath looks in the running program's directory first.
+    std::vector<char> buffer(MAX_PATH + 1, '\0');
+    for (;;) {
+        char* filePart = nullptr;
+        const DWORD n =
+            SearchPathA(nullptr, name.c_str(), nullptr, static_cast<DWORD>(buffer.size()), buffer.data(), &filePart);
+        if (n == 0) return std::nullopt;
+        if (n < buffer.size()) return Text(buffer.data(), n);
+        buffer.assign(static_cast<size_t>(n) + 1, '\0');
+    }
+}
+
 std::optional<Text> GetShortPathName(const Text& path) {
     const DWORD needed = GetShortPathNameA(path.c_str(), nullptr, 0);
     if (needed == 0) return std::nullopt;
@@ -235,6 +251,42 @@ Process StartProgram(const Text& program, const Text& commandLine) {
 
 bool ProcessHasEnded(Process p) {
     return !p || WaitForSingleObject(PH(p), 0) == WAIT_OBJECT_0;
+}
+
+namespace {
+
+struct WindowOfProcess {
+    DWORD pid;
+    bool found;
+};
+
+BOOL CALLBACK NoteWindowOfProcess(HWND w, LPARAM parameter) {
+    auto* search = reinterpret_cast<WindowOfProcess*>(parameter);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != search->pid) return TRUE;
+    search->found = true;
+    return FALSE;
+}
+
+}  // namespace
+
+bool ProgramStarting(const Text& fileName) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    std::vector<DWORD> pids;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        if (entry.th32ProcessID != GetCurrentProcessId() && lstrcmpiA(entry.szExeFile, fileName.c_str()) == 0)
+            pids.push_back(entry.th32ProcessID);
+    CloseHandle(snapshot);
+    for (DWORD pid : pids) {
+        WindowOfProcess search{pid, false};
+        EnumWindows(NoteWindowOfProcess, reinterpret_cast<LPARAM>(&search));
+        if (!search.found) return true;
+    }
+    return false;
 }
 
 Process OpenWindowProcess(Window w) {

@@ -507,13 +507,14 @@ const Case kCases[] = {
          ASSERT_EQ(WinIniValue("Run"), kRunBefore);
          t.WriteSettings(Settings());
      },
-     "",
-     Title("2.0", "MASTER CONTROL"),
-     kBaseHeight,
-     kWindowTimeoutMs,
-     {},
-     Ending::Quietly,
-     kExitTimeoutMs,
+     "", Title("2.0", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs,
+     // "Run" starts the saver, so the rocker starts on: switched off and saved.
+     [](BadInput&, HWND panel) {
+         EXPECT_EQ(ControlText(panel, qv::ID_SAVER_ROCKER), qv::RockerOnImageText);
+         ASSERT_TRUE(PostCommand(panel, qv::ID_SAVER_ROCKER));
+         EXPECT_TRUE(WaitUntil([panel] { return ControlText(panel, qv::ID_SAVER_ROCKER) == qv::RockerOffImageText; }));
+     },
+     Ending::Save, kExitTimeoutMs,
      [](BadInput&) {
          EXPECT_EQ(kRunBefore.size(), 4000u);
          const std::string run = WinIniValue("Run");

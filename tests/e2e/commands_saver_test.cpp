@@ -568,17 +568,18 @@ TEST_F(ProgramDirectoryWithBlank, RunGetsTheShortFormAndLosesEitherForm) {
     EXPECT_EQ(WinIniValue("Run"), shortForm + "," + kOtherProgram);
     EndPanelsAndTheirPrograms();  // the saver it started
 
-    // Switched off (no saver runs, so the rocker starts off): every form goes, the long one quoted or
-    // not (as earlier versions wrote it), and the short one.
+    // Switched off ("Run" starts the saver, so the rocker starts on): every form goes, the long one
+    // quoted or not (as earlier versions wrote it), and the short one.
     for (const std::string& run : {"\"" + saver + "\" " + kOtherProgram + "," + shortForm,
                                    saver + "," + kOtherProgram + " " + Lower(shortForm)}) {
         SCOPED_TRACE(run);
         SetWinIniValue("Run", run);
         panel = Start(settings, "", Title("MASTER CONTROL"));
         ASSERT_TRUE(panel);
-        ASSERT_EQ(ControlText(panel, qv::ID_SAVER_ROCKER), qv::RockerOffImageText);
-        ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
-        ASSERT_TRUE(panel_->WaitForExit(kExitTimeoutMs)) << "the panel still runs";
+        ASSERT_EQ(ControlText(panel, qv::ID_SAVER_ROCKER), qv::RockerOnImageText);
+        ASSERT_TRUE(PostCommand(panel, qv::ID_SAVER_ROCKER));
+        EXPECT_TRUE(WaitForControlText(panel, qv::ID_SAVER_ROCKER, qv::RockerOffImageText));
+        ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 1));  // Yes
         EXPECT_EQ(WinIniValue("Run"), kOtherProgram);
         EndPanelsAndTheirPrograms();
     }

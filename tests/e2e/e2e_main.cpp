@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], e2e::kFakeSaverArgument) == 0) return e2e::RunFakeSaver();
         if (std::strcmp(argv[i], e2e::kStubbornSaverArgument) == 0) return e2e::RunFakeSaver(false);
         if (std::strcmp(argv[i], e2e::kSyncReaderArgument) == 0) return e2e::RunSyncReader();
+        if (std::strcmp(argv[i], e2e::kSilentHelpArgument) == 0) return e2e::RunSilentHelpWindow();
     }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

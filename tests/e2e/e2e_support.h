@@ -45,6 +45,11 @@ inline constexpr const char* kStubbornSaverArgument = "--stubborn-saver";
 // RunCrashingStreamProgram); what it saw goes to the file named in kStreamReportVariable.
 inline constexpr const char* kCrashingStreamProgramName = "QVNTSCP.EXE";
 inline constexpr const char* kStreamReportVariable = "QV_E2E_STREAM_REPORT";
+// Argument that makes qvbox_e2e.exe a window of the help program's class (kHelpWindowClass) that
+// never answers a message (see RunSilentHelpWindow).
+inline constexpr const char* kSilentHelpArgument = "--silent-help";
+inline constexpr const char* kHelpWindowClass = "MS_WINHELP";
+int RunSilentHelpWindow();
 // Argument that makes qvbox_e2e.exe a program that re-reads TARVOLT.INI on each PanelSyncMessage, as
 // the product's saver does (see RunSyncReader); its hidden window has the title kSyncReaderTitle.
 inline constexpr const char* kSyncReaderArgument = "--sync-reader";

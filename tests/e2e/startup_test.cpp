@@ -128,11 +128,22 @@ using SaverAtStartup = PanelTest;
 TEST_F(SaverAtStartup, RunningSaverIsClosedAndTheSaverRockerShowsIt) {
     struct Case {
         bool saverRunning;
+        const char* run;         // WIN.INI "Run"; nullptr: none
         const char* rockerText;  // picture references: released and pressed image
     };
-    const Case cases[] = {{true, qv::RockerOnImageText}, {false, qv::RockerOffImageText}};
+    const Case cases[] = {
+        {true, nullptr, qv::RockerOnImageText},
+        {false, nullptr, qv::RockerOffImageText},
+        {false, kSaverPath, qv::RockerOnImageText},  // Run starts the saver
+    };
+    char run[4096] = {};
+    const DWORD runLength = GetProfileStringA("Windows", "Run", "\x7f", run, sizeof run);
+    const std::string runBefore(run, runLength);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.saverRunning ? "with a saver running" : "without a saver");
+        SCOPED_TRACE(std::string(c.saverRunning ? "with a saver running" : "without a saver") +
+                     (c.run ? ", Run starts it" : ""));
+        WriteProfileStringA("Windows", "Run", c.run);
+        WriteProfileStringA(nullptr, nullptr, nullptr);
         ChildProcess* saver = nullptr;
         if (c.saverRunning) {
             saver = StartFakeSaver();
@@ -155,6 +166,8 @@ TEST_F(SaverAtStartup, RunningSaverIsClosedAndTheSaverRockerShowsIt) {
         EXPECT_EQ(ControlText(panel, qv::ID_SAVER_ROCKER), std::optional<std::string>(c.rockerText));
         EndStartedProcesses();
     }
+    WriteProfileStringA("Windows", "Run", runBefore == "\x7f" ? nullptr : runBefore.c_str());
+    WriteProfileStringA(nullptr, nullptr, nullptr);
 }
 
 // ---- one panel among several copies ------------------------------------------------------------

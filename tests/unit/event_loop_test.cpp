@@ -308,8 +308,8 @@ TEST_F(EventLoop, AHandOverDiscardsAnUnsavedSaverRockerFlipAsNoDoes) {
         const bool started = std::find(afterHandOver.begin(), afterHandOver.end(), "Start C:\\NETZEMO\\QVSAVER.EXE ") !=
                              afterHandOver.end();
         EXPECT_EQ(started, saverRunning) << "the saver runs again only if it ran before";
-        EXPECT_EQ(memplat::File("C:\\WINDOWS\\WIN.INI")->find("QVSAVER") != std::string::npos, saverRunning)
-            << "in Run only if it ran before";
+        EXPECT_EQ(memplat::File("C:\\WINDOWS\\WIN.INI"), "[windows]\r\nRun=C:\\OTHER.EXE\r\n")
+            << "the Windows configuration as it was";
     }
 }
 

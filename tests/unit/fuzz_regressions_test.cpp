@@ -19,7 +19,7 @@ const std::string P = PathIn("C:\\NETZEMO\\");  // C:\NETZEMO\QVSAVER.EXE
 const std::string p = qv::LowerCase(P);
 const std::string N = PathIn("\\NETZEMO\\");  // \NETZEMO\QVSAVER.EXE, the end of P
 const std::string C = PathIn(",X\\");         // ,X\QVSAVER.EXE: begins with a separator
-const std::string B = PathIn(" ");            // " \QVSAVER.EXE": begins with a blank
+const std::string B = " \\QVSAVER.EXE";       // begins with a blank
 
 // Inputs on which the editor that looked for the path as a part of the text cut other entries. Read
 // entry by entry, an entry that only contains the path, or a path with separators that stands
@@ -39,9 +39,11 @@ const OffCase kOffCases[] = {
          "\xDA"
          "1",
      std::nullopt, ""},
-    {"ending a longer entry, another entry after", N, P + ",C:\\TOOLS\\A.EXE", std::nullopt, "C:C:\\TOOLS\\A.EXE"},
+    // The longer entry starts the saver's program of another directory: it goes, the other entries stay whole.
+    {"ending a longer entry, another entry after", N, P + ",C:\\TOOLS\\A.EXE", "C:\\TOOLS\\A.EXE",
+     "C:C:\\TOOLS\\A.EXE"},
     {"ending a longer entry, the path twice after", P, "\x85" + p + "," + P + P, std::nullopt, "\x85" + P + P},
-    {"ending a longer entry at the end", N, "C:\\A.EXE," + P, std::nullopt, "C:\\A.EXE,C"},
+    {"ending a longer entry at the end", N, "C:\\A.EXE," + P, "C:\\A.EXE", "C:\\A.EXE,C"},
     {"beginning with a comma, between two entries", C, "C:\\A.EXE" + C + ",C:\\B.EXE", std::nullopt,
      "C:\\A.EXEC:\\B.EXE"},
     {"beginning with a comma, last", C, "C:\\A.EXE" + C, std::nullopt, "C:\\A.EX"},

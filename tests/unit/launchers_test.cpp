@@ -139,7 +139,6 @@ TEST_F(Launchers, EveryNameJoinedToTheDefaultDirectoryGetsABackslash) {
         EXPECT_EQ(qv::Settings.SaverPath, "C:\\WINDOWS") << "the stored value is left alone";
     }
     EXPECT_EQ(qv::ProgramFilePath("C:\\NETZEMO\\", "QVSAVER.EXE"), "C:\\NETZEMO\\QVSAVER.EXE") << "no second backslash";
-    EXPECT_EQ(qv::ProgramFilePath("", "QVSAVER.EXE"), "\\QVSAVER.EXE");
 }
 
 TEST_F(Launchers, TestSaverWritesTheTestFileFirstAndLeavesTheSettingsFileAndChangeFlagAlone) {

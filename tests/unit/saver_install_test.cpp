@@ -36,7 +36,9 @@ protected:
     static void PutRun(const std::optional<std::string>& run) {
         if (run) memplat::PutFile(kWinIni, "[windows]\r\nload=\r\nRun=" + *run + "\r\nBeep=yes\r\n");
     }
+    // A flip of the rocker from the other state.
     static void Apply(bool on, int saved = 0) {
+        qv::RememberSaverStartState(!on);
         qv::Rockers.saverRockerState = on ? 0 : 1;
         qv::ApplySaverSwitch(saved);
     }
@@ -70,6 +72,7 @@ struct RunCase {
     std::optional<std::string> on;   // "Run" written when switched on; nothing: not written
     std::optional<std::string> off;  // "Run" written when switched off
     int reads = 1;                   // reads of "Run" until it fitted the buffer
+    bool tooLong = false;            // told that "Run" could not be changed
 };
 
 const RunCase kRunCases[] = {
@@ -105,25 +108,49 @@ const RunCase kRunCases[] = {
     {"quoted with a switch, last", "C:\\A.EXE,\"" + Lower(P) + "\" /S", std::nullopt, "C:\\A.EXE"},
     {"another quoted entry with blanks stays whole", "\"C:\\MY TOOLS\\A.EXE\" " + P, std::nullopt,
      "\"C:\\MY TOOLS\\A.EXE\""},
+    // Every spelling that Windows starts the saver's program from counts as its entry; the others stay
+    // byte for byte.
+    {"a doubled backslash", "C:\\A.EXE,C:\\NETZEMO\\\\QVSAVER.EXE", std::nullopt, "C:\\A.EXE"},
+    {"slashes", "C:/NETZEMO/QVSAVER.EXE, C:\\A.EXE", std::nullopt, "C:\\A.EXE"},
+    {"no extension", "C:\\NETZEMO\\QVSAVER C:\\A.EXE", std::nullopt, "C:\\A.EXE"},
+    {"quoted with a switch glued to it", "\"" + P + "\"/S,C:\\A.EXE", std::nullopt, "C:\\A.EXE"},
+    {"a dot directory", "C:\\NETZEMO\\.\\QVSAVER.EXE", std::nullopt, " "},
+    {"after a tab", "C:\\A.EXE\t" + P, std::nullopt, "C:\\A.EXE"},
+    {"a tab between the others stays", "C:\\A.EXE\t" + P + "\tC:\\B.EXE", std::nullopt, "C:\\A.EXE\tC:\\B.EXE"},
+    {"the bare name", "QVSAVER.EXE,C:\\A.EXE", std::nullopt, "C:\\A.EXE"},
+    {"in another directory", "C:\\WINDOWS\\QVSAVER.EXE,C:\\A.EXE", std::nullopt, "C:\\A.EXE"},
+    {"the same name under another directory", "NETZEMO\\QVSAVER.EXE", P + ",NETZEMO\\QVSAVER.EXE", std::nullopt},
+    {"another drive's current directory", "D:QVSAVER.EXE", P + ",D:QVSAVER.EXE", std::nullopt},
+    {"another program with that name's start", "C:\\NETZEMO\\QVSAVERX.EXE", P + ",C:\\NETZEMO\\QVSAVERX.EXE",
+     std::nullopt},
     {"exactly 99 characters", kExactly99, P + "," + kExactly99, std::nullopt, 2},
     {"longer than 99, without the path", kLongOther, P + "," + kLongOther, std::nullopt, 2},
     {"longer than 99, the path past the 99th", kLongOther + "," + P + ",C:\\B.EXE", std::nullopt,
      kLongOther + ",C:\\B.EXE", 2},
-    {"too long to be read whole", kTooLong, std::nullopt, std::nullopt, 11},
+    {"too long to be read whole", kTooLong, std::nullopt, std::nullopt, 11, true},
 };
 
 TEST_F(SaverSwitch, RunValuesInBothDirections) {
+    const Lines kTooLongTold = {"A setting of the Windows configuration could not be saved.", kWinIni, "[Windows] Run",
+                                "It is too long to be changed."};
     for (const RunCase& c : kRunCases) {
         SCOPED_TRACE(c.name);
-        SetUp();
-        PutRun(c.run);
-        Apply(true);
-        EXPECT_SEQUENCE(kPrefixes, (ExpectedOn(c.reads, c.on)));
-
-        SetUp();
-        PutRun(c.run);
-        Apply(false);
-        EXPECT_SEQUENCE(kPrefixes, (ExpectedOff(c.reads, c.off)));
+        for (bool on : {true, false}) {
+            SetUp();
+            PutRun(c.run);
+            std::vector<Lines> told;
+            if (c.tooLong)
+                memplat::Script({[&] {
+                    told.push_back(BoxLines());
+                    AnswerChoice(1)();
+                }});
+            Apply(on);
+            if (on)
+                EXPECT_SEQUENCE(kPrefixes, (ExpectedOn(c.reads, c.on)));
+            else
+                EXPECT_SEQUENCE(kPrefixes, (ExpectedOff(c.reads, c.off)));
+            EXPECT_EQ(told, c.tooLong ? std::vector<Lines>{kTooLongTold} : std::vector<Lines>{});
+        }
     }
 }
 
@@ -271,7 +298,8 @@ TEST_F(SaverSwitch, SaverCommandPathAddsABackslashOnlyWhereTheDirectoryLacksOne)
         {"C:\\NETZEMO\\", "C:\\NETZEMO\\QVSAVER.EXE"},
         {"C:\\NETZEMO", "C:\\NETZEMO\\QVSAVER.EXE"},
         {"C:\\", "C:\\QVSAVER.EXE"},
-        {"", "\\QVSAVER.EXE"},
+        {"C:\\NETZEMO\\ ", "C:\\NETZEMO\\QVSAVER.EXE"},  // blanks at the end are no part of it
+        {"C:\\NETZEMO \t", "C:\\NETZEMO\\QVSAVER.EXE"},
         {"\\\\SERVER\\NZ", "\\\\SERVER\\NZ\\QVSAVER.EXE"},
         {"\\\\SERVER\\NZ\\", "\\\\SERVER\\NZ\\QVSAVER.EXE"},
     };
@@ -282,7 +310,7 @@ TEST_F(SaverSwitch, SaverCommandPathAddsABackslashOnlyWhereTheDirectoryLacksOne)
 
 TEST_F(SaverSwitch, ALaterCloseUsesTheRockersCheckStateAfterASave) {
     struct Case {
-        bool wasRunning;
+        bool startOn;
         int saved;
         bool laterOn;
     };
@@ -292,20 +320,24 @@ TEST_F(SaverSwitch, ALaterCloseUsesTheRockersCheckStateAfterASave) {
         {true, 1, false},  // an owner-drawn button reports 0 to BM_GETCHECK
         {false, 1, false},
     };
+    auto closeOff = [](int saved) {
+        qv::Rockers.saverRockerState = 1;
+        qv::ApplySaverSwitch(saved);
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "wasRunning=" << c.wasRunning << " saved=" << c.saved);
+        SCOPED_TRACE(testing::Message() << "startOn=" << c.startOn << " saved=" << c.saved);
         SetUp();
-        qv::Program.SaverWasRunning = c.wasRunning;
-        Apply(false, c.saved);
+        qv::RememberSaverStartState(c.startOn);
+        closeOff(c.saved);
         EXPECT_EQ(qv::SaverStateForLaterClose(), c.laterOn);
         Lines expected = {"FindWindow \"SCREEN SAVER\""};
         if (c.saved == 1) expected.insert(expected.begin(), "Send ctl186 0x00F0 0 0");
         EXPECT_SEQUENCE(Lines({"Send", "FindWindow"}), (expected));
     }
     // A close without a save goes back to what start-up found.
-    qv::Program.SaverWasRunning = true;
-    Apply(false, 1);
-    Apply(false, 0);
+    qv::RememberSaverStartState(true);
+    closeOff(1);
+    closeOff(0);
     EXPECT_TRUE(qv::SaverStateForLaterClose());
 }
 

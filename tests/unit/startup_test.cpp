@@ -51,8 +51,7 @@ TEST_F(Startup, WithoutSettingsFileShowsTheMasterControlPanelAndClosesSilently) 
             "SetFocus ctl181",
             "Unlock",
             "Broadcast 0x9999 0 0",
-            "FindWindow \"SCREEN SAVER\"",               // the Saver rocker is off: running savers are closed
-            "WinHelp panel C:\\WINDOWS\\TARVOLT.HLP 2",  // the default directory has no backslash of its own
+            "FindWindow \"SCREEN SAVER\"",  // the Saver rocker is off: running savers are closed
             "Destroy panel",
             "DeleteBitmap POWR_OUT",
             "Ctl3dUnregister",

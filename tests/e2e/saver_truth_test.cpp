@@ -1,0 +1,210 @@
+// The Saver rocker as the real panel shows and applies it, seen from outside: it starts on when Run
+// starts the saver (a slow saver still making its window included), a close without a flip leaves
+// WIN.INI and SYSTEM.INI as they were, the product's programs are found from an empty program
+// directory, and a help program that never answers holds the panel a bounded while only.
+#include "tests/e2e/e2e_support.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// A window of the help program's class (what winhlp32 makes) whose thread never answers a message.
+int RunSilentHelpWindow() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = kHelpWindowClass;
+    if (!RegisterClassA(&wc)) return 2;
+    if (!CreateWindowExA(0, kHelpWindowClass, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr))
+        return 3;
+    for (;;) Sleep(INFINITE);
+}
+
+namespace {
+
+constexpr const char* kOtherProgram = "C:\\OTHER\\TOOL.EXE";
+constexpr const char* kMissing = "\x7f(missing)";
+const std::string kSlowSaverFile = std::string(kPanelDirectory) + "\\QVSAVER.DLY";
+
+std::string WinIniValue(const std::string& key) {
+    return ReadProfile("WIN.INI", "Windows", key, kMissing);
+}
+
+void SetWinIniValue(const std::string& key, const std::string& value) {
+    WriteProfileStringA("Windows", key.c_str(), value == kMissing ? nullptr : value.c_str());
+    WriteProfileStringA(nullptr, nullptr, nullptr);
+}
+
+struct Configuration {
+    std::string run, screenSaveActive, scrnsave;
+    static Configuration Read() {
+        return {WinIniValue("Run"), WinIniValue("ScreenSaveActive"),
+                ReadProfile("SYSTEM.INI", "boot", "SCRNSAVE.EXE", kMissing)};
+    }
+    void Write() const {
+        SetWinIniValue("Run", run);
+        SetWinIniValue("ScreenSaveActive", screenSaveActive);
+        WritePrivateProfileStringA("boot", "SCRNSAVE.EXE", scrnsave == kMissing ? nullptr : scrnsave.c_str(),
+                                   "SYSTEM.INI");
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, "SYSTEM.INI");
+    }
+    friend bool operator==(const Configuration&, const Configuration&) = default;
+};
+
+void PrintTo(const Configuration& c, std::ostream* out) {
+    *out << "Run=" << Quoted(c.run) << " ScreenSaveActive=" << Quoted(c.screenSaveActive)
+         << " SCRNSAVE.EXE=" << Quoted(c.scrnsave);
+}
+
+// Puts back the saver's configuration, and closes the savers and other programs the panels started.
+class SaverTruth : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        if (HasFatalFailure()) return;
+        saved_ = Configuration::Read();
+    }
+    void TearDown() override {
+        EndStartedProcesses();
+        RemoveFile(kSlowSaverFile);
+        // The savers and players that this test's panels started (a slow saver may have no window yet).
+        for (const ProcessEntry& p : RunningProcesses())
+            if (p.exe == "qvsaver.exe" || p.exe == "qvplayer.exe") EndProcessById(p.pid);
+        saved_.Write();
+        PanelTest::TearDown();
+    }
+
+    HWND StartWithSettings(const SettingsFile& settings = {}) {
+        EXPECT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(SettingsFileLines(settings))));
+        panel_ = StartPanel();
+        HWND panel = nullptr;
+        if (panel_) EXPECT_TRUE(WaitForPanel("NET ZEMO 2.0 - MASTER CONTROL", &panel, panel_->Pid()));
+        return panel;
+    }
+
+    ::testing::AssertionResult RockerShows(HWND panel, const char* text) {
+        const bool shown = WaitUntil([&] { return ControlText(panel, qv::ID_SAVER_ROCKER) == text; });
+        if (shown) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "the Saver rocker shows " << Quoted(ControlText(panel, qv::ID_SAVER_ROCKER).value_or("(nothing)"));
+    }
+
+    Configuration saved_;
+    ChildProcess* panel_ = nullptr;
+};
+
+// Run holds the saver and none runs: the rocker shows on, and closing without a change leaves the
+// configuration as it was and starts nothing.
+TEST_F(SaverTruth, RunWithTheSaverStartsTheRockerOnAndAnUnchangedCloseKeepsIt) {
+    const Configuration before{std::string(kSaverPath) + "," + kOtherProgram, "1", "logon.scr"};
+    before.Write();
+    HWND panel = StartWithSettings();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(RockerShows(panel, qv::RockerOnImageText));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
+    ASSERT_TRUE(panel_->WaitForExit(kExitTimeoutMs)) << "closing asked something or hangs";
+    EXPECT_EQ(Configuration::Read(), before);
+    EXPECT_TRUE(TopLevelWindows(kSaverTitle).empty()) << "no saver ran, none was started";
+}
+
+// A panel switches a slow saver on and a new copy takes over before the saver has its window: the
+// new panel shows the rocker on, and its unchanged close leaves Run with the saver, which comes up.
+TEST_F(SaverTruth, ASaverStillMakingItsWindowKeepsTheRockerOnInTheNextPanel) {
+    const Configuration before{kOtherProgram, "1", "logon.scr"};
+    before.Write();
+    ASSERT_TRUE(WriteWholeFile(kSlowSaverFile, "12000"));
+    HWND first = StartWithSettings();
+    ASSERT_TRUE(first);
+    ChildProcess* firstProcess = panel_;
+    ASSERT_TRUE(PostCommand(first, qv::ID_SAVER_ROCKER));
+    ASSERT_TRUE(RockerShows(first, qv::RockerOnImageText));
+    ASSERT_TRUE(PostCommand(first, qv::ID_CLOSE));
+    HWND box = WaitForChoiceBoxOf(firstProcess->Pid());
+    ASSERT_TRUE(box);
+    AnswerChoiceBox(box, 1);  // Yes
+    const Configuration on{std::string(kSaverPath) + "," + kOtherProgram, "0", "none"};
+    ASSERT_TRUE(WaitUntil([&] { return Configuration::Read() == on; })) << "the first panel did not switch it on";
+
+    panel_ = StartPanel();  // while the saver still has no window
+    ASSERT_TRUE(panel_);
+    HWND second = nullptr;
+    ASSERT_TRUE(WaitForPanel("NET ZEMO 2.0 - MASTER CONTROL", &second, panel_->Pid()));
+    EXPECT_TRUE(firstProcess->WaitForExit(kExitTimeoutMs));
+    EXPECT_TRUE(TopLevelWindows(kSaverTitle).empty()) << "the saver was not slow enough to test this";
+    EXPECT_TRUE(RockerShows(second, qv::RockerOnImageText));
+    ASSERT_TRUE(PostCommand(second, qv::ID_CLOSE));
+    ASSERT_TRUE(panel_->WaitForExit(kExitTimeoutMs));
+    EXPECT_EQ(Configuration::Read(), on);
+    EXPECT_TRUE(WaitForWindow(kSaverTitle, 0, 20000)) << "the saver did not come up";
+}
+
+// A saver started by hand, still without its window and not in Run: the rocker shows it on, and an
+// unchanged close leaves it running and the configuration as it was.
+TEST_F(SaverTruth, ASaverStartingOutsideRunShowsTheRockerOn) {
+    const Configuration before{kOtherProgram, "1", "logon.scr"};
+    before.Write();
+    ASSERT_TRUE(WriteWholeFile(kSlowSaverFile, "12000"));
+    auto saver = StartProcess(kSaverPath, kSaverPath, kPanelDirectory);
+    ASSERT_TRUE(saver);
+    ChildProcess* saverProcess = saver.get();
+    started_.push_back(std::move(saver));
+    HWND panel = StartWithSettings();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(TopLevelWindows(kSaverTitle).empty()) << "the saver was not slow enough to test this";
+    EXPECT_TRUE(RockerShows(panel, qv::RockerOnImageText));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
+    ASSERT_TRUE(panel_->WaitForExit(kExitTimeoutMs));
+    EXPECT_EQ(Configuration::Read(), before);
+    EXPECT_TRUE(saverProcess->Running()) << "the starting saver was ended";
+}
+
+// With "SAVER PATH = " (empty), Play starts the player beside QVBOX.EXE, though the panel runs in
+// another directory.
+TEST_F(SaverTruth, AnEmptyProgramDirectoryStartsThePlayerBesideThePanel) {
+    SettingsFile settings;
+    settings.saverPath = "";
+    ASSERT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(SettingsFileLines(settings))));
+    auto p = StartProcess(kPanelProgram, kPanelProgram, WindowsDirectory().c_str());
+    ASSERT_TRUE(p);
+    panel_ = p.get();
+    started_.push_back(std::move(p));
+    HWND panel = nullptr;
+    ASSERT_TRUE(WaitForPanel("NET ZEMO 2.0 - MASTER CONTROL", &panel, panel_->Pid()));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_PLAY));
+    HWND player = WaitForWindow(kPlayerTitle);
+    ASSERT_TRUE(player) << "no player started";
+    EXPECT_EQ(Lower(ImagePath(WindowProcess(player))), Lower(std::string(kPanelDirectory) + "\\QVPLAYER.EXE"));
+}
+
+// A window of the help program's class that never answers: a panel that opened no help closes at once,
+// and one that did is back after a bounded wait and closes within a short one.
+TEST_F(SaverTruth, AHelpProgramThatNeverAnswersHoldsThePanelABoundedWhile) {
+    const std::string program = OwnProgramPath();
+    auto help = StartProcess(program, "\"" + program + "\" " + kSilentHelpArgument, nullptr);
+    ASSERT_TRUE(help);
+    started_.push_back(std::move(help));
+    ASSERT_TRUE(WaitUntil([] { return FindWindowA(kHelpWindowClass, nullptr) != nullptr; }));
+
+    HWND panel = StartWithSettings();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
+    EXPECT_TRUE(panel_->WaitForExit(kExitTimeoutMs)) << "the panel that opened no help waits on the help program";
+
+    const std::string helpFile = std::string(kPanelDirectory) + "\\NET_ZEMO.HLP";
+    ASSERT_TRUE(WriteWholeFile(helpFile, "help"));
+    panel = StartWithSettings();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(PostCommand(panel, qv::ID_HELP));
+    const ULONGLONG asked = GetTickCount64();
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
+    const bool ended = panel_->WaitForExit(20000);
+    const ULONGLONG took = GetTickCount64() - asked;
+    RemoveFile(helpFile);
+    ASSERT_TRUE(ended) << "the panel still waits on the help program";
+    std::printf("help open and close waited %llu ms\n", took);
+}
+
+}  // namespace
+}  // namespace e2e
