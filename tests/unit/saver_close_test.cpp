@@ -105,12 +105,17 @@ TEST_F(SaverClose, ACloseWithoutAFlipLeavesTheWindowsConfigurationByteForByte) {
     struct Close {
         const char* name;
         std::vector<Step> steps;
+        bool saves;  // the close question comes and is answered "Yes"
     };
     const Close closes[] = {
-        {"no change", {ClickPanel(qv::ID_CLOSE)}},
-        {"two flips and Yes",
-         {ClickPanel(qv::ID_SAVER_ROCKER), ClickPanel(qv::ID_SAVER_ROCKER), ClickPanel(qv::ID_CLOSE), AnswerChoice(1)}},
-        {"the Sound rocker and Yes", {ClickPanel(qv::ID_SOUND_ROCKER), ClickPanel(qv::ID_CLOSE), AnswerChoice(1)}},
+        {"no change", {ClickPanel(qv::ID_CLOSE)}, false},
+        // Two flips are no change: the panel closes without a question.
+        {"two flips",
+         {ClickPanel(qv::ID_SAVER_ROCKER), ClickPanel(qv::ID_SAVER_ROCKER), ClickPanel(qv::ID_CLOSE)},
+         false},
+        {"the Sound rocker and Yes",
+         {ClickPanel(qv::ID_SOUND_ROCKER), ClickPanel(qv::ID_CLOSE), AnswerChoice(1)},
+         true},
     };
     for (const Start& s : starts) {
         for (const Close& c : closes) {
@@ -123,7 +128,7 @@ TEST_F(SaverClose, ACloseWithoutAFlipLeavesTheWindowsConfigurationByteForByte) {
                 memplat::S().heldOpenUntilMs[memplat::Upper(kSettings)] = 1 << 30;
                 steps.insert(steps.begin(), AnswerChoice(1));  // the settings could not be read
                 // A save asks first whether to overwrite the file it could not read: keep it.
-                if (steps.size() > 2) steps.push_back(AnswerChoice(2));
+                if (c.saves) steps.push_back(AnswerChoice(2));
             }
             EXPECT_EQ(RunWith("", steps), 0);
             EXPECT_EQ(memplat::File(kWinIni), WinIniWithRun(s.run));
