@@ -3,7 +3,8 @@
 #   tools/configure.sh win DIR [CMAKE_ARGS...]    the Windows build (mingw-w64, Release)
 #   tools/configure.sh host DIR [CMAKE_ARGS...]   the native build (the logic, the in-memory platform)
 # Further arguments go to cmake as they are. CMake's own output goes to DIR/configure.log and is shown
-# only when configuring fails; with V=1 it is shown as it comes.
+# only when configuring fails, and the build shows each target it has built rather than each file;
+# with V=1 both are shown in full.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -19,8 +20,9 @@ case "$kind" in
     *) echo "configure: unknown build $kind (win or host)" >&2; exit 2 ;;
 esac
 if [ "${V:-0}" != 0 ]; then
-    exec cmake -S "$root" -B "$dir" "${args[@]}" "$@"
+    exec cmake -S "$root" -B "$dir" "${args[@]}" -DCMAKE_RULE_MESSAGES=ON "$@"
 fi
+args+=(-DCMAKE_RULE_MESSAGES=OFF)
 mkdir -p "$dir"
 log=$dir/configure.log
 if ! cmake -S "$root" -B "$dir" "${args[@]}" "$@" >"$log" 2>&1; then
