@@ -24,7 +24,7 @@ bool AllDigits(const Text& text) {
 Text MinutesBoxText() {
     plat::Window box = PanelControl(ID_MINUTES_BOX);
     if (box) return plat::GetWindowText(box);
-    return (Settings.minutesToWait < 10 ? "0" : "") + WriteNumber(Settings.minutesToWait);
+    return MinutesDisplay(Settings.minutesToWait);
 }
 
 void ShowMinutes(plat::Window box, int value) {

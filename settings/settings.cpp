@@ -23,7 +23,8 @@ Text SoundYesNo() {
 }
 
 Text MinutesDisplay(int value) {
-    return (value < 10 ? "0" : "") + WriteNumber(value);
+    Text text = value < 10 ? "0" : "";
+    return text += WriteNumber(value);
 }
 
 }  // namespace qv

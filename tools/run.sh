@@ -21,8 +21,8 @@ mkdir -p "$root/build"
 : >"$log"
 
 echo "run: building the Windows build in $win_build"
-bash "$root/tools/configure.sh" win "$win_build" >/dev/null
-cmake --build "$win_build" -j"$(nproc)" --target product
+bash "$root/tools/configure.sh" win "$win_build"
+cmake --build "$win_build" -j"${NPROC:-$(nproc)}" --target product
 
 # The settings file an installer would leave: the program directory as the saver path, CR LF lines.
 prepare_prefix() {

@@ -164,7 +164,7 @@ TEST_F(ContractTest, ChildrenAreWalkedInCreationOrder) {
     Window panel = TopLevel(WindowClass::Panel, "QV contract children");
     std::vector<Window> created;
     for (std::uint16_t id : {30, 10, 20})
-        created.push_back(Control(panel, WindowClass::Button, id, "b" + std::to_string(id)));
+        created.push_back(Control(panel, WindowClass::Button, id, std::string("b").append(std::to_string(id))));
     std::vector<Window> walked;
     for (Window c = plat::GetFirstChild(panel); c && walked.size() < 10; c = plat::GetNextSibling(c))
         walked.push_back(c);

@@ -55,7 +55,7 @@ void SetWinIniValue(const char* key, const std::string& value) {
 std::string ProgramList(const std::string& prefix, size_t length) {
     std::string s;
     for (int n = 0; s.size() < length; ++n)
-        s += (s.empty() ? "" : ",") + std::string("C:\\APPS\\") + prefix + std::to_string(n) + ".EXE";
+        s.append(s.empty() ? "" : ",").append("C:\\APPS\\").append(prefix).append(std::to_string(n)).append(".EXE");
     s.resize(length);
     if (s.back() == ',') s.back() = 'X';
     return s;

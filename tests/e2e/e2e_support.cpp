@@ -589,11 +589,65 @@ INPUT KeyInput(WORD vk, bool up) {
     return SendInputs({KeyInput(vk, false), KeyInput(vk, true)});
 }
 
-::testing::AssertionResult Chord(std::vector<WORD> keys) {
+bool IsModifier(WORD vk) {
+    switch (vk) {
+        case VK_SHIFT:
+        case VK_LSHIFT:
+        case VK_RSHIFT:
+        case VK_CONTROL:
+        case VK_LCONTROL:
+        case VK_RCONTROL:
+        case VK_MENU:
+        case VK_LMENU:
+        case VK_RMENU: return true;
+        default: return false;
+    }
+}
+
+std::vector<INPUT> HeldKeys(const std::vector<WORD>& modifiers, const std::vector<WORD>& keys) {
     std::vector<INPUT> inputs;
-    for (WORD k : keys) inputs.push_back(KeyInput(k, false));
-    for (auto it = keys.rbegin(); it != keys.rend(); ++it) inputs.push_back(KeyInput(*it, true));
-    return SendInputs(inputs);
+    for (WORD m : modifiers) inputs.push_back(KeyInput(m, false));
+    for (WORD k : keys) {
+        inputs.push_back(KeyInput(k, false));
+        inputs.push_back(KeyInput(k, true));
+    }
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) inputs.push_back(KeyInput(*it, true));
+    return inputs;
+}
+
+namespace {
+
+std::vector<INPUT> ChordInputs(const std::vector<WORD>& keys) {
+    if (keys.empty()) return {};
+    return HeldKeys(std::vector<WORD>(keys.begin(), keys.end() - 1), {keys.back()});
+}
+
+}  // namespace
+
+::testing::AssertionResult Chord(std::vector<WORD> keys) {
+    if (std::any_of(keys.begin(), keys.end(), IsModifier))
+        return ::testing::AssertionFailure() << "a chord with a modifier goes through ChordWithEffect";
+    return SendInputs(ChordInputs(keys));
+}
+
+::testing::AssertionResult InputsWithEffect(const std::vector<INPUT>& inputs, const std::function<bool()>& effect,
+                                            DWORD timeoutMs) {
+    if (auto r = SendInputs(inputs); !r) return r;
+    const bool modifier = std::any_of(inputs.begin(), inputs.end(), [](const INPUT& in) {
+        return in.type == INPUT_KEYBOARD && !(in.ki.dwFlags & KEYEVENTF_KEYUP) && IsModifier(in.ki.wVk);
+    });
+    if (WaitUntil(effect, modifier ? std::min<DWORD>(1500, timeoutMs) : timeoutMs))
+        return ::testing::AssertionSuccess();
+    if (!modifier) return ::testing::AssertionFailure() << "the keys had no effect";
+    std::fprintf(stderr, "the keys had no effect at first; sending them again\n");
+    if (auto r = SendInputs(inputs); !r) return r;
+    if (WaitUntil(effect, timeoutMs)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the keys had no effect, twice";
+}
+
+::testing::AssertionResult ChordWithEffect(const std::vector<WORD>& keys, const std::function<bool()>& effect,
+                                           DWORD timeoutMs) {
+    return InputsWithEffect(ChordInputs(keys), effect, timeoutMs);
 }
 
 ::testing::AssertionResult TypeKeys(const std::string& text) {

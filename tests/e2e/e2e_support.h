@@ -238,8 +238,26 @@ INPUT KeyInput(WORD vk, bool up);
 ::testing::AssertionResult SendInputs(std::vector<INPUT> inputs);
 // A key pressed and released.
 ::testing::AssertionResult PressKey(WORD vk);
-// The keys pressed in order and released in reverse order: {VK_SHIFT, VK_TAB} is Shift+Tab.
+// The keys pressed in order and released in reverse order: {VK_SHIFT, VK_TAB} is Shift+Tab. A chord
+// with Shift, Ctrl or Alt is refused: it goes through ChordWithEffect.
 ::testing::AssertionResult Chord(std::vector<WORD> keys);
+// Whether the key is Shift, Ctrl or Alt (either side's).
+bool IsModifier(WORD vk);
+// The modifiers pressed in order, each of the keys pressed and released in turn while they are held,
+// and the modifiers released in reverse order: HeldKeys({VK_MENU}, {'L', 'O'}) is Alt+L and then Alt+O
+// with Alt held throughout.
+std::vector<INPUT> HeldKeys(const std::vector<WORD>& modifiers, const std::vector<WORD>& keys);
+// Sends the events and waits until `effect` holds. Under Wine a window that has just become the
+// foreground gets its X focus a moment later, and with it the X server's keyboard state, in which a
+// modifier held only by SendInput is up: Wine then lets the modifier go, and Alt+O arrives as a plain
+// O. Events that hold a modifier and had no effect within 1.5 s are therefore sent once more; events
+// that had their effect are never repeated. A person's modifier is down in the X server too and is
+// kept. Every chord of the tests that holds a modifier goes through here.
+::testing::AssertionResult InputsWithEffect(const std::vector<INPUT>& inputs, const std::function<bool()>& effect,
+                                            DWORD timeoutMs = 3000);
+// The chord (as Chord) sent through InputsWithEffect.
+::testing::AssertionResult ChordWithEffect(const std::vector<WORD>& keys, const std::function<bool()>& effect,
+                                           DWORD timeoutMs = 3000);
 // Types the characters with the keys that make them, Shift held for capitals.
 ::testing::AssertionResult TypeKeys(const std::string& text);
 // A left click at the middle of window `w`, as ClickAt.

@@ -50,6 +50,25 @@ protected:
 
 using MinutesBox = Usability;
 
+// The start and end of an entry field's selection.
+std::pair<int, int> Selection(HWND field) {
+    DWORD_PTR sel = 0;
+    SendMessageTimeoutA(field, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, 2000, &sel);
+    return {LOWORD(sel), HIWORD(sel)};
+}
+
+// End and then Shift+Home in the focused entry field, and waits until the selection runs from the
+// start to at least `length`.
+::testing::AssertionResult SelectBackToStart(HWND field, int length) {
+    std::vector<INPUT> keys = HeldKeys({}, {VK_END});
+    const std::vector<INPUT> shiftHome = HeldKeys({VK_SHIFT}, {VK_HOME});
+    keys.insert(keys.end(), shiftHome.begin(), shiftHome.end());
+    return InputsWithEffect(keys, [&] {
+        const auto [start, end] = Selection(field);
+        return start == 0 && end >= length;
+    });
+}
+
 // Clicks into the minutes box and selects its text with the keyboard.
 ::testing::AssertionResult ClickAndSelectMinutes(HWND panel) {
     HWND box = Control(panel, qv::ID_MINUTES_BOX);
@@ -57,8 +76,7 @@ using MinutesBox = Usability;
     if (auto r = ClickOn(box); !r) return r;
     if (!WaitUntil([&] { return FocusedWindowOf(panel) == box; }))
         return ::testing::AssertionFailure() << "a click does not put the focus into the minutes box";
-    if (auto r = Chord({VK_END}); !r) return r;
-    return Chord({VK_SHIFT, VK_HOME});
+    return SelectBackToStart(box, static_cast<int>(ControlText(panel, qv::ID_MINUTES_BOX).value_or("").size()));
 }
 
 TEST_F(MinutesBox, TwoTypedDigitsAreSavedWithYes) {
@@ -69,13 +87,7 @@ TEST_F(MinutesBox, TwoTypedDigitsAreSavedWithYes) {
     ASSERT_TRUE(WaitForText(panel, qv::ID_MINUTES_BOX, "45")) << "the box takes both digits";
     // A third digit is refused; selecting back to the start afterwards shows when it has been handled.
     ASSERT_TRUE(TypeKeys("6"));
-    ASSERT_TRUE(Chord({VK_SHIFT, VK_HOME}));
-    HWND minutes = Control(panel, qv::ID_MINUTES_BOX);
-    ASSERT_TRUE(WaitUntil([&] {
-        DWORD_PTR sel = 0;
-        SendMessageTimeoutA(minutes, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, 2000, &sel);
-        return LOWORD(sel) == 0 && HIWORD(sel) >= 2;
-    })) << "Shift+Home selects nothing";
+    ASSERT_TRUE(SelectBackToStart(Control(panel, qv::ID_MINUTES_BOX), 2)) << "Shift+Home selects nothing";
     EXPECT_EQ(ControlText(panel, qv::ID_MINUTES_BOX), "45") << "a third digit is refused";
     ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
     HWND box = WaitForChoiceBoxOf(process_->Pid());
@@ -117,23 +129,6 @@ int FocusedId(HWND panel) {
 }
 
 // The id of the focused control after each of `count` presses of the keys; -1 where the focus stayed.
-// NOTE: under Wine a window that has just become the foreground gets its X focus a moment later, and
-// with it the X server's keyboard state, in which a modifier held by SendInput is up: an Alt pressed
-// just before is dropped, and Alt+C arrives as a plain C, which changes nothing. A chord with a
-// modifier that had no effect within a short while is therefore sent once more; one that had its
-// effect is never repeated.
-::testing::AssertionResult ChordWithEffect(const std::vector<WORD>& keys, const std::function<bool()>& effect,
-                                           DWORD timeoutMs = 3000) {
-    if (auto r = Chord(keys); !r) return r;
-    const bool modifier = keys.size() > 1;
-    if (WaitUntil(effect, modifier ? 1500 : timeoutMs)) return ::testing::AssertionSuccess();
-    if (!modifier) return ::testing::AssertionFailure() << "the keys had no effect";
-    std::fprintf(stderr, "the keys had no effect at first; sending them again\n");
-    if (auto r = Chord(keys); !r) return r;
-    if (WaitUntil(effect, timeoutMs)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the keys had no effect, twice";
-}
-
 std::vector<int> FocusAfterEach(HWND panel, const std::vector<WORD>& keys, size_t count) {
     std::vector<int> ids;
     for (size_t i = 0; i < count; ++i) {
@@ -161,7 +156,7 @@ std::vector<int> FocusAfterEach(HWND panel, const std::vector<WORD>& keys, size_
 
 std::string Ids(const std::vector<int>& ids) {
     std::string out;
-    for (int id : ids) out += (out.empty() ? "" : " ") + std::to_string(id);
+    for (int id : ids) out.append(out.empty() ? "" : " ").append(std::to_string(id));
     return out;
 }
 
@@ -230,7 +225,7 @@ TEST_F(Keyboard, TheFocusedPictureButtonShowsAFocusMark) {
     ASSERT_TRUE(RoundTrips(panel));
     const std::vector<COLORREF> closePlain = ScreenPixels(close), playerFocused = ScreenPixels(callPlayer);
     // The mark goes with the focus, and comes back with it.
-    ASSERT_TRUE(Chord({VK_SHIFT, VK_TAB}));
+    ASSERT_TRUE(ChordWithEffect({VK_SHIFT, VK_TAB}, [&] { return FocusedId(panel) == qv::ID_CLOSE; }));
     EXPECT_TRUE(WaitUntil([&] { return ScreenPixels(close) != closePlain; }, 3000)) << "Close shows no mark";
     EXPECT_TRUE(WaitUntil([&] { return ScreenPixels(callPlayer) != playerFocused; }, 3000))
         << "Call Player keeps its mark";
@@ -264,17 +259,27 @@ TEST_F(Keyboard, AltWithALetterPressesItsButtonOrMovesAmongThoseThatShareIt) {
     EXPECT_EQ(Ids(FocusAfterEach(panel, {VK_MENU, 'C'}, 3)),
               Ids({qv::ID_CALL_PLAYER, qv::ID_CALL_SAVER, qv::ID_CLOSE}));
     // L and S are Play Location's and System Mon's, which the Master Control layout does not show,
-    // and + is in no caption (though at the end of every picture button's image text); O opens the
-    // options, and the box that comes shows that the keys before did nothing.
-    const std::vector<std::vector<WORD>> nothing = {
-        {VK_MENU, 'L'}, {VK_MENU, 'S'}, {VK_SHIFT, VK_OEM_PLUS}, {VK_MENU, VK_SHIFT, VK_OEM_PLUS}};
-    for (const std::vector<WORD>& keys : nothing) {
-        SCOPED_TRACE(Ids(std::vector<int>(keys.begin(), keys.end())));
+    // and + is in no caption (though at the end of every picture button's image text). Each key is
+    // followed by O with the same modifiers still held: Alt+O opens the options, and the box that comes
+    // shows that the modifiers were down for the key before (Wine lets go of them at most once, when
+    // the X focus arrives) and that the key did nothing. The keypad's plus types "+" without a modifier.
+    std::vector<INPUT> plus = HeldKeys({}, {VK_ADD});
+    for (const INPUT& in : HeldKeys({VK_MENU}, {'O'})) plus.push_back(in);
+    const struct {
+        const char* keys;
+        std::vector<INPUT> inputs;
+    } nothing[] = {
+        {"Alt+L", HeldKeys({VK_MENU}, {'L', 'O'})},
+        {"Alt+S", HeldKeys({VK_MENU}, {'S', 'O'})},
+        {"+", plus},
+        {"Alt+Shift++", HeldKeys({VK_MENU, VK_SHIFT}, {VK_OEM_PLUS, 'O'})},
+    };
+    for (const auto& c : nothing) {
+        SCOPED_TRACE(c.keys);
         ASSERT_TRUE(Foreground(panel));
-        ASSERT_TRUE(Chord(keys));
         HWND box = nullptr;
-        ASSERT_TRUE(ChordWithEffect(
-            {VK_MENU, 'O'}, [&] { return (box = WaitForChoiceBoxOf(process_->Pid(), 0)); }, kWindowTimeoutMs))
+        ASSERT_TRUE(InputsWithEffect(
+            c.inputs, [&] { return (box = WaitForChoiceBoxOf(process_->Pid(), 0)); }, kWindowTimeoutMs))
             << "Alt+O opens nothing; " << InputReport(panel);
         EXPECT_EQ(ChoiceBoxLines(box).front(), "OPTIONS:") << "the keys reach a hidden button";
         AnswerChoiceBox(box, 4);
@@ -327,9 +332,12 @@ TEST_F(Keyboard, ThePasswordBoxTabsToItsRockerAndSpaceFlipsIt) {
     ASSERT_TRUE(WaitUntil([message] { return !IsWindow(message); })) << "Enter leaves the message open";
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == panel; }))
         << "the panel does not get the keyboard back; " << Quoted(WindowTitle(GetForegroundWindow())) << " has it";
-    ASSERT_TRUE(Chord({VK_MENU, 'O'}));
-    HWND options = WaitForChoiceBoxOf(process_->Pid());
-    ASSERT_TRUE(options) << "Alt+O after the password box opens nothing";
+    // The panel has just got the foreground back, the moment when Wine can let go of an Alt that
+    // SendInput holds (see InputsWithEffect).
+    HWND options = nullptr;
+    ASSERT_TRUE(ChordWithEffect(
+        {VK_MENU, 'O'}, [&] { return (options = WaitForChoiceBoxOf(process_->Pid(), 0)); }, kWindowTimeoutMs))
+        << "Alt+O after the password box opens nothing; " << InputReport(panel);
     EXPECT_EQ(ChoiceBoxLines(options).front(), "OPTIONS:");
     AnswerChoiceBox(options, 4);
 }
