@@ -61,8 +61,16 @@ protected:
         if (auto r = ClickOn(box); !r) return r;
         if (!WaitUntil([&] { return FocusIsIn(panel, qv::ID_MINUTES_BOX); }))
             return ::testing::AssertionFailure() << "a click does not put the focus into the minutes box";
-        if (auto r = Chord({VK_END}); !r) return r;
-        return Chord({VK_SHIFT, VK_HOME});
+        // End, then Shift+Home: the whole text selected, waited for as its effect.
+        std::vector<INPUT> keys = HeldKeys({}, {VK_END});
+        const std::vector<INPUT> shiftHome = HeldKeys({VK_SHIFT}, {VK_HOME});
+        keys.insert(keys.end(), shiftHome.begin(), shiftHome.end());
+        const DWORD length = static_cast<DWORD>(ControlText(panel, qv::ID_MINUTES_BOX).value_or("").size());
+        return InputsWithEffect(keys, [box, length] {
+            DWORD_PTR selection = 0;
+            SendMessageTimeoutA(box, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, 2000, &selection);
+            return LOWORD(selection) == 0 && HIWORD(selection) == length;
+        });
     }
     // Closes with the question answered Yes, and returns the saved MINUTES TO WAIT line's value.
     std::optional<std::string> CloseSavingMinutes(HWND panel) {
@@ -170,8 +178,8 @@ TEST_F(MinutesInput, GoingThroughTheBoxAndLeavingChoicesWithEscIsNoChange) {
     ASSERT_TRUE(ClickIntoMinutes(panel));
     ASSERT_TRUE(Chord({VK_TAB}));
     ASSERT_TRUE(WaitUntil([&] { return FocusIsIn(panel, qv::ID_PASSWORD); })) << "Tab leaves the minutes box";
-    ASSERT_TRUE(Chord({VK_SHIFT, VK_TAB}));
-    ASSERT_TRUE(WaitUntil([&] { return FocusIsIn(panel, qv::ID_MINUTES_BOX); })) << "Shift+Tab comes back to it";
+    ASSERT_TRUE(ChordWithEffect({VK_SHIFT, VK_TAB}, [&] { return FocusIsIn(panel, qv::ID_MINUTES_BOX); }))
+        << "Shift+Tab comes back to it";
     ASSERT_TRUE(Chord({VK_TAB}));
     ASSERT_TRUE(WaitUntil([&] { return !FocusIsIn(panel, qv::ID_MINUTES_BOX); }));
     for (int id : {qv::ID_PLAY_LOCATION, qv::ID_SYSTEM_MON}) {
