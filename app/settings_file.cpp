@@ -5,6 +5,7 @@
 
 #include "base/state.h"
 #include "dialogs/choice.h"
+#include "dialogs/save_failure.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
 #include "panel/minutes.h"
@@ -89,21 +90,64 @@ void ReadSettingsFile(const Text& path) {
         "_OK");
 }
 
-SaveOutcome SaveSettingsAtClose() {
-    const Text& path = Settings.SettingsFilePath;
-    if (!SettingsFileUnchanged(path)) {
-        const Text why = SettingsFileReadFailed() ? "The settings file could not be read when the panel started."
-                                                  : "Another program has changed the settings file.";
-        constexpr int kOverwrite = 1, kKeep = 2;
-        const int answer = AskChoice(ChoiceIcon::Exclamation,
-                                     why + "|" + LiteralChoiceText(path) + "|Overwrite it with the panel's settings?",
-                                     kKeep, "_Overwrite it|_Keep the other version");
-        if (answer != kOverwrite) {
-            Program.SettingsChanged = false;
-            return SaveOutcome::Kept;
+namespace {
+
+enum class Before { Write, Keep, Back, Again };
+
+// When the file is not what the panel read, says what became of it and asks before replacing it; the
+// way back to the panel is the default, so that Esc keeps the changes.
+Before AskBeforeReplacing(const Text& path) {
+    const Text where = "|" + LiteralChoiceText(path) + "|";
+    constexpr int kWrite = 1, kKeep = 2, kBack = 3;
+    auto ask = [&](const Text& what, const Text& question, const Text& buttons) {
+        switch (AskChoice(ChoiceIcon::Exclamation, what + where + question, kBack, buttons)) {
+            case kWrite: return Before::Write;
+            case kKeep: return Before::Keep;
+            default: return Before::Back;
+        }
+    };
+    const Text overwrite = "Overwrite it with the panel's settings?";
+    const Text overwriteButtons = "_Overwrite it|_Keep the other version|_Back to the panel";
+    switch (CheckSettingsFile(path)) {
+        case SettingsFileState::Unchanged: return Before::Write;
+        case SettingsFileState::Changed:
+            return ask("Another program has changed the settings file.", overwrite, overwriteButtons);
+        case SettingsFileState::ReadFailedThen:
+            return ask("The settings file could not be read when the panel started.", overwrite, overwriteButtons);
+        case SettingsFileState::Unreadable:
+            return ask("The settings file cannot be read now.", overwrite, overwriteButtons);
+        case SettingsFileState::Deleted:
+            return ask("Another program has deleted the settings file.", "Write it again with the panel's settings?",
+                       "_Write it|_Leave it deleted|_Back to the panel");
+        case SettingsFileState::InUse: {
+            constexpr int kTryAgain = 1, kBackFromBusy = 2;
+            const int answer =
+                AskChoice(ChoiceIcon::Exclamation,
+                          "Another program is using the settings file." + where + "Close that program, then try again.",
+                          kBackFromBusy, "_Try again|_Back to the panel");
+            return answer == kTryAgain ? Before::Again : Before::Back;
         }
     }
-    return WriteSettingsFile(WriteTarget::SettingsFile, MinutesBoxText()) ? SaveOutcome::Saved : SaveOutcome::Failed;
+    return Before::Back;
+}
+
+}  // namespace
+
+SaveOutcome SaveSettingsAtClose() {
+    const Text& path = Settings.SettingsFilePath;
+    for (;;) {
+        switch (AskBeforeReplacing(path)) {
+            case Before::Again: continue;
+            case Before::Back: return SaveOutcome::Back;
+            case Before::Keep: Program.SettingsChanged = false; return SaveOutcome::Kept;
+            case Before::Write: break;
+        }
+        for (;;) {
+            const WriteResult result = WriteSettingsFile(WriteTarget::SettingsFile, MinutesBoxText());
+            if (result) return SaveOutcome::Saved;
+            if (!AskAfterFailedSave(result, path)) return SaveOutcome::Back;
+        }
+    }
 }
 
 }  // namespace qv

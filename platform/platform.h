@@ -248,6 +248,14 @@ bool CloseFile(FileHandle f);
 enum class ReplaceResult { Replaced, Busy, Failed };  // Busy: another program holds the target open
 ReplaceResult ReplaceFileWith(const Text& from, const Text& to);
 bool DeleteFile(const Text& path);
+// Why the last file operation that failed (creating, writing, flushing, closing, replacing) did so.
+enum class FileError { None, Missing, InUse, ReadOnly, NoAccess, DiskFull, Other };
+FileError LastFileError();
+// Whether the file carries the read-only attribute (which, under Wine running as root, stops no write).
+bool IsReadOnlyFile(const Text& path);
+// When `path` is a symbolic link to a file that does not exist, creates that file empty, through the
+// link, so that it can be replaced beside itself and the link stays; returns whether it did.
+bool CreateMissingLinkTarget(const Text& path);
 // The path of the file that `path` names after following every symbolic link; `path` itself when it
 // is no link or cannot be followed.
 Text ResolveFileLinks(const Text& path);

@@ -37,17 +37,18 @@ void ForgetSettingsFileRead() {
     g_read = Remembered{};
 }
 
-bool SettingsFileUnchanged(const Text& path) {
+SettingsFileState CheckSettingsFile(const Text& path) {
     // Without a read at start-up (the panel's logic run on its own) there is nothing to compare.
-    if (!g_read.known) return true;
-    if (Unreadable(g_read.read.status)) return false;
+    if (!g_read.known) return SettingsFileState::Unchanged;
+    if (Unreadable(g_read.read.status)) return SettingsFileState::ReadFailedThen;
     const plat::FileRead now = ReadFileWhenFree(path);
-    if (Unreadable(now.status) || now.status != g_read.read.status) return false;
-    return now.status == plat::ReadStatus::Missing || now.bytes == g_read.read.bytes;
-}
-
-bool SettingsFileReadFailed() {
-    return Unreadable(g_read.read.status);
+    if (now.status == plat::ReadStatus::Busy) return SettingsFileState::InUse;
+    if (now.status == plat::ReadStatus::Failed) return SettingsFileState::Unreadable;
+    if (now.status == plat::ReadStatus::Missing)
+        return g_read.read.status == plat::ReadStatus::Missing ? SettingsFileState::Unchanged
+                                                               : SettingsFileState::Deleted;
+    return g_read.read.status == plat::ReadStatus::Read && now.bytes == g_read.read.bytes ? SettingsFileState::Unchanged
+                                                                                          : SettingsFileState::Changed;
 }
 
 }  // namespace qv

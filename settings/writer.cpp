@@ -3,6 +3,7 @@
 
 #include "base/state.h"
 #include "platform/platform.h"
+#include "settings/profile_form.h"
 #include "settings/settings.h"
 
 namespace qv {
@@ -43,8 +44,8 @@ plat::FileHandle CreateTemporaryBeside(const Text& target, Text& temporary) {
 
 }  // namespace
 
-std::string SettingsFileBytes(const Text& minutesText) {
-    const Text lines[] = {
+std::vector<Text> SettingsFileLines(const Text& minutesText) {
+    return {
         "// ****  Screen Saver TARVOLT.INI file  **** //",
         " ",
         "[** File and Path info **]",
@@ -75,31 +76,59 @@ std::string SettingsFileBytes(const Text& minutesText) {
         "MCP Start PosY = " + WriteNumber(Settings.PanelTop),
         " ",
     };
+}
+
+std::string SettingsFileBytes(const Text& minutesText) {
     std::string out;
-    for (const Text& line : lines) out += line + "\r\n";
+    for (const Text& line : SettingsFileLines(minutesText)) out += line + "\r\n";
     return out;
 }
 
-bool ReplaceFileContent(const Text& path, const std::string& bytes) {
-    // A settings file that is a link stays one: the file it points to is replaced, beside itself.
-    const Text target = plat::ResolveFileLinks(path);
+WriteResult ReplaceFileContent(const Text& path, const std::string& bytes) {
+    // A settings file that is a link stays one: the file it points to is replaced, beside itself. A link
+    // to a file that is not there yet gets that file first.
+    Text target = plat::ResolveFileLinks(path);
+    const bool madeTarget = target == path && !plat::FileExists(path) && plat::CreateMissingLinkTarget(path);
+    if (madeTarget) target = plat::ResolveFileLinks(path);
+    // Under Wine running as root the mark stops no replace: the panel keeps to it itself.
+    if (plat::IsReadOnlyFile(target)) return {WriteFault::ReadOnly, {}};
     Text temporary;
     plat::FileHandle f = CreateTemporaryBeside(target, temporary);
-    if (!f) return false;
-    bool ok = plat::WriteFileBytes(f, bytes);
-    ok = ok && plat::FlushFile(f);
-    ok = plat::CloseFile(f) && ok;
-    if (ok) ok = ReplaceWhenFree(temporary, target);
-    if (!ok) plat::DeleteFile(temporary);
-    return ok;
+    bool ok = static_cast<bool>(f);
+    if (ok) {
+        ok = plat::WriteFileBytes(f, bytes);
+        ok = ok && plat::FlushFile(f);
+        ok = plat::CloseFile(f) && ok;
+        if (ok) ok = ReplaceWhenFree(temporary, target);
+    }
+    if (ok) return {};
+    const plat::FileError error = plat::LastFileError();
+    if (f) plat::DeleteFile(temporary);
+    if (madeTarget) plat::DeleteFile(target);  // the link is left leading nowhere, as it was
+    switch (error) {
+        case plat::FileError::Missing: return {WriteFault::Missing, {}};
+        case plat::FileError::InUse: return {WriteFault::InUse, {}};
+        case plat::FileError::ReadOnly: return {WriteFault::ReadOnly, {}};
+        case plat::FileError::NoAccess: return {WriteFault::NoAccess, {}};
+        case plat::FileError::DiskFull: return {WriteFault::DiskFull, {}};
+        default: return {WriteFault::Other, {}};
+    }
 }
 
-bool WriteSettingsFile(int target, const Text& minutesText) {
+WriteResult WriteSettingsFile(int target, const Text& minutesText) {
     const Text& path =
         target == WriteTarget::TestSettingsFile ? Settings.TestSettingsFilePath : Settings.SettingsFilePath;
-    if (!ReplaceFileContent(path, SettingsFileBytes(minutesText))) return false;
+    // A line break inside a value (a password set by another program, say) would end its line early and
+    // make what follows a line of its own: such a file is never written.
+    for (const Text& line : SettingsFileLines(minutesText))
+        if (HoldsLineBreak(line)) {
+            Text key = line.substr(0, line.find('='));
+            while (!key.empty() && key.back() == ' ') key.pop_back();
+            return {WriteFault::LineBreak, key};
+        }
+    if (WriteResult r = ReplaceFileContent(path, SettingsFileBytes(minutesText)); !r) return r;
     if (target != WriteTarget::TestSettingsFile) Program.SettingsChanged = false;
-    return true;
+    return {};
 }
 
 }  // namespace qv

@@ -109,9 +109,22 @@ bool Locked(const Text& path) {
     return HeldOpen(path) || g_state.readElsewhere.count(Upper(path)) != 0;
 }
 
+// The system's reason for each fault: a create refused, a write or flush on a full disk, a replace
+// onto a target held open.
+plat::FileError FaultError(FileFault f) {
+    switch (f) {
+        case FileFault::Create: return plat::FileError::NoAccess;
+        case FileFault::Write:
+        case FileFault::Flush: return plat::FileError::DiskFull;
+        case FileFault::Busy: return plat::FileError::InUse;
+        default: return plat::FileError::Other;
+    }
+}
+
 bool Strikes(FileFault f) {
     if (g_state.fault != f || g_state.faultCount == 0) return false;
     if (g_state.faultCount > 0) --g_state.faultCount;
+    g_state.lastFileError = FaultError(f);
     return true;
 }
 
@@ -665,7 +678,11 @@ FileRead ReadFileChecked(const Text& path) {
 
 FileHandle CreateFileForWriting(const Text& path) {
     memplat::Log("CreateFile " + path);
-    if (memplat::Strikes(memplat::FileFault::Create) || memplat::Locked(path)) return {};
+    if (memplat::Strikes(memplat::FileFault::Create)) return {};
+    if (memplat::Locked(path)) {
+        S().lastFileError = FileError::InUse;
+        return {};
+    }
     // As on the real system, an existing link is followed: the file it points to is emptied.
     const Text upper = memplat::Upper(ResolveFileLinks(path));
     FileHandle f{S().nextFile++};
@@ -720,12 +737,18 @@ ReplaceResult ReplaceFileWith(const Text& from, const Text& to) {
         return ReplaceResult::Replaced;
     }
     auto it = S().files.find(memplat::Upper(from));
-    if (it == S().files.end() || memplat::Strikes(memplat::FileFault::Replace)) return ReplaceResult::Failed;
-    if (memplat::Strikes(memplat::FileFault::Busy) || memplat::Locked(from) || memplat::Locked(to))
+    if (it == S().files.end() || memplat::Strikes(memplat::FileFault::Replace)) {
+        S().lastFileError = FileError::Other;
+        return ReplaceResult::Failed;
+    }
+    if (memplat::Strikes(memplat::FileFault::Busy) || memplat::Locked(from) || memplat::Locked(to)) {
+        S().lastFileError = FileError::InUse;
         return ReplaceResult::Busy;
+    }
     std::string bytes = it->second;
     S().files.erase(it);
-    S().links.erase(memplat::Upper(to));  // a link in the target's place is replaced, not followed
+    S().links.erase(memplat::Upper(to));     // a link in the target's place is replaced, not followed
+    S().readOnly.erase(memplat::Upper(to));  // as under Wine running as root: the new file has no mark
     S().files[memplat::Upper(to)] = bytes;
     return ReplaceResult::Replaced;
 }
@@ -740,6 +763,23 @@ bool DeleteFile(const Text& path) {
     if (memplat::Locked(path)) return false;
     if (S().links.erase(memplat::Upper(path)) != 0) return true;  // the link goes, not what it points to
     return S().files.erase(memplat::Upper(path)) != 0;
+}
+
+FileError LastFileError() {
+    return S().lastFileError;
+}
+
+bool IsReadOnlyFile(const Text& path) {
+    return S().readOnly.count(memplat::Upper(path)) != 0 && FileExists(path);
+}
+
+bool CreateMissingLinkTarget(const Text& path) {
+    if (!S().links.count(memplat::Upper(path))) return false;
+    const Text target = memplat::Upper(ResolveFileLinks(path));
+    if (S().files.count(target)) return false;
+    memplat::Log("CreateFile " + path);
+    S().files[target] = "";
+    return true;
 }
 
 Text ResolveFileLinks(const Text& path) {

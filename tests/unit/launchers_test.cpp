@@ -160,20 +160,48 @@ TEST_F(Launchers, TestSaverWritesTheTestFileFirstAndLeavesTheSettingsFileAndChan
     }
 }
 
+// A test file that cannot be written, or that is marked read-only, is told and left as it was, mark
+// and all, and no saver starts with the old settings.
 TEST_F(Launchers, TestSaverThatCannotSaveTheTestFileSaysSoAndStartsNothing) {
-    memplat::S().fault = memplat::FileFault::Replace;
-    memplat::S().faultCount = 1;
-    Lines lines, buttons;
-    memplat::Script({[&] {
-        lines = BoxLines();
-        buttons = BoxButtons();
-        AnswerChoice(1)();
-    }});
-    qv::TestSaver();
-    EXPECT_EQ(lines, (Lines{"The settings could not be saved.", "C:\\WINDOWS\\QV_TEST.INI"}));
-    EXPECT_EQ(buttons, (Lines{"&OK"}));
-    EXPECT_TRUE(memplat::LogLines({"Start"}).empty());
-    EXPECT_FALSE(memplat::File("C:\\WINDOWS\\QV_TEST.INI").has_value());
+    const char* const kTest = "C:\\WINDOWS\\QV_TEST.INI";
+    struct Case {
+        const char* name;
+        bool readOnly;
+        Lines lines, buttons;
+    };
+    const Case cases[] = {
+        {"the replace fails",
+         false,
+         {"The settings could not be saved.", kTest, "Your changes are still in the panel."},
+         {"&Try again", "&Back to the panel"}},
+        {"marked read-only",
+         true,
+         {"The settings file is marked read-only and was not saved.", kTest, "Your changes are still in the panel."},
+         {"&Back to the panel"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.readOnly) {
+            memplat::PutFile(kTest, "old test");
+            memplat::S().readOnly.insert(memplat::Upper(kTest));
+        } else {
+            memplat::S().fault = memplat::FileFault::Replace;
+            memplat::S().faultCount = 1;
+        }
+        Lines lines, buttons;
+        memplat::Script({[&] {
+            lines = BoxLines();
+            buttons = BoxButtons();
+            AnswerChoice(static_cast<int>(buttons.size()))();  // "Back to the panel"
+        }});
+        qv::TestSaver();
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(buttons, c.buttons);
+        EXPECT_TRUE(memplat::LogLines({"Start"}).empty());
+        EXPECT_EQ(memplat::File(kTest), c.readOnly ? std::optional<std::string>("old test") : std::nullopt);
+        EXPECT_EQ(plat::IsReadOnlyFile(kTest), c.readOnly);
+    }
 }
 
 TEST_F(Launchers, PlayMediaFileWaitsUntilThePlayerIsReadyAndKeepsTheUsersCommands) {
