@@ -12,7 +12,9 @@
 #include "panel/modes.h"
 #include "platform/platform.h"
 #include "settings/encoding.h"
+#include "settings/file_form.h"
 #include "settings/file_guard.h"
+#include "settings/profile_form.h"
 #include "settings/reader.h"
 #include "settings/settings.h"
 #include "settings/writer.h"
@@ -23,6 +25,9 @@ namespace {
 
 // The panel is laid out for the command line once; later lines that show the panel leave that layout.
 bool g_layoutApplied = false;
+
+// The minutes text that the last read set, for the file's form.
+std::optional<Text> g_minutesRead;
 
 // What lines read before the panel was built set on its controls, for the panel once it stands.
 struct ReadBeforePanel {
@@ -50,6 +55,7 @@ void ApplyReaderEffect(const ReaderEffect& effect) {
         case ReaderEffect::Kind::ShowPanel: ShowPanelForReader(); break;
         case ReaderEffect::Kind::MediaFile: SetControlText(ID_MEDIA_FILE, MediaFileLabel(effect.text)); break;
         case ReaderEffect::Kind::Minutes:
+            g_minutesRead = effect.text;
             if (!Panel.panel) g_beforePanel.minutesText = effect.text;
             SetControlText(ID_MINUTES_BOX, effect.text);
             break;
@@ -74,13 +80,61 @@ void ShowSettingsReadBeforePanel() {
 void ReadSettingsBytes(const std::string& bytes) {
     g_layoutApplied = false;
     g_beforePanel = ReadBeforePanel{};
+    g_minutesRead.reset();
     ReadSettingLines(bytes, ApplyReaderEffect);
 }
+
+namespace {
+
+// The VERSION line's value as the profile functions read it (start-up reads the version so).
+Text VersionIn(const std::string& text) {
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t lf = text.find('\n', start);
+        const Text line = text.substr(start, lf == std::string::npos ? Text::npos : lf - start);
+        start = lf == std::string::npos ? text.size() : lf + 1;
+        const size_t eq = line.find('=');
+        if (eq != Text::npos && UpperCase(ProfileReadForm(line.substr(0, eq))) == "VERSION")
+            return ProfileReadForm(line.substr(eq + 1));
+    }
+    return {};
+}
+
+std::vector<Text> LayoutValues(const SettingsRecord& s, const Text& minutes, const Text& version) {
+    std::vector<Text> values;
+    for (const LayoutLine& line : SettingsFileLayout(s, minutes, version)) values.push_back(line.value);
+    return values;
+}
+
+// Reads a Unicode file: its settings in ANSI onto the panel, and, kept aside, the same settings in the
+// file's own characters, so that a save can give back what the panel did not change.
+void ReadUnicodeSettings(const DecodedFile& file) {
+    const SettingsRecord before = Settings;
+    std::optional<Text> ownMinutes;
+    ReadSettingLines(file.utf8, [&ownMinutes](const ReaderEffect& effect) {
+        if (effect.kind == ReaderEffect::Kind::Minutes) ownMinutes = effect.text;
+    });
+    const SettingsRecord own = Settings;
+    Settings = before;
+    ReadSettingsBytes(file.ansi);
+    RememberSettingsFileForm({file.encoding,
+                              LayoutValues(Settings, g_minutesRead.value_or(Text{}), VersionIn(file.ansi)),
+                              LayoutValues(own, ownMinutes.value_or(Text{}), VersionIn(file.utf8))});
+}
+
+}  // namespace
 
 void ReadSettingsFile(const Text& path) {
     const plat::FileRead read = ReadFileWhenFree(path);
     RememberSettingsFileRead(read);
-    if (read.status == plat::ReadStatus::Read) ReadSettingsBytes(AnsiFromMarkedUnicode(read.bytes));
+    ForgetSettingsFileForm();
+    if (read.status == plat::ReadStatus::Read) {
+        const DecodedFile file = DecodeSettingsFile(read.bytes);
+        if (file.encoding == FileEncoding::Ansi)
+            ReadSettingsBytes(file.ansi);
+        else
+            ReadUnicodeSettings(file);
+    }
     if (read.status != plat::ReadStatus::Busy && read.status != plat::ReadStatus::Failed) return;
     // The file is there but another program keeps it: the panel shows the defaults, and the save
     // will ask before it replaces the file.

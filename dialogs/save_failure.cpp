@@ -34,10 +34,13 @@ FaultMessage MessageFor(WriteFault fault) {
 }  // namespace
 
 bool AskAfterFailedSave(const WriteResult& result, const Text& path) {
-    if (result.fault == WriteFault::LineBreak) {
+    if (result.fault == WriteFault::LineBreak || result.fault == WriteFault::Unrepresentable) {
+        const char* why = result.fault == WriteFault::LineBreak
+                              ? " holds a line break and cannot be saved.|"
+                              : " holds a character that the settings file's encoding cannot hold.|";
         AskChoice(ChoiceIcon::Stop,
-                  "The setting " + LiteralChoiceText(result.key) + " holds a line break and cannot be saved.|" +
-                      LiteralChoiceText(path) + "|Nothing was written. Your changes are still in the panel.",
+                  "The setting " + LiteralChoiceText(result.key) + why + LiteralChoiceText(path) +
+                      "|Nothing was written. Your changes are still in the panel.",
                   1, "_Back to the panel");
         return false;
     }

@@ -262,8 +262,11 @@ Text ResolveFileLinks(const Text& path);
 // The short (8.3) form of an existing file's path (GetShortPathName); nothing when there is none.
 std::optional<Text> GetShortPathName(const Text& path);
 
-// UTF-16 text in the ANSI code page (WideCharToMultiByte); what it cannot hold becomes "?".
+// UTF-16 text in the ANSI code page (WideCharToMultiByte); what it cannot hold becomes "?", never a
+// look-alike (Ł would become L, and a path would name another file).
 Text WideToAnsi(const std::u16string& wide);
+// ANSI text in UTF-16 (MultiByteToWideChar); nothing when a byte is no character of the code page.
+std::optional<std::u16string> AnsiToWide(const Text& ansi);
 
 Text GetWindowsDirectory();
 bool SetCurrentDrive(char letter);

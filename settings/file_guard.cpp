@@ -1,6 +1,8 @@
 // Guarding the settings file against a save over another program's changes.
 #include "settings/file_guard.h"
 
+#include "settings/file_form.h"
+
 namespace qv {
 
 namespace {
@@ -35,6 +37,7 @@ void RememberSettingsFileRead(const plat::FileRead& read) {
 
 void ForgetSettingsFileRead() {
     g_read = Remembered{};
+    ForgetSettingsFileForm();
 }
 
 SettingsFileState CheckSettingsFile(const Text& path) {

@@ -3,6 +3,8 @@
 
 #include "base/state.h"
 #include "platform/platform.h"
+#include "settings/encoding.h"
+#include "settings/file_form.h"
 #include "settings/profile_form.h"
 #include "settings/settings.h"
 
@@ -42,40 +44,54 @@ plat::FileHandle CreateTemporaryBeside(const Text& target, Text& temporary) {
     return {};
 }
 
+// The key of a layout line, for the user: its text before the "=".
+Text KeyOf(const Text& prefix) {
+    Text key = prefix.substr(0, prefix.find('='));
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    return key;
+}
+
 }  // namespace
 
-std::vector<Text> SettingsFileLines(const Text& minutesText) {
+std::vector<LayoutLine> SettingsFileLayout(const SettingsRecord& s, const Text& minutesText, const Text& version) {
     return {
-        "// ****  Screen Saver TARVOLT.INI file  **** //",
-        " ",
-        "[** File and Path info **]",
-        "SAVER PATH = " + Settings.SaverPath,
-        "ANIMATION FILE = " + Settings.AnimationFile,
-        "PLAY STARTING VIDEO = ",
-        "AUDIO FILENAME = " + Settings.AudioFile,
-        "PLAY STARTING WARNING SOUND = " + Settings.StartWarningSound,
-        "PLAY ENDING WARNING SOUND = " + Settings.EndWarningSound,
-        "",
-        "[** System Info **]",
-        "VERSION=" + Program.VersionText,
-        "MINUTES TO WAIT = " + minutesText,
-        "BLACK OUT SCREEN BEFORE PLAY = Yes",
-        "USE PASSWORD = " + Settings.UsePassword,
-        "PASSWORD = " + Settings.Password,
-        "CHECK I/O PORTS = " + Settings.CheckIoPorts,
-        "LOOPING = " + Settings.Looping,
-        " ",
-        "[** Video Info **]",
-        "VIDEO WINDOW SIZE = " + Settings.VideoWindowSize,
-        "MOVE VIDEO WINDOW DURRING PLAY = " + Settings.MoveVideoWindow,
-        "VIDEO WINDOW MOVE RATE = " + Settings.VideoMoveRate,
-        "VIDEO PLAY MODE = " + Settings.VideoPlayMode,
-        "PLAY SOUNDTRACK = " + SoundYesNo(),
-        "GOVERNOR = " + Settings.Governor,
-        "MCP Start PosX = " + WriteNumber(Settings.PanelLeft),
-        "MCP Start PosY = " + WriteNumber(Settings.PanelTop),
-        " ",
+        {"// ****  Screen Saver TARVOLT.INI file  **** //", {}},
+        {" ", {}},
+        {"[** File and Path info **]", {}},
+        {"SAVER PATH = ", s.SaverPath},
+        {"ANIMATION FILE = ", s.AnimationFile},
+        {"PLAY STARTING VIDEO = ", {}},
+        {"AUDIO FILENAME = ", s.AudioFile},
+        {"PLAY STARTING WARNING SOUND = ", s.StartWarningSound},
+        {"PLAY ENDING WARNING SOUND = ", s.EndWarningSound},
+        {"", {}},
+        {"[** System Info **]", {}},
+        {"VERSION=", version},
+        {"MINUTES TO WAIT = ", minutesText},
+        {"BLACK OUT SCREEN BEFORE PLAY = Yes", {}},
+        {"USE PASSWORD = ", s.UsePassword},
+        {"PASSWORD = ", s.Password},
+        {"CHECK I/O PORTS = ", s.CheckIoPorts},
+        {"LOOPING = ", s.Looping},
+        {" ", {}},
+        {"[** Video Info **]", {}},
+        {"VIDEO WINDOW SIZE = ", s.VideoWindowSize},
+        {"MOVE VIDEO WINDOW DURRING PLAY = ", s.MoveVideoWindow},
+        {"VIDEO WINDOW MOVE RATE = ", s.VideoMoveRate},
+        {"VIDEO PLAY MODE = ", s.VideoPlayMode},
+        {"PLAY SOUNDTRACK = ", s.soundRockerState == RockerState::On ? "YES" : "NO"},
+        {"GOVERNOR = ", s.Governor},
+        {"MCP Start PosX = ", WriteNumber(s.PanelLeft)},
+        {"MCP Start PosY = ", WriteNumber(s.PanelTop)},
+        {" ", {}},
     };
+}
+
+std::vector<Text> SettingsFileLines(const Text& minutesText) {
+    std::vector<Text> lines;
+    for (const LayoutLine& line : SettingsFileLayout(Settings, minutesText, Program.VersionText))
+        lines.push_back(line.prefix + line.value);
+    return lines;
 }
 
 std::string SettingsFileBytes(const Text& minutesText) {
@@ -115,18 +131,40 @@ WriteResult ReplaceFileContent(const Text& path, const std::string& bytes) {
     }
 }
 
+WriteResult BytesInTheFilesEncoding(const Text& minutesText, std::string& bytes) {
+    const SettingsFileForm& form = SettingsFileFormRead();
+    if (form.encoding == FileEncoding::Ansi) {
+        bytes = SettingsFileBytes(minutesText);
+        return {};
+    }
+    // A value the panel did not change goes back in the file's own characters; a changed one, which the
+    // panel holds in ANSI, is turned into them, and none is written when one cannot be.
+    const std::vector<LayoutLine> layout = SettingsFileLayout(Settings, minutesText, Program.VersionText);
+    std::string utf8;
+    for (size_t i = 0; i < layout.size(); ++i) {
+        const LayoutLine& line = layout[i];
+        std::optional<std::string> value;
+        if (i < form.ansiValues.size() && i < form.ownValues.size() && line.value == form.ansiValues[i])
+            value = form.ownValues[i];
+        else
+            value = Utf8FromAnsi(line.value);
+        if (!value) return {WriteFault::Unrepresentable, KeyOf(line.prefix)};
+        utf8 += line.prefix + *value + "\r\n";
+    }
+    bytes = EncodeUtf8As(form.encoding, utf8);
+    return {};
+}
+
 WriteResult WriteSettingsFile(int target, const Text& minutesText) {
     const Text& path =
         target == WriteTarget::TestSettingsFile ? Settings.TestSettingsFilePath : Settings.SettingsFilePath;
     // A line break inside a value (a password set by another program, say) would end its line early and
     // make what follows a line of its own: such a file is never written.
-    for (const Text& line : SettingsFileLines(minutesText))
-        if (HoldsLineBreak(line)) {
-            Text key = line.substr(0, line.find('='));
-            while (!key.empty() && key.back() == ' ') key.pop_back();
-            return {WriteFault::LineBreak, key};
-        }
-    if (WriteResult r = ReplaceFileContent(path, SettingsFileBytes(minutesText)); !r) return r;
+    for (const LayoutLine& line : SettingsFileLayout(Settings, minutesText, Program.VersionText))
+        if (HoldsLineBreak(line.value)) return {WriteFault::LineBreak, KeyOf(line.prefix)};
+    std::string bytes;
+    if (WriteResult r = BytesInTheFilesEncoding(minutesText, bytes); !r) return r;
+    if (WriteResult r = ReplaceFileContent(path, bytes); !r) return r;
     if (target != WriteTarget::TestSettingsFile) Program.SettingsChanged = false;
     return {};
 }

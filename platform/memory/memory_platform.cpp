@@ -799,10 +799,25 @@ std::optional<Text> GetShortPathName(const Text& path) {
     return it->second;
 }
 
-// The fake's ANSI code page is Latin-1.
+// The fake's ANSI code page is Latin-1 without the C1 controls (0x80 to 0x9F), which stand for no
+// character, as some bytes of the real code pages do.
+static bool IsFakeAnsiCharacter(unsigned c) {
+    return c < 0x80 || (c >= 0xA0 && c < 0x100);
+}
+
 Text WideToAnsi(const std::u16string& wide) {
     Text out;
-    for (char16_t c : wide) out += c < 0x100 ? static_cast<char>(c) : '?';
+    for (char16_t c : wide) out += IsFakeAnsiCharacter(c) ? static_cast<char>(c) : '?';
+    return out;
+}
+
+std::optional<std::u16string> AnsiToWide(const Text& ansi) {
+    std::u16string out;
+    for (char c : ansi) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (!IsFakeAnsiCharacter(byte)) return std::nullopt;
+        out += static_cast<char16_t>(byte);
+    }
     return out;
 }
 

@@ -236,10 +236,20 @@ Text WideToAnsi(const std::u16string& wide) {
     if (wide.empty()) return {};
     const auto* units = reinterpret_cast<const wchar_t*>(wide.data());
     const int length = static_cast<int>(wide.size());
-    const int n = WideCharToMultiByte(CP_ACP, 0, units, length, nullptr, 0, nullptr, nullptr);
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, units, length, nullptr, 0, nullptr, nullptr);
     if (n <= 0) return {};
     Text out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, units, length, out.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, units, length, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::optional<std::u16string> AnsiToWide(const Text& ansi) {
+    if (ansi.empty()) return std::u16string{};
+    const int length = static_cast<int>(ansi.size());
+    const int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi.data(), length, nullptr, 0);
+    if (n <= 0) return std::nullopt;
+    std::u16string out(static_cast<size_t>(n), u'\0');
+    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi.data(), length, reinterpret_cast<wchar_t*>(out.data()), n);
     return out;
 }
 

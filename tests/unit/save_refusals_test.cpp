@@ -1,6 +1,6 @@
-// Saves that are refused before anything is written: a value holding a line break, whatever set it,
-// and a settings file marked read-only. The user is told why, the file and its mark stay as they were,
-// and the panel stays open with its changes.
+// Saves that are refused before anything is written: a value holding a line break, whatever set it, a
+// changed value that the file's encoding cannot hold, and a settings file marked read-only. The user is told why, the
+// file and its mark stay as they were, and the panel stays open with its changes.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -46,6 +46,11 @@ TEST_F(SaveRefusals, ALineBreakInAValueOrAReadOnlyFileIsToldAndNothingIsWritten)
          false,
          [] { plat::SetWindowText(qv::Panel.minutesBox, "5\r\nPASSWORD = X"); },
          {"The setting MINUTES TO WAIT holds a line break and cannot be saved.", kIni, kept}},
+        {"a new video with a byte that is no character, for a Unicode file",
+         "\xEF\xBB\xBF" + MinimalSettingsFile(),
+         false,
+         [] { qv::Settings.AnimationFile = "C:\\\x85.AVI"; },
+         {"The setting ANIMATION FILE holds a character that the settings file's encoding cannot hold.", kIni, kept}},
         {"a settings file marked read-only",
          MinimalSettingsFile(),
          true,
