@@ -1,7 +1,7 @@
 // The save of the settings files under Wine, where running as root lets any write through: a file
 // marked read-only is never replaced, a file another program holds open is said to be in use (not
 // changed) with "Try again" and a way back, and a settings file that is a link to a file not there yet
-// gets that file written and stays a link.
+// gets that file written and stays a link; a Unicode file keeps every character.
 #include <string>
 #include <vector>
 
@@ -155,6 +155,43 @@ TEST_F(SettingsFileSave, ALinkToAMissingFileGetsThatFileWrittenAndStaysALink) {
     EXPECT_TRUE(WaitUntil([&] { return !ReadWholeFile(path); }));
     RemoveFile(real);
     RemoveDirectoryA(directory.c_str());
+}
+
+// A Unicode file whose video path the ANSI code page cannot hold: the panel shows "?" for what it
+// lacks (never a look-alike: Ł is no L), and a save that only flipped Sound gives back every character.
+TEST_F(SettingsFileSave, AUnicodeFileLosesNoCharacter) {
+    const std::string path = WindowsFile("TARVOLT.INI");
+    const std::wstring video = L"C:\\\u0412\u0438\u0434\u0435\u043E\\\u65E5\u672C\u8A9E \u0141\u00D3D\u0179.mpg";
+    // The standard file with `soundtrack`, the video path put in, as UTF-16 text.
+    auto text = [&](const char* soundtrack) {
+        const std::string ascii = CrLfLines(SettingsFileLines({.animationFile = "@", .soundtrack = soundtrack}));
+        std::wstring wide(ascii.begin(), ascii.end());
+        return wide.replace(wide.find(L'@'), 1, video);
+    };
+    auto utf16 = [](const std::wstring& t) {
+        return "\xFF\xFE" + std::string(reinterpret_cast<const char*>(t.data()), t.size() * sizeof(wchar_t));
+    };
+    auto utf8 = [](const std::wstring& t) {
+        const int n =
+            WideCharToMultiByte(CP_UTF8, 0, t.data(), static_cast<int>(t.size()), nullptr, 0, nullptr, nullptr);
+        std::string out(static_cast<size_t>(n), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, t.data(), static_cast<int>(t.size()), out.data(), n, nullptr, nullptr);
+        return "\xEF\xBB\xBF" + out;
+    };
+    for (bool sixteen : {true, false}) {
+        SCOPED_TRACE(sixteen ? "UTF-16" : "UTF-8");
+        auto bytes = [&](const char* soundtrack) { return sixteen ? utf16(text(soundtrack)) : utf8(text(soundtrack)); };
+        ASSERT_TRUE(WriteWholeFile(path, bytes("YES")));
+        HWND panel = StartOnSettings();
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(ControlText(panel, qv::ID_MEDIA_FILE),
+                  "Media File is ??? ?\xF3"
+                  "d?.mpg");
+        ChangeCloseAndSave(panel);
+        ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs)) << "the panel still runs";
+        EXPECT_EQ(ReadWholeFile(path), bytes("NO"));
+        EndStartedProcesses();
+    }
 }
 
 }  // namespace
