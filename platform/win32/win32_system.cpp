@@ -162,7 +162,7 @@ ReplaceResult ReplaceFileWith(const Text& from, const Text& to) {
                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     const DWORD probeError = probe == INVALID_HANDLE_VALUE ? GetLastError() : 0;
     if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
-    if (probeError == ERROR_ACCESS_DENIED) return ReplaceResult::Failed;
+    if (probeError != ERROR_SHARING_VIOLATION && probeError != ERROR_LOCK_VIOLATION) return ReplaceResult::Failed;
     g_fileError = FileError::InUse;
     return ReplaceResult::Busy;
 }
