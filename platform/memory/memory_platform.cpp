@@ -50,10 +50,12 @@ Text ProfilePath(const Text& file) {
     return g_state.windowsDirectory + "\\" + file;
 }
 
+// The profile functions drop blanks, tabs, VT, FF, CR and 0x1A around keys and values (measured under Wine).
 Text Trim(const Text& s) {
-    size_t b = s.find_first_not_of(" \t");
+    constexpr const char* kDropped = " \t\v\f\r\x1A";
+    size_t b = s.find_first_not_of(kDropped);
     if (b == Text::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r");
+    size_t e = s.find_last_not_of(kDropped);
     return s.substr(b, e - b + 1);
 }
 
