@@ -117,9 +117,14 @@ void ReadUnicodeSettings(const DecodedFile& file) {
     const SettingsRecord own = Settings;
     Settings = before;
     ReadSettingsBytes(file.ansi);
-    RememberSettingsFileForm({file.encoding,
-                              LayoutValues(Settings, g_minutesRead.value_or(Text{}), VersionIn(file.ansi)),
-                              LayoutValues(own, ownMinutes.value_or(Text{}), VersionIn(file.utf8))});
+    SettingsFileForm form{file.encoding, LayoutValues(Settings, g_minutesRead.value_or(Text{}), VersionIn(file.ansi)),
+                          LayoutValues(own, ownMinutes.value_or(Text{}), VersionIn(file.utf8))};
+    // The reader's rule for short lines counts bytes, which differ between the two texts: a value that
+    // came out otherwise in the file's own characters is kept as the panel has it.
+    for (size_t i = 0; i < form.ownValues.size() && i < form.ansiValues.size(); ++i)
+        if (AnsiFromUtf8(form.ownValues[i]) != form.ansiValues[i])
+            form.ownValues[i] = Utf8FromAnsi(form.ansiValues[i]).value_or(form.ansiValues[i]);
+    RememberSettingsFileForm(form);
 }
 
 }  // namespace

@@ -108,6 +108,10 @@ std::string AnsiFromMarkedUnicode(const std::string& bytes) {
     return DecodeSettingsFile(bytes).ansi;
 }
 
+std::string AnsiFromUtf8(const std::string& utf8) {
+    return plat::WideToAnsi(FromUtf8(utf8, 0));
+}
+
 std::optional<std::string> Utf8FromAnsi(const Text& ansi) {
     const std::optional<std::u16string> wide = plat::AnsiToWide(ansi);
     if (!wide) return std::nullopt;

@@ -24,6 +24,8 @@ DecodedFile DecodeSettingsFile(const std::string& bytes);
 // bytes as they are.
 std::string AnsiFromMarkedUnicode(const std::string& bytes);
 
+// UTF-8 text in the ANSI code page, as a Unicode file's text is read for the panel.
+std::string AnsiFromUtf8(const std::string& utf8);
 // ANSI text in UTF-8; nothing when a byte is no character of the code page.
 std::optional<std::string> Utf8FromAnsi(const Text& ansi);
 // UTF-8 text as the bytes of a file in `encoding` (a Unicode one), its byte-order mark first.
