@@ -124,6 +124,22 @@ TEST_F(SettingsFileSave, AFileHeldOpenAtTheSaveIsInUseAndSavedOnTryAgain) {
     EXPECT_EQ(ReadWholeFile(path), CrLfLines(SettingsFileLines({.soundtrack = "NO"})));
 }
 
+// Changed by another program while the panel is open: Esc at the question goes back to the panel with
+// its changes and writes nothing; the other program's version stays.
+TEST_F(SettingsFileSave, EscAtTheQuestionAboutAChangedFileGoesBackToThePanel) {
+    const std::string path = WindowsFile("TARVOLT.INI");
+    const std::string changed = CrLfLines(SettingsFileLines({.password = "CHANGED"}));
+    ASSERT_TRUE(WriteWholeFile(path, CrLfLines(SettingsFileLines())));
+    HWND panel = StartOnSettings();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(WriteWholeFile(path, changed));
+    ChangeCloseAndSave(panel);
+    EXPECT_EQ(LeaveWithEscape(), (Lines{"Another program has changed the settings file.", path,
+                                        "Overwrite it with the panel's settings?"}));
+    CloseDiscarding(panel);
+    EXPECT_EQ(ReadWholeFile(path), changed);
+}
+
 // A settings file that is a link to a file that does not exist yet: the save writes that file, and
 // the settings file is still the link.
 TEST_F(SettingsFileSave, ALinkToAMissingFileGetsThatFileWrittenAndStaysALink) {
