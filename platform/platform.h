@@ -253,6 +253,11 @@ enum class FileError { None, Missing, InUse, ReadOnly, NoAccess, DiskFull, Other
 FileError LastFileError();
 // Whether the file carries the read-only attribute (which, under Wine running as root, stops no write).
 bool IsReadOnlyFile(const Text& path);
+// Gives the whole file `from` the name `to` as well (a hard link) in one step, when nothing has that
+// name: a new file appears whole. Taken: something has the name (a link to a file that is not there
+// among them); Failed: the system cannot here.
+enum class NameResult { Given, Taken, Failed };
+NameResult GiveFileNewName(const Text& from, const Text& to);
 // When `path` is a symbolic link to a file that does not exist, creates that file empty, through the
 // link, so that it can be replaced beside itself and the link stays; returns whether it did.
 bool CreateMissingLinkTarget(const Text& path);

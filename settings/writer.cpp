@@ -100,27 +100,23 @@ std::string SettingsFileBytes(const Text& minutesText) {
     return out;
 }
 
-WriteResult ReplaceFileContent(const Text& path, const std::string& bytes) {
-    // A settings file that is a link stays one: the file it points to is replaced, beside itself. A link
-    // to a file that is not there yet gets that file first.
-    Text target = plat::ResolveFileLinks(path);
-    const bool madeTarget = target == path && !plat::FileExists(path) && plat::CreateMissingLinkTarget(path);
-    if (madeTarget) target = plat::ResolveFileLinks(path);
-    // Under Wine running as root the mark stops no replace: the panel keeps to it itself.
-    if (plat::IsReadOnlyFile(target)) return {WriteFault::ReadOnly, {}};
-    Text temporary;
+namespace {
+
+// Writes the bytes to a new temporary file beside `target`, flushed and closed; on failure none is left.
+bool WriteTemporaryBeside(const Text& target, const std::string& bytes, Text& temporary) {
     plat::FileHandle f = CreateTemporaryBeside(target, temporary);
-    bool ok = static_cast<bool>(f);
-    if (ok) {
-        ok = plat::WriteFileBytes(f, bytes);
-        ok = ok && plat::FlushFile(f);
-        ok = plat::CloseFile(f) && ok;
-        if (ok) ok = ReplaceWhenFree(temporary, target);
+    if (!f) return false;
+    bool ok = plat::WriteFileBytes(f, bytes);
+    ok = ok && plat::FlushFile(f);
+    ok = plat::CloseFile(f) && ok;
+    if (!ok) {
+        plat::DeleteFile(temporary);
+        temporary.clear();
     }
-    if (ok) return {};
-    const plat::FileError error = plat::LastFileError();
-    if (f) plat::DeleteFile(temporary);
-    if (madeTarget) plat::DeleteFile(target);  // the link is left leading nowhere, as it was
+    return ok;
+}
+
+WriteResult FaultOf(plat::FileError error) {
     switch (error) {
         case plat::FileError::Missing: return {WriteFault::Missing, {}};
         case plat::FileError::InUse: return {WriteFault::InUse, {}};
@@ -129,6 +125,43 @@ WriteResult ReplaceFileContent(const Text& path, const std::string& bytes) {
         case plat::FileError::DiskFull: return {WriteFault::DiskFull, {}};
         default: return {WriteFault::Other, {}};
     }
+}
+
+}  // namespace
+
+WriteResult ReplaceFileContent(const Text& path, const std::string& bytes) {
+    // A settings file that is a link stays one: the file it points to is replaced, beside itself.
+    Text target = plat::ResolveFileLinks(path);
+    // Under Wine running as root the mark stops no replace: the panel keeps to it itself.
+    if (plat::IsReadOnlyFile(target)) return {WriteFault::ReadOnly, {}};
+    Text temporary;
+    if (!WriteTemporaryBeside(target, bytes, temporary)) return FaultOf(plat::LastFileError());
+    bool madeTarget = false;
+    if (target == path && !plat::FileExists(path)) {
+        // No file has the name: the new one gets it whole, in one step. When something has it all the
+        // same, it is a link to a file that is not there yet: that file is made through the link and
+        // then replaced, beside itself, so that the link stays.
+        const plat::NameResult named = plat::GiveFileNewName(temporary, path);
+        if (named == plat::NameResult::Given) {
+            plat::DeleteFile(temporary);
+            return {};
+        }
+        if (named == plat::NameResult::Taken && plat::CreateMissingLinkTarget(path)) {
+            madeTarget = true;
+            plat::DeleteFile(temporary);
+            target = plat::ResolveFileLinks(path);
+            if (!WriteTemporaryBeside(target, bytes, temporary)) {
+                const plat::FileError error = plat::LastFileError();
+                plat::DeleteFile(target);  // the link is left leading nowhere, as it was
+                return FaultOf(error);
+            }
+        }
+    }
+    if (ReplaceWhenFree(temporary, target)) return {};
+    const plat::FileError error = plat::LastFileError();
+    plat::DeleteFile(temporary);
+    if (madeTarget) plat::DeleteFile(target);
+    return FaultOf(error);
 }
 
 WriteResult BytesInTheFilesEncoding(const Text& minutesText, std::string& bytes) {

@@ -775,6 +775,19 @@ bool IsReadOnlyFile(const Text& path) {
     return S().readOnly.count(memplat::Upper(path)) != 0 && FileExists(path);
 }
 
+NameResult GiveFileNewName(const Text& from, const Text& to) {
+    memplat::Log("NameFile " + from + " -> " + to);
+    const Text upper = memplat::Upper(to);
+    if (S().files.count(upper) || S().links.count(upper)) return NameResult::Taken;
+    auto it = S().files.find(memplat::Upper(from));
+    if (it == S().files.end()) {
+        S().lastFileError = FileError::Other;
+        return NameResult::Failed;
+    }
+    S().files[upper] = it->second;
+    return NameResult::Given;
+}
+
 bool CreateMissingLinkTarget(const Text& path) {
     if (!S().links.count(memplat::Upper(path))) return false;
     const Text target = memplat::Upper(ResolveFileLinks(path));

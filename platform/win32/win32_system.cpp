@@ -176,6 +176,15 @@ bool IsReadOnlyFile(const Text& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+NameResult GiveFileNewName(const Text& from, const Text& to) {
+    // Measured under Wine: a link to a missing file counts as a taken name here ("already exists").
+    if (CreateHardLinkA(to.c_str(), from.c_str(), nullptr)) return NameResult::Given;
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return NameResult::Taken;
+    g_fileError = FileErrorOf(error);
+    return NameResult::Failed;
+}
+
 bool CreateMissingLinkTarget(const Text& path) {
     // A name that reads as no file but that a new file cannot take is a link to nothing (measured
     // under Wine: "file not found", then "file exists" for CREATE_NEW, which does not follow links).

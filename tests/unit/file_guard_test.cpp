@@ -111,7 +111,8 @@ TEST_F(FileGuard, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo) {
         EXPECT_FALSE(plat::IsWindow(memplat::TopLevel(plat::WindowClass::Dialog))) << "no further box";
         EXPECT_FALSE(qv::Panel.panel) << "the panel closed";
         const bool written = c.answer == 0 || c.answer == kOverwrite;
-        EXPECT_EQ(memplat::LogLines({"ReplaceFile"}).size(), written ? 1u : 0u);
+        // A deleted file's name is given to the new one whole; an existing file is replaced.
+        EXPECT_EQ(memplat::LogLines({"ReplaceFile", "NameFile"}).size(), written ? 1u : 0u);
         if (written)
             EXPECT_TRUE(PanelSaved());
         else

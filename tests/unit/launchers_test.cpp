@@ -149,10 +149,12 @@ TEST_F(Launchers, TestSaverWritesTheTestFileFirstAndLeavesTheSettingsFileAndChan
         memplat::PutFile("C:\\WINDOWS\\TARVOLT.INI", "as it was");
         qv::Program.SettingsChanged = changed;
         qv::TestSaver();
-        EXPECT_SEQUENCE(Lines({"CreateFile", "ReplaceFile", "Start"}),
+        // No test file yet: the written one gets its name whole, in one step.
+        EXPECT_SEQUENCE(Lines({"CreateFile", "ReplaceFile", "NameFile", "Start"}),
                         ({"CreateFile C:\\WINDOWS\\QV_TEST.INI.NEW",
-                          "ReplaceFile C:\\WINDOWS\\QV_TEST.INI.NEW -> C:\\WINDOWS\\QV_TEST.INI",
+                          "NameFile C:\\WINDOWS\\QV_TEST.INI.NEW -> C:\\WINDOWS\\QV_TEST.INI",
                           "Start C:\\NETZEMO\\QVSAVER.EXE TEST"}));
+        EXPECT_FALSE(memplat::File("C:\\WINDOWS\\QV_TEST.INI.NEW")) << "no temporary file is left";
         EXPECT_EQ(memplat::File("C:\\WINDOWS\\TARVOLT.INI"), "as it was");
         EXPECT_NE(memplat::File("C:\\WINDOWS\\QV_TEST.INI").value_or("").find("SAVER PATH = C:\\NETZEMO\\\r\n"),
                   std::string::npos);
@@ -182,8 +184,8 @@ TEST_F(Launchers, TestSaverThatCannotSaveTheTestFileSaysSoAndStartsNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
+        memplat::PutFile(kTest, "old test");
         if (c.readOnly) {
-            memplat::PutFile(kTest, "old test");
             memplat::S().readOnly.insert(memplat::Upper(kTest));
         } else {
             memplat::S().fault = memplat::FileFault::Replace;
@@ -199,7 +201,7 @@ TEST_F(Launchers, TestSaverThatCannotSaveTheTestFileSaysSoAndStartsNothing) {
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(buttons, c.buttons);
         EXPECT_TRUE(memplat::LogLines({"Start"}).empty());
-        EXPECT_EQ(memplat::File(kTest), c.readOnly ? std::optional<std::string>("old test") : std::nullopt);
+        EXPECT_EQ(memplat::File(kTest), "old test");
         EXPECT_EQ(plat::IsReadOnlyFile(kTest), c.readOnly);
     }
 }
