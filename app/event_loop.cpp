@@ -58,11 +58,7 @@ bool ConfirmClose(bool takenOver) {
         AskChoice(ChoiceIcon::Question, "You have made changes.|Do you wish to save them?", kYes, "_Yes|_No|Cancel")) {
         case kYes:
             switch (SaveSettingsAtClose()) {
-                case SaveOutcome::Failed:
-                    AskChoice(ChoiceIcon::Stop,
-                              "The settings could not be saved.|" + LiteralChoiceText(Settings.SettingsFilePath), 1,
-                              "_OK");
-                    return false;
+                case SaveOutcome::Back: return false;  // the user was told; the panel keeps its changes
                 case SaveOutcome::Kept:
                     // The other program's file stays; the panel closes as after "No", all of it.
                     DiscardAndClose();

@@ -15,9 +15,11 @@ void ReadSettingsBytes(const std::string& bytes);
 // Shows on the panel, once it is built, the minutes and the Sound rocker that lines read before it set.
 void ShowSettingsReadBeforePanel();
 
-enum class SaveOutcome { Saved, Kept, Failed };
-// The save at "Yes": when the settings file is not what the panel read, asks first whether to
-// overwrite it or keep the other version (Kept: nothing is written).
+// Kept: the other program's version stays and nothing is written; Back: nothing is written and the
+// panel stays open with its changes.
+enum class SaveOutcome { Saved, Kept, Back };
+// The save at "Yes": when the settings file is not what the panel read, says so and asks first; when
+// the save fails, says why, with "Try again" where the cause may pass and a way back to the panel.
 SaveOutcome SaveSettingsAtClose();
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "pump/message_pump.h"
 #include "resources/resources.h"
+#include "settings/profile_form.h"
 #include "settings/settings.h"
 
 namespace qv {
@@ -54,19 +55,18 @@ const BoxRow kBoxRows[] = {
     {plat::IDCANCEL, WindowClass::Button, "&Cancel", plat::WS_TABSTOP, 210, 200, 100, 40, Placement::Lifted},
 };
 
-// The settings reader drops blanks, tabs and "=" at the start of every value: a password that began
-// with one would not read back as it was accepted, so none is accepted, and the current password is
-// compared without them.
-bool IsValueFill(char c) {
-    return c == ' ' || c == '\t' || c == '=';
-}
-bool BeginsWithValueFill(const Text& password) {
-    return !password.empty() && IsValueFill(password[0]);
-}
-Text WithoutValueFill(const Text& password) {
-    size_t start = 0;
-    while (start < password.size() && IsValueFill(password[start])) ++start;
-    return password.substr(start);
+// Why a new password would not come back as it was accepted, or nullptr when it would. The screen
+// saver reads it through the profile functions, which drop blanks (and VT, FF, 0x1A) at both ends and
+// quotes around it; the panel's reader drops blanks and "=" in front; a control character has no
+// place in a line of the file.
+const char* PasswordFault(const Text& password) {
+    if (HoldsControlCharacter(password))
+        return "A password cannot hold a tab, a line break or another control character.";
+    if (!password.empty() && (password.front() == ' ' || password.back() == ' '))
+        return "A password cannot begin or end with a blank.";
+    if (!password.empty() && password.front() == '=') return "A password cannot begin with \"=\".";
+    if (ProfileReadForm(password) != password) return "A password cannot be put in quotes.";
+    return nullptr;
 }
 
 void ShowMessage(const char* message) {
@@ -168,12 +168,14 @@ Text ChangePassword(const Text& currentPassword) {
                 hasCurrentField ? plat::GetWindowText(plat::GetDlgItem(box, ID_CURRENT_PASSWORD)) : Text{};
             const Text typed = UpperCase(plat::GetWindowText(plat::GetDlgItem(box, ID_NEW_PASSWORD)));
             const Text retyped = UpperCase(plat::GetWindowText(plat::GetDlgItem(box, ID_RETYPE_PASSWORD)));
-            const bool accepted =
-                hasCurrentField ? UpperCase(WithoutValueFill(current)) == UpperCase(WithoutValueFill(currentPassword))
-                                : !typed.empty() || !retyped.empty();
+            // What is typed is compared as it is with the password as the screen saver reads it, which
+            // is not what an older panel may have stored (blanks around it, quotes).
+            const bool accepted = hasCurrentField ? UpperCase(current) == UpperCase(ProfileReadForm(currentPassword))
+                                                  : !typed.empty() || !retyped.empty();
             if (accepted) {
-                if (typed == retyped && BeginsWithValueFill(typed)) {
-                    Complain("A password cannot begin with a blank, a tab or \"=\".");
+                const char* fault = typed == retyped ? PasswordFault(typed) : nullptr;
+                if (fault) {
+                    Complain(fault);
                 } else if (typed == retyped) {
                     newPassword = typed;
                     outcome = Outcome::NewPassword;

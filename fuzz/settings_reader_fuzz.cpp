@@ -99,5 +99,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qv::ReadSettingsBytes(first);
     QV_FUZZ_CHECK(SavedSettings() == read);
     QV_FUZZ_CHECK(qv::SettingsFileBytes(qv::MinutesBoxText()) == first);
+
+    // A save in the file's own encoding keeps that encoding, and reads back as the same settings.
+    StartProgram();
+    memplat::PutFile(qv::Settings.SettingsFilePath, input);
+    qv::ReadSettingsFile(qv::Settings.SettingsFilePath);
+    std::string own;
+    QV_FUZZ_CHECK(static_cast<bool>(qv::BytesInTheFilesEncoding(qv::MinutesBoxText(), own)));
+    QV_FUZZ_CHECK(qv::DecodeSettingsFile(own).encoding == qv::DecodeSettingsFile(input).encoding);
+    // A value with a line break (a bare CR stays in a value) is never written.
+    bool lineBreak = false;
+    for (const qv::LayoutLine& line :
+         qv::SettingsFileLayout(qv::Settings, qv::MinutesBoxText(), qv::Program.VersionText))
+        lineBreak = lineBreak || line.value.find_first_of("\r\n") != Text::npos;
+    const qv::WriteResult saved = qv::WriteSettingsFile(qv::WriteTarget::SettingsFile, qv::MinutesBoxText());
+    QV_FUZZ_CHECK((saved.fault == qv::WriteFault::LineBreak) == lineBreak);
+    QV_FUZZ_CHECK(lineBreak || saved);
+    QV_FUZZ_CHECK(memplat::File(qv::Settings.SettingsFilePath) == (lineBreak ? input : own));
+    if (!lineBreak) {
+        StartProgram();
+        memplat::PutFile(qv::Settings.SettingsFilePath, own);
+        qv::ReadSettingsFile(qv::Settings.SettingsFilePath);
+        QV_FUZZ_CHECK(SavedSettings() == read);
+    }
     return 0;
 }

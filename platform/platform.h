@@ -250,6 +250,19 @@ bool CloseFile(FileHandle f);
 enum class ReplaceResult { Replaced, Busy, Failed };  // Busy: another program holds the target open
 ReplaceResult ReplaceFileWith(const Text& from, const Text& to);
 bool DeleteFile(const Text& path);
+// Why the last file operation that failed (creating, writing, flushing, closing, replacing) did so.
+enum class FileError { None, Missing, InUse, ReadOnly, NoAccess, DiskFull, Other };
+FileError LastFileError();
+// Whether the file carries the read-only attribute (which, under Wine running as root, stops no write).
+bool IsReadOnlyFile(const Text& path);
+// Gives the whole file `from` the name `to` as well (a hard link) in one step, when nothing has that
+// name: a new file appears whole. Taken: something has the name (a link to a file that is not there
+// among them); Failed: the system cannot here.
+enum class NameResult { Given, Taken, Failed };
+NameResult GiveFileNewName(const Text& from, const Text& to);
+// When `path` is a symbolic link to a file that does not exist, creates that file empty, through the
+// link, so that it can be replaced beside itself and the link stays; returns whether it did.
+bool CreateMissingLinkTarget(const Text& path);
 // The path of the file that `path` names after following every symbolic link; `path` itself when it
 // is no link or cannot be followed.
 Text ResolveFileLinks(const Text& path);
@@ -259,8 +272,11 @@ std::optional<Text> SearchForFile(const Text& name);
 // The short (8.3) form of an existing file's path (GetShortPathName); nothing when there is none.
 std::optional<Text> GetShortPathName(const Text& path);
 
-// UTF-16 text in the ANSI code page (WideCharToMultiByte); what it cannot hold becomes "?".
+// UTF-16 text in the ANSI code page (WideCharToMultiByte); what it cannot hold becomes "?", never a
+// look-alike (Ł would become L, and a path would name another file).
 Text WideToAnsi(const std::u16string& wide);
+// ANSI text in UTF-16 (MultiByteToWideChar); nothing when a byte is no character of the code page.
+std::optional<std::u16string> AnsiToWide(const Text& ansi);
 
 Text GetWindowsDirectory();
 bool SetCurrentDrive(char letter);

@@ -3,6 +3,7 @@
 #include "saver/launchers.h"
 
 #include "dialogs/choice.h"
+#include "dialogs/save_failure.h"
 #include "panel/controls.h"
 #include "panel/minutes.h"
 #include "panel/modes.h"
@@ -50,10 +51,10 @@ bool ProgramGoneQuietly(plat::Process program) {
 }  // namespace
 
 void TestSaver() {
-    if (!WriteSettingsFile(WriteTarget::TestSettingsFile, MinutesBoxText())) {
-        AskChoice(ChoiceIcon::Stop,
-                  "The settings could not be saved.|" + LiteralChoiceText(Settings.TestSettingsFilePath), 1, "_OK");
-        return;
+    for (;;) {
+        const WriteResult result = WriteSettingsFile(WriteTarget::TestSettingsFile, MinutesBoxText());
+        if (result) break;
+        if (!AskAfterFailedSave(result, Settings.TestSettingsFilePath)) return;
     }
     plat::CloseProcess(Start(SaverTestStart(Settings.SaverPath)));
 }

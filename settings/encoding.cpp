@@ -1,4 +1,4 @@
-// Converting marked Unicode settings files to ANSI.
+// Decoding and encoding marked Unicode settings files.
 #include "settings/encoding.h"
 
 #include "platform/platform.h"
@@ -57,13 +57,76 @@ std::u16string FromUtf8(const std::string& bytes, size_t from) {
     return out;
 }
 
+std::string ToUtf8(const std::u16string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            c = 0xFFFD;  // half a pair is no character
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
+DecodedFile DecodeSettingsFile(const std::string& bytes) {
+    std::u16string wide;
+    FileEncoding encoding = FileEncoding::Ansi;
+    if (StartsWith(bytes, "\xFF\xFE", 2)) {
+        encoding = FileEncoding::Utf16LittleEndian;
+        wide = FromUtf16(bytes, 2, false);
+    } else if (StartsWith(bytes, "\xFE\xFF", 2)) {
+        encoding = FileEncoding::Utf16BigEndian;
+        wide = FromUtf16(bytes, 2, true);
+    } else if (StartsWith(bytes, "\xEF\xBB\xBF", 3)) {
+        encoding = FileEncoding::Utf8;
+        wide = FromUtf8(bytes, 3);
+    } else {
+        return {FileEncoding::Ansi, bytes, {}};
+    }
+    return {encoding, plat::WideToAnsi(wide), ToUtf8(wide)};
+}
+
 std::string AnsiFromMarkedUnicode(const std::string& bytes) {
-    if (StartsWith(bytes, "\xFF\xFE", 2)) return plat::WideToAnsi(FromUtf16(bytes, 2, false));
-    if (StartsWith(bytes, "\xFE\xFF", 2)) return plat::WideToAnsi(FromUtf16(bytes, 2, true));
-    if (StartsWith(bytes, "\xEF\xBB\xBF", 3)) return plat::WideToAnsi(FromUtf8(bytes, 3));
-    return bytes;
+    return DecodeSettingsFile(bytes).ansi;
+}
+
+std::string AnsiFromUtf8(const std::string& utf8) {
+    return plat::WideToAnsi(FromUtf8(utf8, 0));
+}
+
+std::optional<std::string> Utf8FromAnsi(const Text& ansi) {
+    const std::optional<std::u16string> wide = plat::AnsiToWide(ansi);
+    if (!wide) return std::nullopt;
+    return ToUtf8(*wide);
+}
+
+std::string EncodeUtf8As(FileEncoding encoding, const std::string& utf8) {
+    if (encoding == FileEncoding::Utf8) return "\xEF\xBB\xBF" + utf8;
+    const bool bigEndian = encoding == FileEncoding::Utf16BigEndian;
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : FromUtf8(utf8, 0)) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        out += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return out;
 }
 
 }  // namespace qv

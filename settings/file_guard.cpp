@@ -1,6 +1,8 @@
 // Guarding the settings file against a save over another program's changes.
 #include "settings/file_guard.h"
 
+#include "settings/file_form.h"
+
 namespace qv {
 
 namespace {
@@ -35,19 +37,21 @@ void RememberSettingsFileRead(const plat::FileRead& read) {
 
 void ForgetSettingsFileRead() {
     g_read = Remembered{};
+    ForgetSettingsFileForm();
 }
 
-bool SettingsFileUnchanged(const Text& path) {
+SettingsFileState CheckSettingsFile(const Text& path) {
     // Without a read at start-up (the panel's logic run on its own) there is nothing to compare.
-    if (!g_read.known) return true;
-    if (Unreadable(g_read.read.status)) return false;
+    if (!g_read.known) return SettingsFileState::Unchanged;
+    if (Unreadable(g_read.read.status)) return SettingsFileState::ReadFailedThen;
     const plat::FileRead now = ReadFileWhenFree(path);
-    if (Unreadable(now.status) || now.status != g_read.read.status) return false;
-    return now.status == plat::ReadStatus::Missing || now.bytes == g_read.read.bytes;
-}
-
-bool SettingsFileReadFailed() {
-    return Unreadable(g_read.read.status);
+    if (now.status == plat::ReadStatus::Busy) return SettingsFileState::InUse;
+    if (now.status == plat::ReadStatus::Failed) return SettingsFileState::Unreadable;
+    if (now.status == plat::ReadStatus::Missing)
+        return g_read.read.status == plat::ReadStatus::Missing ? SettingsFileState::Unchanged
+                                                               : SettingsFileState::Deleted;
+    return g_read.read.status == plat::ReadStatus::Read && now.bytes == g_read.read.bytes ? SettingsFileState::Unchanged
+                                                                                          : SettingsFileState::Changed;
 }
 
 }  // namespace qv

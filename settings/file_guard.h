@@ -14,11 +14,15 @@ plat::FileRead ReadFileWhenFree(const Text& path);
 void RememberSettingsFileRead(const plat::FileRead& read);
 void ForgetSettingsFileRead();
 
-// Whether the file on disk is still what start-up read: the same bytes, or still no file. A file that
-// could not be read then or now never counts as unchanged.
-bool SettingsFileUnchanged(const Text& path);
-
-// Whether start-up found the file held by another program or could not read it.
-bool SettingsFileReadFailed();
+// The file on disk against what start-up read.
+enum class SettingsFileState {
+    Unchanged,       // the same bytes, or still no file
+    Changed,         // other bytes, or a file where there was none
+    Deleted,         // start-up read it, and it is gone
+    InUse,           // another program holds it open now, so that it cannot be read
+    Unreadable,      // it cannot be read now
+    ReadFailedThen,  // start-up found it held by another program or could not read it
+};
+SettingsFileState CheckSettingsFile(const Text& path);
 
 }  // namespace qv

@@ -3,6 +3,9 @@
 
 #include "base/state.h"
 #include "platform/platform.h"
+#include "settings/encoding.h"
+#include "settings/file_form.h"
+#include "settings/profile_form.h"
 #include "settings/settings.h"
 
 namespace qv {
@@ -41,65 +44,162 @@ plat::FileHandle CreateTemporaryBeside(const Text& target, Text& temporary) {
     return {};
 }
 
+// The key of a layout line, for the user: its text before the "=".
+Text KeyOf(const Text& prefix) {
+    Text key = prefix.substr(0, prefix.find('='));
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    return key;
+}
+
 }  // namespace
 
-std::string SettingsFileBytes(const Text& minutesText) {
-    const Text lines[] = {
-        "// ****  Screen Saver TARVOLT.INI file  **** //",
-        " ",
-        "[** File and Path info **]",
-        "SAVER PATH = " + Settings.SaverPath,
-        "ANIMATION FILE = " + Settings.AnimationFile,
-        "PLAY STARTING VIDEO = ",
-        "AUDIO FILENAME = " + Settings.AudioFile,
-        "PLAY STARTING WARNING SOUND = " + Settings.StartWarningSound,
-        "PLAY ENDING WARNING SOUND = " + Settings.EndWarningSound,
-        "",
-        "[** System Info **]",
-        "VERSION=" + Program.VersionText,
-        "MINUTES TO WAIT = " + minutesText,
-        "BLACK OUT SCREEN BEFORE PLAY = Yes",
-        "USE PASSWORD = " + Settings.UsePassword,
-        "PASSWORD = " + Settings.Password,
-        "CHECK I/O PORTS = " + Settings.CheckIoPorts,
-        "LOOPING = " + Settings.Looping,
-        " ",
-        "[** Video Info **]",
-        "VIDEO WINDOW SIZE = " + Settings.VideoWindowSize,
-        "MOVE VIDEO WINDOW DURRING PLAY = " + Settings.MoveVideoWindow,
-        "VIDEO WINDOW MOVE RATE = " + Settings.VideoMoveRate,
-        "VIDEO PLAY MODE = " + Settings.VideoPlayMode,
-        "PLAY SOUNDTRACK = " + SoundYesNo(),
-        "GOVERNOR = " + Settings.Governor,
-        "MCP Start PosX = " + WriteNumber(Settings.PanelLeft),
-        "MCP Start PosY = " + WriteNumber(Settings.PanelTop),
-        " ",
+std::vector<LayoutLine> SettingsFileLayout(const SettingsRecord& s, const Text& minutesText, const Text& version) {
+    return {
+        {"// ****  Screen Saver TARVOLT.INI file  **** //", {}},
+        {" ", {}},
+        {"[** File and Path info **]", {}},
+        {"SAVER PATH = ", s.SaverPath},
+        {"ANIMATION FILE = ", s.AnimationFile},
+        {"PLAY STARTING VIDEO = ", {}},
+        {"AUDIO FILENAME = ", s.AudioFile},
+        {"PLAY STARTING WARNING SOUND = ", s.StartWarningSound},
+        {"PLAY ENDING WARNING SOUND = ", s.EndWarningSound},
+        {"", {}},
+        {"[** System Info **]", {}},
+        {"VERSION=", version},
+        {"MINUTES TO WAIT = ", minutesText},
+        {"BLACK OUT SCREEN BEFORE PLAY = Yes", {}},
+        {"USE PASSWORD = ", s.UsePassword},
+        {"PASSWORD = ", s.Password},
+        {"CHECK I/O PORTS = ", s.CheckIoPorts},
+        {"LOOPING = ", s.Looping},
+        {" ", {}},
+        {"[** Video Info **]", {}},
+        {"VIDEO WINDOW SIZE = ", s.VideoWindowSize},
+        {"MOVE VIDEO WINDOW DURRING PLAY = ", s.MoveVideoWindow},
+        {"VIDEO WINDOW MOVE RATE = ", s.VideoMoveRate},
+        {"VIDEO PLAY MODE = ", s.VideoPlayMode},
+        {"PLAY SOUNDTRACK = ", s.soundRockerState == RockerState::On ? "YES" : "NO"},
+        {"GOVERNOR = ", s.Governor},
+        {"MCP Start PosX = ", WriteNumber(s.PanelLeft)},
+        {"MCP Start PosY = ", WriteNumber(s.PanelTop)},
+        {" ", {}},
     };
+}
+
+std::vector<Text> SettingsFileLines(const Text& minutesText) {
+    std::vector<Text> lines;
+    for (const LayoutLine& line : SettingsFileLayout(Settings, minutesText, Program.VersionText))
+        lines.push_back(line.prefix + line.value);
+    return lines;
+}
+
+std::string SettingsFileBytes(const Text& minutesText) {
     std::string out;
-    for (const Text& line : lines) out += line + "\r\n";
+    for (const Text& line : SettingsFileLines(minutesText)) out += line + "\r\n";
     return out;
 }
 
-bool ReplaceFileContent(const Text& path, const std::string& bytes) {
-    // A settings file that is a link stays one: the file it points to is replaced, beside itself.
-    const Text target = plat::ResolveFileLinks(path);
-    Text temporary;
+namespace {
+
+// Writes the bytes to a new temporary file beside `target`, flushed and closed; on failure none is left.
+bool WriteTemporaryBeside(const Text& target, const std::string& bytes, Text& temporary) {
     plat::FileHandle f = CreateTemporaryBeside(target, temporary);
     if (!f) return false;
     bool ok = plat::WriteFileBytes(f, bytes);
     ok = ok && plat::FlushFile(f);
     ok = plat::CloseFile(f) && ok;
-    if (ok) ok = ReplaceWhenFree(temporary, target);
-    if (!ok) plat::DeleteFile(temporary);
+    if (!ok) {
+        plat::DeleteFile(temporary);
+        temporary.clear();
+    }
     return ok;
 }
 
-bool WriteSettingsFile(int target, const Text& minutesText) {
+WriteResult FaultOf(plat::FileError error) {
+    switch (error) {
+        case plat::FileError::Missing: return {WriteFault::Missing, {}};
+        case plat::FileError::InUse: return {WriteFault::InUse, {}};
+        case plat::FileError::ReadOnly: return {WriteFault::ReadOnly, {}};
+        case plat::FileError::NoAccess: return {WriteFault::NoAccess, {}};
+        case plat::FileError::DiskFull: return {WriteFault::DiskFull, {}};
+        default: return {WriteFault::Other, {}};
+    }
+}
+
+}  // namespace
+
+WriteResult ReplaceFileContent(const Text& path, const std::string& bytes) {
+    // A settings file that is a link stays one: the file it points to is replaced, beside itself.
+    Text target = plat::ResolveFileLinks(path);
+    // Under Wine running as root the mark stops no replace: the panel keeps to it itself.
+    if (plat::IsReadOnlyFile(target)) return {WriteFault::ReadOnly, {}};
+    Text temporary;
+    if (!WriteTemporaryBeside(target, bytes, temporary)) return FaultOf(plat::LastFileError());
+    bool madeTarget = false;
+    if (target == path && !plat::FileExists(path)) {
+        // No file has the name: the new one gets it whole, in one step. When something has it all the
+        // same, it is a link to a file that is not there yet: that file is made through the link and
+        // then replaced, beside itself, so that the link stays.
+        const plat::NameResult named = plat::GiveFileNewName(temporary, path);
+        if (named == plat::NameResult::Given) {
+            plat::DeleteFile(temporary);
+            return {};
+        }
+        if (named == plat::NameResult::Taken && plat::CreateMissingLinkTarget(path)) {
+            madeTarget = true;
+            plat::DeleteFile(temporary);
+            target = plat::ResolveFileLinks(path);
+            if (!WriteTemporaryBeside(target, bytes, temporary)) {
+                const plat::FileError error = plat::LastFileError();
+                plat::DeleteFile(target);  // the link is left leading nowhere, as it was
+                return FaultOf(error);
+            }
+        }
+    }
+    if (ReplaceWhenFree(temporary, target)) return {};
+    const plat::FileError error = plat::LastFileError();
+    plat::DeleteFile(temporary);
+    if (madeTarget) plat::DeleteFile(target);
+    return FaultOf(error);
+}
+
+WriteResult BytesInTheFilesEncoding(const Text& minutesText, std::string& bytes) {
+    const SettingsFileForm& form = SettingsFileFormRead();
+    if (form.encoding == FileEncoding::Ansi) {
+        bytes = SettingsFileBytes(minutesText);
+        return {};
+    }
+    // A value the panel did not change goes back in the file's own characters; a changed one, which the
+    // panel holds in ANSI, is turned into them, and none is written when one cannot be.
+    const std::vector<LayoutLine> layout = SettingsFileLayout(Settings, minutesText, Program.VersionText);
+    std::string utf8;
+    for (size_t i = 0; i < layout.size(); ++i) {
+        const LayoutLine& line = layout[i];
+        std::optional<std::string> value;
+        if (i < form.ansiValues.size() && i < form.ownValues.size() && line.value == form.ansiValues[i])
+            value = form.ownValues[i];
+        else
+            value = Utf8FromAnsi(line.value);
+        if (!value) return {WriteFault::Unrepresentable, KeyOf(line.prefix)};
+        utf8 += line.prefix + *value + "\r\n";
+    }
+    bytes = EncodeUtf8As(form.encoding, utf8);
+    return {};
+}
+
+WriteResult WriteSettingsFile(int target, const Text& minutesText) {
     const Text& path =
         target == WriteTarget::TestSettingsFile ? Settings.TestSettingsFilePath : Settings.SettingsFilePath;
-    if (!ReplaceFileContent(path, SettingsFileBytes(minutesText))) return false;
+    // A line break inside a value (a password set by another program, say) would end its line early and
+    // make what follows a line of its own: such a file is never written.
+    for (const LayoutLine& line : SettingsFileLayout(Settings, minutesText, Program.VersionText))
+        if (HoldsLineBreak(line.value)) return {WriteFault::LineBreak, KeyOf(line.prefix)};
+    std::string bytes;
+    if (WriteResult r = BytesInTheFilesEncoding(minutesText, bytes); !r) return r;
+    if (WriteResult r = ReplaceFileContent(path, bytes); !r) return r;
     if (target != WriteTarget::TestSettingsFile) Program.SettingsChanged = false;
-    return true;
+    return {};
 }
 
 }  // namespace qv

@@ -2,11 +2,25 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/text.h"
+#include "platform/platform.h"
 
 namespace qv {
 
+struct SettingsRecord;
+
+// A line of the file's layout: its fixed text and the value that follows it (empty for a line without).
+struct LayoutLine {
+    Text prefix;
+    Text value;
+};
+// The file's 29 lines for the settings in `s`, with `minutesText` as the minutes and `version` as the
+// version.
+std::vector<LayoutLine> SettingsFileLayout(const SettingsRecord& s, const Text& minutesText, const Text& version);
+// The file's lines for the settings as they are now, without their line ends.
+std::vector<Text> SettingsFileLines(const Text& minutesText);
 // The file's bytes for the settings as they are now, with `minutesText` as the minutes.
 std::string SettingsFileBytes(const Text& minutesText);
 // The targets of WriteSettingsFile.
@@ -14,10 +28,29 @@ namespace WriteTarget {
 inline constexpr int SettingsFile = 0;      // TARVOLT.INI
 inline constexpr int TestSettingsFile = 1;  // QV_TEST.INI, which the saver's test shows
 }  // namespace WriteTarget
+// Why a save wrote nothing.
+enum class WriteFault {
+    None,
+    LineBreak,        // a value holds a line break: it would add lines of its own to the file
+    Unrepresentable,  // a changed value holds a character that the file's encoding cannot hold
+    ReadOnly,         // the file carries the read-only mark
+    Missing,          // the file's folder is not there
+    InUse,            // another program holds the file open
+    NoAccess,         // the file may not be written
+    DiskFull,
+    Other,
+};
+struct WriteResult {
+    WriteFault fault = WriteFault::None;
+    Text key;  // for LineBreak and Unrepresentable: the key of the line whose value holds it
+    explicit operator bool() const { return fault == WriteFault::None; }
+};
 // TestSettingsFile writes the test settings file; any other target the settings file, then clears
-// SettingsChanged. Returns whether the file was saved; on failure the old file is left as it was.
-bool WriteSettingsFile(int target, const Text& minutesText);
+// SettingsChanged. On failure nothing is written and the old file is left as it was, its mark too.
+WriteResult WriteSettingsFile(int target, const Text& minutesText);
+// The file's bytes for the settings as they are now, in the encoding the settings file was read in.
+WriteResult BytesInTheFilesEncoding(const Text& minutesText, std::string& bytes);
 // Writes `bytes` to a new file beside `path` and moves it over `path`; the old file stays on failure.
-bool ReplaceFileContent(const Text& path, const std::string& bytes);
+WriteResult ReplaceFileContent(const Text& path, const std::string& bytes);
 
 }  // namespace qv

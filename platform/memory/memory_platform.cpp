@@ -52,10 +52,12 @@ Text ProfilePath(const Text& file) {
     return g_state.windowsDirectory + "\\" + file;
 }
 
+// The profile functions drop blanks, tabs, VT, FF, CR and 0x1A around keys and values (measured under Wine).
 Text Trim(const Text& s) {
-    size_t b = s.find_first_not_of(" \t");
+    constexpr const char* kDropped = " \t\v\f\r\x1A";
+    size_t b = s.find_first_not_of(kDropped);
     if (b == Text::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r");
+    size_t e = s.find_last_not_of(kDropped);
     return s.substr(b, e - b + 1);
 }
 
@@ -111,9 +113,22 @@ bool Locked(const Text& path) {
     return HeldOpen(path) || g_state.readElsewhere.count(Upper(path)) != 0;
 }
 
+// The system's reason for each fault: a create refused, a write or flush on a full disk, a replace
+// onto a target held open.
+plat::FileError FaultError(FileFault f) {
+    switch (f) {
+        case FileFault::Create: return plat::FileError::NoAccess;
+        case FileFault::Write:
+        case FileFault::Flush: return plat::FileError::DiskFull;
+        case FileFault::Busy: return plat::FileError::InUse;
+        default: return plat::FileError::Other;
+    }
+}
+
 bool Strikes(FileFault f) {
     if (g_state.fault != f || g_state.faultCount == 0) return false;
     if (g_state.faultCount > 0) --g_state.faultCount;
+    g_state.lastFileError = FaultError(f);
     return true;
 }
 
@@ -694,7 +709,11 @@ FileRead ReadFileChecked(const Text& path) {
 
 FileHandle CreateFileForWriting(const Text& path) {
     memplat::Log("CreateFile " + path);
-    if (memplat::Strikes(memplat::FileFault::Create) || memplat::Locked(path)) return {};
+    if (memplat::Strikes(memplat::FileFault::Create)) return {};
+    if (memplat::Locked(path)) {
+        S().lastFileError = FileError::InUse;
+        return {};
+    }
     // As on the real system, an existing link is followed: the file it points to is emptied.
     const Text upper = memplat::Upper(ResolveFileLinks(path));
     FileHandle f{S().nextFile++};
@@ -749,12 +768,18 @@ ReplaceResult ReplaceFileWith(const Text& from, const Text& to) {
         return ReplaceResult::Replaced;
     }
     auto it = S().files.find(memplat::Upper(from));
-    if (it == S().files.end() || memplat::Strikes(memplat::FileFault::Replace)) return ReplaceResult::Failed;
-    if (memplat::Strikes(memplat::FileFault::Busy) || memplat::Locked(from) || memplat::Locked(to))
+    if (it == S().files.end() || memplat::Strikes(memplat::FileFault::Replace)) {
+        S().lastFileError = FileError::Other;
+        return ReplaceResult::Failed;
+    }
+    if (memplat::Strikes(memplat::FileFault::Busy) || memplat::Locked(from) || memplat::Locked(to)) {
+        S().lastFileError = FileError::InUse;
         return ReplaceResult::Busy;
+    }
     std::string bytes = it->second;
     S().files.erase(it);
-    S().links.erase(memplat::Upper(to));  // a link in the target's place is replaced, not followed
+    S().links.erase(memplat::Upper(to));     // a link in the target's place is replaced, not followed
+    S().readOnly.erase(memplat::Upper(to));  // as under Wine running as root: the new file has no mark
     S().files[memplat::Upper(to)] = bytes;
     return ReplaceResult::Replaced;
 }
@@ -769,6 +794,36 @@ bool DeleteFile(const Text& path) {
     if (memplat::Locked(path)) return false;
     if (S().links.erase(memplat::Upper(path)) != 0) return true;  // the link goes, not what it points to
     return S().files.erase(memplat::Upper(path)) != 0;
+}
+
+FileError LastFileError() {
+    return S().lastFileError;
+}
+
+bool IsReadOnlyFile(const Text& path) {
+    return S().readOnly.count(memplat::Upper(path)) != 0 && FileExists(path);
+}
+
+NameResult GiveFileNewName(const Text& from, const Text& to) {
+    memplat::Log("NameFile " + from + " -> " + to);
+    const Text upper = memplat::Upper(to);
+    if (S().files.count(upper) || S().links.count(upper)) return NameResult::Taken;
+    auto it = S().files.find(memplat::Upper(from));
+    if (it == S().files.end()) {
+        S().lastFileError = FileError::Other;
+        return NameResult::Failed;
+    }
+    S().files[upper] = it->second;
+    return NameResult::Given;
+}
+
+bool CreateMissingLinkTarget(const Text& path) {
+    if (!S().links.count(memplat::Upper(path))) return false;
+    const Text target = memplat::Upper(ResolveFileLinks(path));
+    if (S().files.count(target)) return false;
+    memplat::Log("CreateFile " + path);
+    S().files[target] = "";
+    return true;
 }
 
 Text ResolveFileLinks(const Text& path) {
@@ -797,10 +852,25 @@ std::optional<Text> GetShortPathName(const Text& path) {
     return it->second;
 }
 
-// The fake's ANSI code page is Latin-1.
+// The fake's ANSI code page is Latin-1 without the C1 controls (0x80 to 0x9F), which stand for no
+// character, as some bytes of the real code pages do.
+static bool IsFakeAnsiCharacter(unsigned c) {
+    return c < 0x80 || (c >= 0xA0 && c < 0x100);
+}
+
 Text WideToAnsi(const std::u16string& wide) {
     Text out;
-    for (char16_t c : wide) out += c < 0x100 ? static_cast<char>(c) : '?';
+    for (char16_t c : wide) out += IsFakeAnsiCharacter(c) ? static_cast<char>(c) : '?';
+    return out;
+}
+
+std::optional<std::u16string> AnsiToWide(const Text& ansi) {
+    std::u16string out;
+    for (char c : ansi) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (!IsFakeAnsiCharacter(byte)) return std::nullopt;
+        out += static_cast<char16_t>(byte);
+    }
     return out;
 }
 

@@ -90,7 +90,9 @@ struct State {
     std::map<Text, std::int64_t> heldOpenUntilMs;
     std::set<Text> unwritableProfiles;  // upper-case profile file names whose writes fail (a full disk)
     std::map<Text, Text> links;         // upper-case path of a symbolic link -> the path it points to
-    std::map<Text, Text> shortPaths;    // upper-case long path -> its short (8.3) form
+    std::set<Text> readOnly;            // upper-case paths of files with the read-only attribute
+    plat::FileError lastFileError = plat::FileError::None;
+    std::map<Text, Text> shortPaths;  // upper-case long path -> its short (8.3) form
     // where a bare file name is searched for: the running program's directory first
     std::vector<Text> searchDirectories = {"C:\\NETZEMO", "C:\\WINDOWS\\SYSTEM32", "C:\\WINDOWS"};
 

@@ -14,6 +14,30 @@ constexpr const char* kStartupLockName = "Local\\NETZEMO.QVBOX.Startup";
 constexpr std::uint32_t kWfPmode = 0x0001, kWfCpu486 = 0x0008, kWfEnhanced = 0x0020, kWf80x87 = 0x0400,
                         kWfWinNT = 0x4000;
 
+// Why the last file operation that failed did so, from the system's error.
+plat::FileError g_fileError = plat::FileError::None;
+
+plat::FileError FileErrorOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return plat::FileError::Missing;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_USER_MAPPED_FILE: return plat::FileError::InUse;
+        case ERROR_WRITE_PROTECT: return plat::FileError::ReadOnly;
+        case ERROR_ACCESS_DENIED: return plat::FileError::NoAccess;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return plat::FileError::DiskFull;
+        default: return plat::FileError::Other;
+    }
+}
+
+// Records the system's error for the operation that just failed; returns false.
+bool Failed() {
+    g_fileError = FileErrorOf(GetLastError());
+    return false;
+}
+
 }  // namespace
 
 namespace plat {
@@ -84,18 +108,22 @@ FileRead ReadFileChecked(const Text& path) {
 
 FileHandle CreateFileForWriting(const Text& path) {
     HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return {};
+    if (f == INVALID_HANDLE_VALUE) {
+        Failed();
+        return {};
+    }
     return FileHandle{reinterpret_cast<std::uintptr_t>(f)};
 }
 
 FileHandle CreateNewFileForWriting(const Text& path, bool* nameTaken) {
     HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (nameTaken) {
-        const DWORD error = f == INVALID_HANDLE_VALUE ? GetLastError() : 0;
-        *nameTaken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+    const DWORD error = f == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    if (nameTaken) *nameTaken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+    if (f == INVALID_HANDLE_VALUE) {
+        g_fileError = FileErrorOf(error);
+        return {};
     }
-    if (f == INVALID_HANDLE_VALUE) return {};
     return FileHandle{reinterpret_cast<std::uintptr_t>(f)};
 }
 
@@ -105,26 +133,78 @@ bool WriteFileBytes(FileHandle f, const std::string& bytes) {
     while (done < bytes.size()) {
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
         DWORD written = 0;
-        if (!WriteFile(FH(f), bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
+        if (!WriteFile(FH(f), bytes.data() + done, chunk, &written, nullptr)) return Failed();
+        if (written == 0) {
+            g_fileError = FileError::DiskFull;
+            return false;
+        }
         done += written;
     }
     return true;
 }
 
 bool FlushFile(FileHandle f) {
-    return f && FlushFileBuffers(FH(f)) != FALSE;
+    return f && (FlushFileBuffers(FH(f)) != FALSE || Failed());
 }
 
 bool CloseFile(FileHandle f) {
-    return f && CloseHandle(FH(f)) != FALSE;
+    return f && (CloseHandle(FH(f)) != FALSE || Failed());
 }
 
 ReplaceResult ReplaceFileWith(const Text& from, const Text& to) {
     if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return ReplaceResult::Replaced;
     const DWORD error = GetLastError();
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ? ReplaceResult::Busy
-                                                                            : ReplaceResult::Failed;
+    g_fileError = FileErrorOf(error);
+    if (error == ERROR_SHARING_VIOLATION) return ReplaceResult::Busy;
+    if (error != ERROR_ACCESS_DENIED) return ReplaceResult::Failed;
+    // Under Wine a target that another program holds open refuses the move with "access denied", as a
+    // target the user may not replace does: asking for the right to delete it tells them apart.
+    HANDLE probe = CreateFileA(to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const DWORD probeError = probe == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
+    if (probeError != ERROR_SHARING_VIOLATION && probeError != ERROR_LOCK_VIOLATION) return ReplaceResult::Failed;
+    g_fileError = FileError::InUse;
+    return ReplaceResult::Busy;
+}
+
+FileError LastFileError() {
+    return g_fileError;
+}
+
+bool IsReadOnlyFile(const Text& path) {
+    const DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+NameResult GiveFileNewName(const Text& from, const Text& to) {
+    // Measured under Wine: a link to a missing file counts as a taken name here ("already exists").
+    if (CreateHardLinkA(to.c_str(), from.c_str(), nullptr)) return NameResult::Given;
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return NameResult::Taken;
+    g_fileError = FileErrorOf(error);
+    return NameResult::Failed;
+}
+
+bool CreateMissingLinkTarget(const Text& path) {
+    // A name that reads as no file but that a new file cannot take is a link to nothing (measured
+    // under Wine: "file not found", then "file exists" for CREATE_NEW, which does not follow links).
+    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES || GetLastError() != ERROR_FILE_NOT_FOUND)
+        return false;
+    HANDLE probe = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {  // it was a free name after all: leave nothing behind
+        CloseHandle(probe);
+        DeleteFileA(path.c_str());
+        return false;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) return false;
+    // Opening it to create follows the link and makes the file it points to.
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return Failed();
+    CloseHandle(f);
+    return true;
 }
 
 void SleepMs(int ms) {
@@ -181,10 +261,20 @@ Text WideToAnsi(const std::u16string& wide) {
     if (wide.empty()) return {};
     const auto* units = reinterpret_cast<const wchar_t*>(wide.data());
     const int length = static_cast<int>(wide.size());
-    const int n = WideCharToMultiByte(CP_ACP, 0, units, length, nullptr, 0, nullptr, nullptr);
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, units, length, nullptr, 0, nullptr, nullptr);
     if (n <= 0) return {};
     Text out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, units, length, out.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, units, length, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::optional<std::u16string> AnsiToWide(const Text& ansi) {
+    if (ansi.empty()) return std::u16string{};
+    const int length = static_cast<int>(ansi.size());
+    const int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi.data(), length, nullptr, 0);
+    if (n <= 0) return std::nullopt;
+    std::u16string out(static_cast<size_t>(n), u'\0');
+    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi.data(), length, reinterpret_cast<wchar_t*>(out.data()), n);
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "settings/profile_form.h"
 #include "tests/contract/contract_backend.h"
 
 namespace {
@@ -436,6 +437,36 @@ TEST_F(ContractTest, WrittenProfileValuesReadBack) {
             EXPECT_EQ(plat::GetProfileString(file, "Windows", "QVContract", "dflt", 100), expected);
             EXPECT_EQ(plat::GetProfileString(file, "WINDOWS", "qvcontract", "dflt", 100), expected);
         }
+    }
+}
+
+// The screen saver reads the settings file through the profile functions: a value on a line of it
+// comes back as the program's model of them says, blanks, VT, FF and 0x1A dropped at both ends
+// (no other character, not even a no-break space) and then one pair of quotes.
+TEST_F(ContractTest, ProfileValuesComeBackAsTheProgramExpects) {
+    const char* const values[] = {
+        "plain",
+        "  both ends  ",
+        "\v\f\x1Avalue\x1A\f\v",
+        "\xA0kept\xA0",
+        "\"quoted\"",
+        "'single'",
+        " \"inner\" ",
+        "\"\"twice\"\"",
+        "\"half",
+        "a \"b\" c",
+        "'mixed\"",
+        "\t\x1F"
+        "v\x1F\t",
+        "v\x7F",
+        "=equals",
+        "",
+    };
+    const Text file = TestFile("QVCONTRV.INI");
+    for (const char* value : values) {
+        SCOPED_TRACE(std::string("\"") + value + "\" (" + contract::BackendName() + ")");
+        WriteRaw(file, std::string("[Saver]\r\nPASSWORD = ") + value + "\r\n");
+        EXPECT_EQ(plat::GetProfileString(file, "Saver", "PASSWORD", "dflt", 100), qv::ProfileReadForm(value));
     }
 }
 

@@ -20,7 +20,8 @@ namespace {
 const int kBaseHeight = PanelWindowHeight(kMasterClientHeight), kSaverHeight = PanelWindowHeight(kSaverClientHeight),
           kVideoHeight = PanelWindowHeight(kVideoClientHeight);
 constexpr const char* kQuestion = "You have made changes.";
-constexpr const char* kSaveFailed = "The settings could not be saved.";
+constexpr const char* kReadOnly = "The settings file is marked read-only and was not saved.";
+constexpr const char* kNoAccess = "You may not write the settings file.";
 // A start that first waits out a screen saver that does not close (5 s in the panel).
 constexpr DWORD kStubbornSaverBoundMs = 15000;
 
@@ -244,11 +245,13 @@ public:
 
     // Sound, Close and "Yes" with a settings file that cannot be replaced: the panel says so and
     // stays open.
-    void ChangeAndFailToSave(HWND panel) {
+    // The save fails for the reason `why` tells, and the box's one button goes back to the panel.
+    void ChangeAndFailToSave(HWND panel, const char* why) {
         ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
         ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
         EXPECT_EQ(Answer(1), (std::vector<std::string>{kQuestion, "Do you wish to save them?"}));
-        EXPECT_EQ(Answer(1), (std::vector<std::string>{kSaveFailed, WindowsFile("TARVOLT.INI")}));
+        EXPECT_EQ(Answer(1),
+                  (std::vector<std::string>{why, WindowsFile("TARVOLT.INI"), "Your changes are still in the panel."}));
         ASSERT_TRUE(RoundTrips(panel));
         EXPECT_TRUE(Panel()->Running()) << "the panel stays open";
     }
@@ -461,7 +464,7 @@ const Case kCases[] = {
      },
      "", Title("2.0", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs,
      [](BadInput& t, HWND panel) {
-         ASSERT_NO_FATAL_FAILURE(t.ChangeAndFailToSave(panel));
+         ASSERT_NO_FATAL_FAILURE(t.ChangeAndFailToSave(panel, kReadOnly));
          ExpectFile(Settings());
          t.LetGo();
          SetFileAttributesA(WindowsFile("TARVOLT.INI").c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -470,7 +473,7 @@ const Case kCases[] = {
 
     {"FolderInPlaceOfTheSettingsFile", [](BadInput& t) { t.MakeDirectory(WindowsFile("TARVOLT.INI")); }, "",
      Title("XXXXX", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs,
-     [](BadInput& t, HWND panel) { ASSERT_NO_FATAL_FAILURE(t.ChangeAndFailToSave(panel)); }, Ending::Discard,
+     [](BadInput& t, HWND panel) { ASSERT_NO_FATAL_FAILURE(t.ChangeAndFailToSave(panel, kNoAccess)); }, Ending::Discard,
      kExitTimeoutMs,
      [](BadInput&) {
          const DWORD a = GetFileAttributesA(WindowsFile("TARVOLT.INI").c_str());

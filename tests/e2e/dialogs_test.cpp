@@ -438,6 +438,9 @@ TEST_F(PasswordBox, PasswordsTypedIntoTheMaskedFieldsAreSavedInUpperCase) {
         {"changed after the current one in lower case", "SECRET7", "YES", "secret7", "New.Word", "new.word", 0,
          "NEW.WORD", "YES"},
         {"removed, use switched off", "SECRET7", "YES", "Secret7", "", "", 1, "", "NO"},
+        // The screen saver reads the stored password without the blanks an older panel left after it.
+        {"an older panel's password with blanks after it, typed as the saver reads it", "SECRET7  ", "YES", "secret7",
+         "next", "NEXT", 0, "NEXT", "YES"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -497,6 +500,8 @@ TEST_F(PasswordBox, PasswordsTypedIntoTheMaskedFieldsAreSavedInUpperCase) {
         ASSERT_TRUE(CloseSaving(panel));
         EXPECT_TRUE(FileHasLine(WindowsFile("TARVOLT.INI"), std::string("PASSWORD = ") + c.savedPassword));
         EXPECT_TRUE(FileHasLine(WindowsFile("TARVOLT.INI"), std::string("USE PASSWORD = ") + c.savedUse));
+        EXPECT_EQ(ReadProfile(WindowsFile("TARVOLT.INI"), "** System Info **", "PASSWORD", "-"), c.savedPassword)
+            << "the screen saver, which reads the file through the profile functions, gets the same password";
         EndStartedProcesses();
     }
 }
@@ -512,6 +517,11 @@ TEST_F(PasswordBox, RefusedPasswordsAreReportedAndTheBoxStaysOpen) {
     const Case cases[] = {
         {"a wrong current password", "secret8", "other", "other", "Incorrect current password."},
         {"new passwords that differ", "secret7", "other", "otter", "New passwords do not match."},
+        {"a current password typed with a blank in front", " secret7", "other", "other", "Incorrect current password."},
+        // The screen saver would read these back otherwise: without the blank, without the quotes.
+        {"a new password ending with a blank", "secret7", "other ", "other ",
+         "A password cannot begin or end with a blank."},
+        {"a new password in quotes", "secret7", "'other'", "'other'", "A password cannot be put in quotes."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

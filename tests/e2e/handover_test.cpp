@@ -312,10 +312,10 @@ TEST_F(HandOver, YesTellsTheOtherProgramsOnlyOnceTheFileIsSaved) {
     EXPECT_EQ(AnswerChoiceBox(box, 1), kQuestion);  // Yes
     box = WaitForChoiceBoxOf(panel->Pid());
     ASSERT_TRUE(box) << "the save did not fail";
-    const std::vector<std::string> failed = AnswerChoiceBox(box, 1);
+    const std::vector<std::string> failed = AnswerChoiceBox(box, 2);  // back to the panel
     CloseHandle(held);
     ASSERT_FALSE(failed.empty());
-    EXPECT_EQ(failed.front(), "The settings could not be saved.");
+    EXPECT_EQ(failed.front(), "Another program is using the settings file.");
 
     ASSERT_TRUE(PostCommand(a, qv::ID_CLOSE));
     box = WaitForChoiceBoxOf(panel->Pid());

@@ -155,22 +155,23 @@ TEST_F(SettingsFileLinks, ASettingsFileThatIsALinkStaysOne) {
 
 using SettingsFileEncoding = SettingsFileGuard;
 
-// A file saved by an editor as Unicode is read as the same settings, and saved in ANSI.
-TEST_F(SettingsFileEncoding, AUnicodeFileWithAByteOrderMarkIsReadAndSavedInAnsi) {
+// A file saved by an editor as Unicode is read as the same settings, and saved in its encoding.
+TEST_F(SettingsFileEncoding, AUnicodeFileWithAByteOrderMarkIsReadAndSavedInItsEncoding) {
     const std::string path = WindowsFile("TARVOLT.INI");
-    const std::string ansi = CrLfLines(SettingsFileLines({.minutesToWait = "07"}));
-    std::string utf16le = "\xFF\xFE", utf16be = "\xFE\xFF";
-    for (char c : ansi) {
-        utf16le += {c, '\0'};
-        utf16be += {'\0', c};
-    }
-    const struct {
-        const char* name;
-        std::string bytes;
-    } cases[] = {{"UTF-16, little-endian", utf16le}, {"UTF-16, big-endian", utf16be}, {"UTF-8", "\xEF\xBB\xBF" + ansi}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(WriteWholeFile(path, c.bytes));
+    // The ASCII text in each encoding, its byte-order mark first.
+    auto encoded = [](const std::string& ascii, int encoding) {
+        std::string out = encoding == 0 ? "\xFF\xFE" : encoding == 1 ? "\xFE\xFF" : "\xEF\xBB\xBF";
+        for (char c : ascii) {
+            if (encoding == 0) out += {c, '\0'};
+            if (encoding == 1) out += {'\0', c};
+            if (encoding == 2) out += c;
+        }
+        return out;
+    };
+    const char* const names[] = {"UTF-16, little-endian", "UTF-16, big-endian", "UTF-8"};
+    for (int encoding : {0, 1, 2}) {
+        SCOPED_TRACE(names[encoding]);
+        ASSERT_TRUE(WriteWholeFile(path, encoded(CrLfLines(SettingsFileLines({.minutesToWait = "07"})), encoding)));
         process_ = StartPanel();
         ASSERT_TRUE(process_);
         HWND panel = nullptr;
@@ -181,7 +182,8 @@ TEST_F(SettingsFileEncoding, AUnicodeFileWithAByteOrderMarkIsReadAndSavedInAnsi)
         ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
         EXPECT_EQ(Answer(1), (std::vector<std::string>{"You have made changes.", "Do you wish to save them?"}));
         ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs)) << "the panel still runs";
-        EXPECT_EQ(ReadWholeFile(path), CrLfLines(SettingsFileLines({.minutesToWait = "07", .soundtrack = "NO"})));
+        EXPECT_EQ(ReadWholeFile(path),
+                  encoded(CrLfLines(SettingsFileLines({.minutesToWait = "07", .soundtrack = "NO"})), encoding));
         EndStartedProcesses();
     }
 }

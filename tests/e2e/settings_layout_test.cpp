@@ -170,7 +170,9 @@ TEST_F(SettingsAndLayouts, ASaveThatCannotReplaceTheFileSaysSoAndKeepsThePanelOp
             Sleep(kPollMs);
     }
     ASSERT_TRUE(box) << "no message about the failed save";
-    EXPECT_EQ(AnswerChoiceBox(box, 1), (std::vector<std::string>{"The settings could not be saved.", path}));
+    EXPECT_EQ(AnswerChoiceBox(box, 1),
+              (std::vector<std::string>{"The settings file is marked read-only and was not saved.", path,
+                                        "Your changes are still in the panel."}));
     ASSERT_TRUE(RoundTrips(panel));
     EXPECT_TRUE(process_->Running()) << "the panel stays open with its changes";
     EXPECT_EQ(ReadWholeFile(path), before);

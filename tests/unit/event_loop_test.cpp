@@ -242,7 +242,7 @@ TEST_F(EventLoop, NoAfterSwitchingTheSaverOnDiscardsTheSwitch) {
 }
 
 // Receivers re-read the settings file when a panel closes, so "Yes" tells them once the file is
-// complete, and a save that failed tells them nothing.
+// complete, and a save that failed tells them nothing until "Try again" has saved it.
 TEST_F(EventLoop, YesTellsTheOtherProgramsAfterTheFileIsWrittenAndAFailedSaveTellsNothing) {
     const std::string replace = "ReplaceFile C:\\WINDOWS\\TARVOLT.INI.NEW -> C:\\WINDOWS\\TARVOLT.INI";
     const std::string sync = "Broadcast 0x9999 0 0";
@@ -264,10 +264,9 @@ TEST_F(EventLoop, YesTellsTheOtherProgramsAfterTheFileIsWrittenAndAFailedSaveTel
         if (c.failures) {
             steps.push_back([] {
                 memplat::S().log.push_back("-- failed");
+                EXPECT_EQ(BoxButtons(), (std::vector<std::string>{"&Try again", "&Back to the panel"}));
                 AnswerChoice(1)();
             });
-            steps.push_back(ClickPanel(qv::ID_CLOSE));
-            steps.push_back(AnswerChoice(1));
         }
         RunWith("", steps);
         EXPECT_SEQUENCE(std::vector<std::string>({"ReplaceFile C:\\WINDOWS\\TARVOLT", "Broadcast 0x9999", "-- "}),
@@ -320,33 +319,68 @@ TEST_F(EventLoop, AFailedSaveKeepsThePanelOpenWithItsChanges) {
     RunWith("", {ClickPanel(qv::ID_SOUND_ROCKER), ClickPanel(qv::ID_CLOSE), AnswerChoice(1),
                  [&] {
                      message = BoxLines();
-                     AnswerChoice(1)();
+                     AnswerChoice(2)();  // "Back to the panel"
                  },
                  [] { EXPECT_TRUE(plat::IsWindow(qv::Panel.panel)); }, ClickPanel(qv::ID_CLOSE), AnswerChoice(1)});
-    EXPECT_EQ(message, (std::vector<std::string>{"The settings could not be saved.", "C:\\WINDOWS\\TARVOLT.INI"}));
+    EXPECT_EQ(message, (std::vector<std::string>{"The settings could not be saved.", "C:\\WINDOWS\\TARVOLT.INI",
+                                                 "Your changes are still in the panel."}));
     EXPECT_EQ(Count("Destroy panel"), 1u);
     EXPECT_NE(memplat::File(kIni)->find("PLAY SOUNDTRACK = NO"), std::string::npos) << "the second save went through";
     EXPECT_FALSE(memplat::File("C:\\WINDOWS\\TARVOLT.INI.NEW").has_value());
 }
 
-// Whatever step of the save fails, the user hears of it, the file stays as it was, the panel stays
-// open with its changes and a later save goes through; a target that is busy only briefly saves at once.
+// Whatever step of the save fails, the user hears what happened, the file stays as it was, Esc goes
+// back to the panel with its changes and a later save goes through; a target that is busy only briefly
+// saves at once.
 TEST_F(EventLoop, EveryKindOfSaveFaultIsReportedAndKeepsThePanelOpenWithItsChanges) {
     using F = memplat::FileFault;
+    using Lines = std::vector<std::string>;
+    const Lines again = {"&Try again", "&Back to the panel"}, back = {"&Back to the panel"};
     struct Case {
         const char* name;
         F fault;
         int times;   // how often the fault strikes; -1 for the whole first save
         bool fails;  // whether the first save fails
+        Lines message, buttons;
     };
     const Case cases[] = {
-        {"create", F::Create, 1, true},
-        {"write", F::Write, 1, true},
-        {"flush", F::Flush, 1, true},
-        {"close", F::Close, 1, true},
-        {"replace", F::Replace, 1, true},
-        {"target held open", F::Busy, -1, true},
-        {"target held open briefly", F::Busy, 3, false},
+        {"create",
+         F::Create,
+         1,
+         true,
+         {"You may not write the settings file.", kIni, "Your changes are still in the panel."},
+         back},
+        {"write",
+         F::Write,
+         1,
+         true,
+         {"The disk is full: the settings file was not saved.", kIni, "Make room on the disk, then try again."},
+         again},
+        {"flush",
+         F::Flush,
+         1,
+         true,
+         {"The disk is full: the settings file was not saved.", kIni, "Make room on the disk, then try again."},
+         again},
+        {"close",
+         F::Close,
+         1,
+         true,
+         {"The settings could not be saved.", kIni, "Your changes are still in the panel."},
+         again},
+        {"replace",
+         F::Replace,
+         1,
+         true,
+         {"The settings could not be saved.", kIni, "Your changes are still in the panel."},
+         again},
+        {"target held open",
+         F::Busy,
+         -1,
+         true,
+         {"Another program is using the settings file.", kIni, "Close that program, then try again."},
+         again},
+        {"target held open briefly", F::Busy, 3, false, {}, {}},
     };
     const std::string old = MinimalSettingsFile();
     const std::vector<std::string> question = {"You have made changes.", "Do you wish to save them?"};
@@ -356,7 +390,8 @@ TEST_F(EventLoop, EveryKindOfSaveFaultIsReportedAndKeepsThePanelOpenWithItsChang
         memplat::S().fault = c.fault;
         memplat::S().faultCount = c.times;
         struct Seen {
-            std::vector<std::string> message, secondQuestion;
+            std::vector<std::string> message, buttons, secondQuestion;
+            std::string defaultButton;
             std::optional<std::string> file;
             bool temporaryLeft = true, panelOpen = false;
             std::uint8_t sound = 0;
@@ -366,10 +401,12 @@ TEST_F(EventLoop, EveryKindOfSaveFaultIsReportedAndKeepsThePanelOpenWithItsChang
         if (c.fails) {
             steps.push_back([&] {
                 seen.message = BoxLines();
+                seen.buttons = BoxButtons();
+                seen.defaultButton = BoxDefault();
                 seen.file = memplat::File(kIni);
                 seen.temporaryLeft = memplat::File("C:\\WINDOWS\\TARVOLT.INI.NEW").has_value();
                 memplat::S().fault = F::None;  // the cause has gone away
-                AnswerChoice(1)();
+                memplat::Key(memplat::TopLevel(plat::WindowClass::Dialog), plat::VK_ESCAPE);
             });
             steps.push_back([&] {
                 seen.panelOpen = plat::IsWindow(qv::Panel.panel);
@@ -384,7 +421,9 @@ TEST_F(EventLoop, EveryKindOfSaveFaultIsReportedAndKeepsThePanelOpenWithItsChang
         }
         EXPECT_EQ(RunWith("", steps), 0);
         if (c.fails) {
-            EXPECT_EQ(seen.message, (std::vector<std::string>{"The settings could not be saved.", kIni}));
+            EXPECT_EQ(seen.message, c.message);
+            EXPECT_EQ(seen.buttons, c.buttons);
+            EXPECT_EQ(seen.defaultButton, "&Back to the panel");
             EXPECT_EQ(seen.file, old) << "the failed save left the old file byte for byte";
             EXPECT_FALSE(seen.temporaryLeft) << "the failed save left its temporary file";
             EXPECT_TRUE(seen.panelOpen);

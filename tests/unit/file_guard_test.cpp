@@ -18,8 +18,8 @@ namespace {
 const char* const kIni = "C:\\WINDOWS\\TARVOLT.INI";
 const std::string kFile = MinimalSettingsFile("C:\\NETZEMO\\") + "PASSWORD = OLD\r\n";
 const Lines kQuestion = {"You have made changes.", "Do you wish to save them?"};
-const Lines kButtons = {"&Overwrite it", "&Keep the other version"};
-constexpr int kOverwrite = 1, kKeep = 2;
+const Lines kButtons = {"&Overwrite it", "&Keep the other version", "&Back to the panel"};
+constexpr int kOverwrite = 1, kKeep = 2, kBack = 3;
 
 class FileGuard : public ProgramTest {
 protected:
@@ -41,25 +41,37 @@ protected:
     }
 };
 
+// Each answer does what it says; Esc goes back to the panel, which keeps its changes and asks again.
 TEST_F(FileGuard, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo) {
     const std::string changed = kFile + "PASSWORD = NEW\r\nADDED LINE = 1\r\n";
+    const Lines changedLines = {"Another program has changed the settings file.", kIni,
+                                "Overwrite it with the panel's settings?"};
+    const Lines deletedLines = {"Another program has deleted the settings file.", kIni,
+                                "Write it again with the panel's settings?"};
+    const Lines deletedButtons = {"&Write it", "&Leave it deleted", "&Back to the panel"};
     struct Case {
         const char* name;
         std::optional<std::string> onDisk;  // what another program leaves; nothing: it deleted the file
         int answer;                         // 0: no question expected
-        std::optional<std::string> after;   // nothing: the panel's save
+        Lines lines, buttons;
+        std::optional<std::string> after;  // nothing: the panel's save
     };
     const Case cases[] = {
-        {"unchanged: no question", kFile, 0, std::nullopt},
-        {"changed, overwrite", changed, kOverwrite, std::nullopt},
-        {"changed, keep", changed, kKeep, changed},
-        {"deleted, keep", std::nullopt, kKeep, std::nullopt},
-        {"deleted, overwrite", std::nullopt, kOverwrite, std::nullopt},
+        {"unchanged: no question", kFile, 0, {}, {}, std::nullopt},
+        {"changed, overwrite", changed, kOverwrite, changedLines, kButtons, std::nullopt},
+        {"changed, keep", changed, kKeep, changedLines, kButtons, changed},
+        {"changed, back to the panel", changed, kBack, changedLines, kButtons, changed},
+        {"deleted, keep", std::nullopt, kKeep, deletedLines, deletedButtons, std::nullopt},
+        {"deleted, write", std::nullopt, kOverwrite, deletedLines, deletedButtons, std::nullopt},
+        {"deleted, back to the panel", std::nullopt, kBack, deletedLines, deletedButtons, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        Lines question, lines, buttons;
+        Lines question, lines, buttons, again;
+        std::string defaultButton;
+        bool openAfterBack = false;
+        std::uint8_t soundAfterBack = 0;
         std::vector<Step> steps = {[&] {
                                        if (c.onDisk)
                                            memplat::PutFile(kIni, *c.onDisk);
@@ -67,23 +79,67 @@ TEST_F(FileGuard, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo) {
                                            plat::DeleteFile(kIni);
                                    },
                                    ClickPanel(qv::ID_SOUND_ROCKER), ClickPanel(qv::ID_CLOSE), Note(question, 1)};
-        if (c.answer) steps.push_back(Note(lines, c.answer, &buttons));
+        if (c.answer == kBack) {
+            steps.push_back([&] {
+                lines = BoxLines();
+                buttons = BoxButtons();
+                defaultButton = BoxDefault();
+                memplat::Key(memplat::TopLevel(plat::WindowClass::Dialog), plat::VK_ESCAPE);
+            });
+            steps.push_back([&] {
+                openAfterBack = plat::IsWindow(qv::Panel.panel);
+                soundAfterBack = qv::Settings.soundRockerState;
+            });
+            steps.push_back(ClickPanel(qv::ID_CLOSE));
+            steps.push_back(Note(again, 2));  // "No" ends the run
+        } else if (c.answer) {
+            steps.push_back([&] {
+                defaultButton = BoxDefault();
+                Note(lines, c.answer, &buttons)();
+            });
+        }
         EXPECT_EQ(RunWith("", steps), 0);
         EXPECT_EQ(question, kQuestion);
-        if (c.answer) {
-            EXPECT_EQ(lines, (Lines{"Another program has changed the settings file.", kIni,
-                                    "Overwrite it with the panel's settings?"}));
-            EXPECT_EQ(buttons, kButtons);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(buttons, c.buttons);
+        if (c.answer) EXPECT_EQ(defaultButton, "&Back to the panel");
+        if (c.answer == kBack) {
+            EXPECT_TRUE(openAfterBack) << "the panel stayed open";
+            EXPECT_EQ(soundAfterBack, 1) << "with its changes";
+            EXPECT_EQ(again, kQuestion) << "and closing again asks again";
         }
         EXPECT_FALSE(plat::IsWindow(memplat::TopLevel(plat::WindowClass::Dialog))) << "no further box";
         EXPECT_FALSE(qv::Panel.panel) << "the panel closed";
-        const bool keep = c.answer == kKeep;
-        EXPECT_EQ(memplat::LogLines({"ReplaceFile"}).size(), keep ? 0u : 1u);
-        if (keep)
-            EXPECT_EQ(memplat::File(kIni), c.after);
-        else
+        const bool written = c.answer == 0 || c.answer == kOverwrite;
+        // A deleted file's name is given to the new one whole; an existing file is replaced.
+        EXPECT_EQ(memplat::LogLines({"ReplaceFile", "NameFile"}).size(), written ? 1u : 0u);
+        if (written)
             EXPECT_TRUE(PanelSaved());
+        else
+            EXPECT_EQ(memplat::File(kIni), c.after);
     }
+}
+
+// A file that another program holds open at the save is said to be in use, not changed; "Try again"
+// once it has let go saves.
+TEST_F(FileGuard, AFileHeldOpenAtTheSaveIsToldAsInUseAndSavedOnTryAgain) {
+    Lines question, lines, buttons;
+    std::string defaultButton;
+    const std::vector<Step> steps = {
+        [] { memplat::S().heldOpenUntilMs[memplat::Upper(kIni)] = memplat::S().clockMs + 100000; },
+        ClickPanel(qv::ID_SOUND_ROCKER), ClickPanel(qv::ID_CLOSE), Note(question, 1),
+        [&] {
+            defaultButton = BoxDefault();
+            memplat::S().heldOpenUntilMs.clear();  // the other program lets go
+            Note(lines, 1, &buttons)();
+        }};
+    EXPECT_EQ(RunWith("", steps), 0);
+    EXPECT_EQ(lines,
+              (Lines{"Another program is using the settings file.", kIni, "Close that program, then try again."}));
+    EXPECT_EQ(buttons, (Lines{"&Try again", "&Back to the panel"}));
+    EXPECT_EQ(defaultButton, "&Back to the panel");
+    EXPECT_FALSE(qv::Panel.panel) << "the panel closed";
+    EXPECT_TRUE(PanelSaved());
 }
 
 TEST_F(FileGuard, AFileHeldOpenAtStartIsWaitedForBrieflyThenToldAndNeverReplacedUnasked) {

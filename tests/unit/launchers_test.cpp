@@ -148,10 +148,12 @@ TEST_F(Launchers, TestSaverWritesTheTestFileFirstAndLeavesTheSettingsFileAndChan
         memplat::PutFile("C:\\WINDOWS\\TARVOLT.INI", "as it was");
         qv::Program.SettingsChanged = changed;
         qv::TestSaver();
-        EXPECT_SEQUENCE(Lines({"CreateFile", "ReplaceFile", "Start"}),
+        // No test file yet: the written one gets its name whole, in one step.
+        EXPECT_SEQUENCE(Lines({"CreateFile", "ReplaceFile", "NameFile", "Start"}),
                         ({"CreateFile C:\\WINDOWS\\QV_TEST.INI.NEW",
-                          "ReplaceFile C:\\WINDOWS\\QV_TEST.INI.NEW -> C:\\WINDOWS\\QV_TEST.INI",
+                          "NameFile C:\\WINDOWS\\QV_TEST.INI.NEW -> C:\\WINDOWS\\QV_TEST.INI",
                           "Start C:\\NETZEMO\\QVSAVER.EXE TEST"}));
+        EXPECT_FALSE(memplat::File("C:\\WINDOWS\\QV_TEST.INI.NEW")) << "no temporary file is left";
         EXPECT_EQ(memplat::File("C:\\WINDOWS\\TARVOLT.INI"), "as it was");
         EXPECT_NE(memplat::File("C:\\WINDOWS\\QV_TEST.INI").value_or("").find("SAVER PATH = C:\\NETZEMO\\\r\n"),
                   std::string::npos);
@@ -159,20 +161,48 @@ TEST_F(Launchers, TestSaverWritesTheTestFileFirstAndLeavesTheSettingsFileAndChan
     }
 }
 
+// A test file that cannot be written, or that is marked read-only, is told and left as it was, mark
+// and all, and no saver starts with the old settings.
 TEST_F(Launchers, TestSaverThatCannotSaveTheTestFileSaysSoAndStartsNothing) {
-    memplat::S().fault = memplat::FileFault::Replace;
-    memplat::S().faultCount = 1;
-    Lines lines, buttons;
-    memplat::Script({[&] {
-        lines = BoxLines();
-        buttons = BoxButtons();
-        AnswerChoice(1)();
-    }});
-    qv::TestSaver();
-    EXPECT_EQ(lines, (Lines{"The settings could not be saved.", "C:\\WINDOWS\\QV_TEST.INI"}));
-    EXPECT_EQ(buttons, (Lines{"&OK"}));
-    EXPECT_TRUE(memplat::LogLines({"Start"}).empty());
-    EXPECT_FALSE(memplat::File("C:\\WINDOWS\\QV_TEST.INI").has_value());
+    const char* const kTest = "C:\\WINDOWS\\QV_TEST.INI";
+    struct Case {
+        const char* name;
+        bool readOnly;
+        Lines lines, buttons;
+    };
+    const Case cases[] = {
+        {"the replace fails",
+         false,
+         {"The settings could not be saved.", kTest, "Your changes are still in the panel."},
+         {"&Try again", "&Back to the panel"}},
+        {"marked read-only",
+         true,
+         {"The settings file is marked read-only and was not saved.", kTest, "Your changes are still in the panel."},
+         {"&Back to the panel"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        memplat::PutFile(kTest, "old test");
+        if (c.readOnly) {
+            memplat::S().readOnly.insert(memplat::Upper(kTest));
+        } else {
+            memplat::S().fault = memplat::FileFault::Replace;
+            memplat::S().faultCount = 1;
+        }
+        Lines lines, buttons;
+        memplat::Script({[&] {
+            lines = BoxLines();
+            buttons = BoxButtons();
+            AnswerChoice(static_cast<int>(buttons.size()))();  // "Back to the panel"
+        }});
+        qv::TestSaver();
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(buttons, c.buttons);
+        EXPECT_TRUE(memplat::LogLines({"Start"}).empty());
+        EXPECT_EQ(memplat::File(kTest), "old test");
+        EXPECT_EQ(plat::IsReadOnlyFile(kTest), c.readOnly);
+    }
 }
 
 TEST_F(Launchers, PlayMediaFileWaitsUntilThePlayerIsReadyAndKeepsTheUsersCommands) {

@@ -235,50 +235,72 @@ TEST_F(PasswordBox, OutcomesOfEachWayOfLeavingTheBox) {
          true,
          "NO",
          {"QUOKKA", "WOMBAT"}},
-        // The reader drops blanks, tabs and "=" before a value: such a password would not read back.
-        {"a new password beginning with blanks is refused, then one without",
+        // The saver reads the password through the profile functions, the panel through its reader: a
+        // password that either would give back otherwise is refused, saying why.
+        {"a new password that would not read back is refused, saying why, then one that would",
          "",
          "NO",
          [](T t) {
-             return std::vector<Step>{
-                 TypeFields(nullptr, "  ab", "  AB"), Click(1), t.AnswerMessage(), t.ExpectBoxStillOpen(),
-                 TypeFields(nullptr, "ab", "ab"),     Click(1)};
+             std::vector<Step> steps;
+             for (const char* bad : {"  ab", "ab ", "ab\t", "\tab", "=ab", "\"ab\"", "'ab'", "a\x1A", "\vab", "a\fb",
+                                     "a\r\nSAVER PATH = C:\\EVIL\\"}) {
+                 steps.push_back(TypeFields(nullptr, bad, bad));
+                 steps.push_back(Click(1));
+                 steps.push_back(t.AnswerMessage());
+                 steps.push_back(t.ExpectBoxStillOpen());
+             }
+             steps.push_back(TypeFields(nullptr, "a 'b' \"c", "A 'B' \"C"));
+             steps.push_back(Click(1));
+             return steps;
          },
-         "AB",
-         {"beep, A password cannot begin with a blank, a tab or \"=\"."},
+         "A 'B' \"C",
+         {"beep, A password cannot begin or end with a blank.", "beep, A password cannot begin or end with a blank.",
+          "beep, A password cannot hold a tab, a line break or another control character.",
+          "beep, A password cannot hold a tab, a line break or another control character.",
+          "beep, A password cannot begin with \"=\".", "beep, A password cannot be put in quotes.",
+          "beep, A password cannot be put in quotes.",
+          "beep, A password cannot hold a tab, a line break or another control character.",
+          "beep, A password cannot hold a tab, a line break or another control character.",
+          "beep, A password cannot hold a tab, a line break or another control character.",
+          "beep, A password cannot hold a tab, a line break or another control character."},
          true,
          "NO",
          {}},
-        {"a new password beginning with \"=\" or a tab is refused, then Esc",
+        // What is typed is compared as it is, with the stored password as the saver reads it.
+        {"a current password typed with a blank in front is wrong",
          "ZEBRA7",
          "YES",
          [](T t) {
-             return std::vector<Step>{TypeFields("zebra7", "=quokka", "=quokka"),
-                                      Click(1),
-                                      t.AnswerMessage(),
-                                      TypeFields("zebra7", "\tquokka", "\tquokka"),
-                                      Click(1),
-                                      t.AnswerMessage(),
-                                      Press(plat::VK_ESCAPE),
-                                      t.AnswerMessage()};
+             return std::vector<Step>{TypeFields(" zebra7", "quokka", "quokka"), Click(1), t.AnswerMessage(),
+                                      Press(plat::VK_ESCAPE), t.AnswerMessage()};
          },
          "ZEBRA7",
-         {"beep, A password cannot begin with a blank, a tab or \"=\".",
-          "beep, A password cannot begin with a blank, a tab or \"=\".", "Password was not changed."},
+         {"beep, Incorrect current password.", "Password was not changed."},
          false,
          "YES",
          {"ZEBRA7", "QUOKKA"}},
-        {"a current password saved with blanks in front is typed as it was",
-         "ZEBRA7",
+        {"a current password an older panel stored with blanks after it is typed as the saver reads it",
+         "ZEBRA7  ",
          "YES",
          [](T) {
-             return std::vector<Step>{TypeFields(" =zebra7", "quokka", "quokka"), Click(1)};
+             return std::vector<Step>{TypeFields("zebra7", "quokka", "quokka"), Click(1)};
          },
          "QUOKKA",
          {},
          true,
          "YES",
          {"ZEBRA7", "QUOKKA"}},
+        {"a current password an older panel stored in quotes is typed as the saver reads it",
+         "\"ZEBRA7\"",
+         "YES",
+         [](T) {
+             return std::vector<Step>{TypeFields("zebra7", "", ""), Click(1)};
+         },
+         "",
+         {},
+         true,
+         "YES",
+         {"ZEBRA7"}},
         {"rocker twice, then Cancel",
          "ZEBRA7",
          "YES",

@@ -373,14 +373,20 @@ TEST_F(SettingsFile, ASaveNeverWritesThroughALeftoverTemporaryFileAndKeepsASetti
 
 TEST_F(SettingsFile, ASaveThatFailsAtAnyStepLeavesTheOldFileAndNoTemporaryFile) {
     using F = memplat::FileFault;
-    for (F fault : {F::Create, F::Write, F::Flush, F::Close, F::Replace}) {
+    using W = qv::WriteFault;
+    // Each step's failure, with the reason the save gives for it.
+    const std::pair<F, W> cases[] = {
+        {F::Create, W::NoAccess}, {F::Write, W::DiskFull}, {F::Flush, W::DiskFull},
+        {F::Close, W::Other},     {F::Replace, W::Other},
+    };
+    for (auto [fault, reason] : cases) {
         SetUp();
         qv::ShowPanel("");
         memplat::PutFile(kIni, "old bytes");
         qv::Program.SettingsChanged = true;
         memplat::S().fault = fault;
         memplat::S().faultCount = 1;
-        EXPECT_FALSE(qv::WriteSettingsFile(0, qv::MinutesBoxText())) << static_cast<int>(fault);
+        EXPECT_EQ(qv::WriteSettingsFile(0, qv::MinutesBoxText()).fault, reason) << static_cast<int>(fault);
         EXPECT_EQ(*memplat::File(kIni), "old bytes");
         EXPECT_FALSE(memplat::File("C:\\WINDOWS\\TARVOLT.INI.NEW").has_value());
         EXPECT_TRUE(qv::Program.SettingsChanged);
@@ -402,7 +408,9 @@ TEST_F(SettingsFile, ATargetHeldOpenBrieflyIsWaitedForAndOneHeldOpenLongerFailsT
         memplat::S().fault = memplat::FileFault::Busy;
         memplat::S().faultCount = c.busyTimes;
         const auto before = memplat::S().clockMs;
-        EXPECT_EQ(qv::WriteSettingsFile(0, qv::MinutesBoxText()), c.saved) << c.busyTimes;
+        EXPECT_EQ(qv::WriteSettingsFile(0, qv::MinutesBoxText()).fault,
+                  c.saved ? qv::WriteFault::None : qv::WriteFault::InUse)
+            << c.busyTimes;
         EXPECT_EQ(*memplat::File(kIni), c.saved ? std::string(kDefaultsFile) : "old bytes");
         EXPECT_FALSE(memplat::File("C:\\WINDOWS\\TARVOLT.INI.NEW").has_value());
         EXPECT_LE(memplat::S().clockMs - before, 400) << "the retry is bounded";

@@ -1,0 +1,107 @@
+// Saves that are refused before anything is written: a value holding a line break, whatever set it, a
+// changed value that the file's encoding cannot hold, and a settings file marked read-only. The user is told why, the
+// file and its mark stay as they were, and the panel stays open with its changes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "base/state.h"
+#include "panel/controls.h"
+#include "settings/settings.h"
+#include "tests/unit/fixture.h"
+
+using namespace qvtest;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const char* const kIni = "C:\\WINDOWS\\TARVOLT.INI";
+const Lines kQuestion = {"You have made changes.", "Do you wish to save them?"};
+
+class SaveRefusals : public ProgramTest {};
+
+TEST_F(SaveRefusals, ALineBreakInAValueOrAReadOnlyFileIsToldAndNothingIsWritten) {
+    const std::string kept = "Nothing was written. Your changes are still in the panel.";
+    struct Case {
+        const char* name;
+        std::string file;            // the settings file as it stands at start
+        bool readOnly;               // the file carries the read-only mark
+        std::function<void()> edit;  // a change made while the panel is open, besides the Sound rocker
+        Lines message;
+    };
+    const Case cases[] = {
+        {"a password with a bare CR, from another program",
+         MinimalSettingsFile() + "PASSWORD = AB\rSAVER PATH = C:\\EVIL\\\r\n",
+         false,
+         [] {},
+         {"The setting PASSWORD holds a line break and cannot be saved.", kIni, kept}},
+        {"a video path with a line break",
+         MinimalSettingsFile(),
+         false,
+         [] { qv::Settings.AnimationFile = "C:\\A.AVI\nSAVER PATH = C:\\EVIL\\"; },
+         {"The setting ANIMATION FILE holds a line break and cannot be saved.", kIni, kept}},
+        {"a minutes text with a line break",
+         MinimalSettingsFile(),
+         false,
+         [] { plat::SetWindowText(qv::Panel.minutesBox, "5\r\nPASSWORD = X"); },
+         {"The setting MINUTES TO WAIT holds a line break and cannot be saved.", kIni, kept}},
+        {"a new video with a byte that is no character, for a Unicode file",
+         "\xEF\xBB\xBF" + MinimalSettingsFile(),
+         false,
+         [] { qv::Settings.AnimationFile = "C:\\\x85.AVI"; },
+         {"The setting ANIMATION FILE holds a character that the settings file's encoding cannot hold.", kIni, kept}},
+        {"a settings file marked read-only",
+         MinimalSettingsFile(),
+         true,
+         [] {},
+         {"The settings file is marked read-only and was not saved.", kIni, "Your changes are still in the panel."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        memplat::PutFile(kIni, c.file);
+        if (c.readOnly) memplat::S().readOnly.insert(memplat::Upper(kIni));
+        Lines question, message, buttons, again;
+        bool open = false;
+        std::uint8_t sound = 0;
+        std::optional<std::string> fileThen;
+        const std::vector<Step> steps = {
+            [&] { c.edit(); },
+            ClickPanel(qv::ID_SOUND_ROCKER),
+            ClickPanel(qv::ID_CLOSE),
+            [&] {
+                question = BoxLines();
+                AnswerChoice(1)();
+            },
+            [&] {
+                message = BoxLines();
+                buttons = BoxButtons();
+                fileThen = memplat::File(kIni);
+                memplat::Key(memplat::TopLevel(plat::WindowClass::Dialog), plat::VK_ESCAPE);
+            },
+            [&] {
+                open = plat::IsWindow(qv::Panel.panel);
+                sound = qv::Settings.soundRockerState;
+            },
+            ClickPanel(qv::ID_CLOSE),
+            [&] {
+                again = BoxLines();
+                AnswerChoice(2)();  // "No"
+            },
+        };
+        EXPECT_EQ(RunWith("", steps), 0);
+        EXPECT_EQ(question, kQuestion);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(buttons, Lines{"&Back to the panel"});
+        EXPECT_EQ(fileThen, c.file) << "nothing was written";
+        EXPECT_TRUE(open) << "the panel stayed open";
+        EXPECT_EQ(sound, 1) << "with its changes";
+        EXPECT_EQ(again, kQuestion) << "closing again asks again";
+        EXPECT_TRUE(memplat::LogLines({"ReplaceFile", "CreateFile"}).empty()) << "no file was made";
+        EXPECT_EQ(memplat::File(kIni), c.file);
+        EXPECT_EQ(plat::IsReadOnlyFile(kIni), c.readOnly) << "the mark is as it was";
+    }
+}
+
+}  // namespace
