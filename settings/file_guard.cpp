@@ -54,4 +54,8 @@ SettingsFileState CheckSettingsFile(const Text& path) {
                                                                                           : SettingsFileState::Changed;
 }
 
+bool SettingsFileReadFailed() {
+    return Unreadable(g_read.read.status);
+}
+
 }  // namespace qv

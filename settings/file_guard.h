@@ -25,4 +25,7 @@ enum class SettingsFileState {
 };
 SettingsFileState CheckSettingsFile(const Text& path);
 
+// Whether start-up found the file held by another program or could not read it.
+bool SettingsFileReadFailed();
+
 }  // namespace qv
