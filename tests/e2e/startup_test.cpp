@@ -128,9 +128,9 @@ using SaverAtStartup = PanelTest;
 TEST_F(SaverAtStartup, RunningSaverIsClosedAndTheSaverRockerShowsIt) {
     struct Case {
         bool saverRunning;
-        const char* rockerText;  // picture references: released and pressed image
+        bool rockerOn;
     };
-    const Case cases[] = {{true, qv::RockerOnImageText}, {false, qv::RockerOffImageText}};
+    const Case cases[] = {{true, true}, {false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saverRunning ? "with a saver running" : "without a saver");
         ChildProcess* saver = nullptr;
@@ -152,7 +152,7 @@ TEST_F(SaverAtStartup, RunningSaverIsClosedAndTheSaverRockerShowsIt) {
                 ADD_FAILURE() << "the screen saver still runs";
             }
         }
-        EXPECT_EQ(ControlText(panel, qv::ID_SAVER_ROCKER), std::optional<std::string>(c.rockerText));
+        EXPECT_EQ(RockerIsOn(panel, qv::ID_SAVER_ROCKER), std::optional<bool>(c.rockerOn));
         EndStartedProcesses();
     }
 }
