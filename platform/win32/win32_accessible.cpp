@@ -131,6 +131,12 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
         const plat::AccessibleInfo* info = Info();
+        if (IsSelf(child) && role && !info && IsPushButton()) {
+            // The standard object calls every button a plain client area.
+            role->vt = VT_I4;
+            role->lVal = ROLE_SYSTEM_PUSHBUTTON;
+            return S_OK;
+        }
         if (IsSelf(child) && role && info) {
             LONG r = 0;
             switch (info->role) {
@@ -228,6 +234,10 @@ private:
         char name[16] = {};
         GetClassNameA(control_, name, sizeof name);
         return lstrcmpiA(name, kind) == 0;
+    }
+    bool IsPushButton() const {
+        const LONG_PTR type = GetWindowLongPtrA(control_, GWL_STYLE) & BS_TYPEMASK;
+        return IsClass("Button") && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
     }
     bool IsPlainEdit() const { return IsClass("Edit") && !(GetWindowLongPtrA(control_, GWL_STYLE) & ES_PASSWORD); }
 

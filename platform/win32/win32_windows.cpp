@@ -300,31 +300,28 @@ bool HandleDialogKey(const MSG& msg) {
     return false;
 }
 
-// The focus mark of a picture button: a frame two pixels wide inside its edge, drawn inverted so
-// that it shows on every picture and drawing it again takes it away.
+// The focus mark of a picture button: three one-pixel frames inside its edge, black, white and
+// black, so that it stands out on light, dark and middle-grey pictures alike.
 void DrawFocusMark(const DRAWITEMSTRUCT& dis) {
     const RECT& r = dis.rcItem;
-    const int left = r.left + 3, top = r.top + 3, right = r.right - 3, bottom = r.bottom - 3, w = 2;
-    PatBlt(dis.hDC, left, top, right - left, w, DSTINVERT);
-    PatBlt(dis.hDC, left, bottom - w, right - left, w, DSTINVERT);
-    PatBlt(dis.hDC, left, top + w, w, bottom - top - 2 * w, DSTINVERT);
-    PatBlt(dis.hDC, right - w, top + w, w, bottom - top - 2 * w, DSTINVERT);
+    const HBRUSH colours[] = {static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)),
+                              static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)),
+                              static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))};
+    for (int i = 0; i < 3; ++i) {
+        const RECT ring{r.left + 2 + i, r.top + 2 + i, r.right - 2 - i, r.bottom - 2 - i};
+        FrameRect(dis.hDC, &ring, colours[i]);
+    }
 }
 
 void DrawPictureButton(const DRAWITEMSTRUCT& dis) {
     if (!g_backend.chooser || dis.CtlType != ODT_BUTTON) return;
-    // A change of focus alone leaves the picture and turns the mark on or off.
-    if (dis.itemAction == ODA_FOCUS) {
-        DrawFocusMark(dis);
-        return;
-    }
     plat::DrawAction action = plat::DrawAction::Entire;
     if (dis.itemAction & ODA_DRAWENTIRE)
         action = plat::DrawAction::Entire;
     else if (dis.itemAction & ODA_SELECT)
         action = plat::DrawAction::Select;
-    else if (dis.itemAction & ODA_FOCUS)
-        action = plat::DrawAction::Focus;
+    // A change of focus alone draws the picture again with the mark, or without it: a mark drawn
+    // over the picture cannot be taken away otherwise.
     auto pictures = g_backend.pictures.find(dis.hwndItem);
     if (pictures == g_backend.pictures.end()) return;
     plat::Bitmap bm =
@@ -860,6 +857,9 @@ void BeginModal(Window box) {
     std::vector<HWND>& held = g_backend.held[H(box)];
     for (HWND w : g_backend.creationOrder) {
         if (w == H(box) || !::IsWindow(w) || !IsWindowEnabled(w)) continue;
+        // A disabled window loses the focus: its control is kept to take it again afterwards.
+        HWND focus = ::GetFocus();
+        if (focus && IsChild(w, focus)) g_backend.topLevels[w].lastFocus = focus;
         EnableWindow(w, FALSE);
         g_backend.topLevels[w].heldBy = H(box);
         held.push_back(w);

@@ -188,5 +188,36 @@ TEST_F(Accessibility, OtherLayoutsHideWhatTheyMovedOutOfView) {
     }
 }
 
+TEST_F(Accessibility, ThePasswordBoxAndTheChoiceBoxAreHeardByTheirLabelsAndCaptions) {
+    SettingsFile settings;
+    settings.usePassword = "YES";
+    HWND panel = Start("", "MASTER CONTROL", settings);
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(PostCommand(panel, qv::ID_PASSWORD));
+    HWND box = WaitForWindow("Change Password", process_->Pid());
+    ASSERT_TRUE(box) << "no password box";
+    // Made and shown: the focus is in its first field.
+    ASSERT_TRUE(WaitUntil([box] {
+        HWND first = GetDlgItem(box, qv::ID_CURRENT_PASSWORD);
+        return first && FocusedWindowOf(box) == first;
+    }));
+    const Expected fields[] = {
+        {qv::ID_CURRENT_PASSWORD, "Current Password", ROLE_SYSTEM_TEXT, "", "", true},
+        {qv::ID_NEW_PASSWORD, "New Password", ROLE_SYSTEM_TEXT, "", "", true},
+        {qv::ID_RETYPE_PASSWORD, "Retype New Password", ROLE_SYSTEM_TEXT, "", "", true},
+        {qv::ID_USE_PASSWORD_ROCKER, "Use Password?", kCheck, "", "On", true},
+        {IDOK, "OK", kPush, "Alt+O", "", true},
+        {IDCANCEL, "Cancel", kPush, "Alt+C", "", true},
+    };
+    for (const Expected& e : fields) ExpectHeard(box, e);
+    EXPECT_TRUE(Hear(GetDlgItem(box, qv::ID_USE_PASSWORD_ROCKER)).Checked());
+
+    ASSERT_TRUE(PostMessageA(box, WM_COMMAND, IDCANCEL, 0));
+    ASSERT_TRUE(WaitUntil([box] { return !IsWindow(box); }));
+    HWND message = WaitForChoiceBoxOf(process_->Pid());
+    ASSERT_TRUE(message) << "no message after Cancel";
+    ExpectHeard(message, {qv::ID_CHOICE_FIRST_BUTTON, "OK", kPush, "Alt+O", "", true});
+}
+
 }  // namespace
 }  // namespace e2e
