@@ -174,8 +174,8 @@ int MeasureCaptionedClientHeight();
 int MeasurePanelNonClientHeight();
 // Width and height that a line of text takes in the font of the program's controls.
 Rect MeasureText(const Text& text);
-// The width that a box with a caption and a close button (WS_POPUP | WS_CAPTION | WS_SYSMENU) needs
-// to show `title` whole in its caption.
+// The width that a box with a caption (WS_POPUP | WS_CAPTION | WS_SYSMENU) needs to show `title`
+// whole beside its icon and the caption buttons that a window manager may draw.
 int MeasureTitleWidth(const Text& title);
 
 // A box of the program's own holds the program's other windows while it is open, as a dialog box

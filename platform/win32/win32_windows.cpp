@@ -4,6 +4,8 @@
 
 #include "base/direction.h"
 
+#include <cstddef>
+
 using namespace win32;
 
 namespace {
@@ -837,7 +839,11 @@ Rect MeasureText(const Text& text) {
 int MeasureTitleWidth(const Text& title) {
     NONCLIENTMETRICSA metrics{};
     metrics.cbSize = sizeof metrics;
-    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return 0;
+    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) {
+        // Versions before Vista know the record without its last field.
+        metrics.cbSize = offsetof(NONCLIENTMETRICSA, iPaddedBorderWidth);
+        if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) return 0;
+    }
     HFONT font = CreateFontIndirectA(&metrics.lfCaptionFont);
     HDC dc = CreateCompatibleDC(nullptr);
     SIZE size{};

@@ -1,5 +1,7 @@
 // Where the focus is after each box and after a restore, a box holding the panel behind it, arrow
 // keys, the focus mark and a box's width, on the real panel with real clicks and keys.
+#include <algorithm>
+
 #include "tests/e2e/e2e_support.h"
 
 namespace e2e {
@@ -117,7 +119,7 @@ int Brightness(COLORREF c) {
     return GetRValue(c) + GetGValue(c) + GetBValue(c);
 }
 
-// The number of pixels of the control's area on the screen that differ strongly from `before`.
+// The control's area on the screen, row by row.
 std::vector<COLORREF> Pixels(HWND control) {
     RECT r = WindowRect(control);
     HDC screen = GetDC(nullptr);
@@ -128,11 +130,27 @@ std::vector<COLORREF> Pixels(HWND control) {
     return pixels;
 }
 
-size_t StrongChanges(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
-    size_t n = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        if (std::abs(Brightness(a[i]) - Brightness(b[i])) >= 300) ++n;
-    return n;
+// Whether a focus mark shows on the control, whatever its picture is: along each edge, two to four
+// pixels inside it, nine points in ten have a near-black and a near-white pixel side by side across
+// the edge. A mark of one colour, or an inverted one, vanishes where the picture has that colour.
+bool MarkShows(const std::vector<COLORREF>& pixels, int width, int height) {
+    if (pixels.size() != static_cast<size_t>(width * height) || width < 12 || height < 12) return false;
+    auto at = [&](int x, int y) { return Brightness(pixels[static_cast<size_t>(y * width + x)]); };
+    int shown = 0, points = 0;
+    auto probe = [&](int a, int b, int c) {
+        ++points;
+        const bool dark = std::min({a, b, c}) <= 96, light = std::max({a, b, c}) >= 672;
+        if (dark && light) ++shown;
+    };
+    for (int x = 5; x < width - 5; ++x) {
+        probe(at(x, 2), at(x, 3), at(x, 4));
+        probe(at(x, height - 3), at(x, height - 4), at(x, height - 5));
+    }
+    for (int y = 5; y < height - 5; ++y) {
+        probe(at(2, y), at(3, y), at(4, y));
+        probe(at(width - 3, y), at(width - 4, y), at(width - 5, y));
+    }
+    return shown * 10 >= points * 9;
 }
 
 TEST_F(FocusAndBoxes, TheFocusMarkIsPlainOnARockerInEitherPosition) {
@@ -141,37 +159,41 @@ TEST_F(FocusAndBoxes, TheFocusMarkIsPlainOnARockerInEitherPosition) {
     ASSERT_TRUE(Foreground(panel));
     HWND rocker = Control(panel, qv::ID_SAVER_ROCKER);
     const RECT r = WindowRect(rocker);
-    // A frame around the control's edge, a little inside it, has about this many pixels.
-    const size_t frame = static_cast<size_t>(2 * ((r.right - r.left) + (r.bottom - r.top))) - 40;
+    const int width = r.right - r.left, height = r.bottom - r.top;
     for (bool on : {false, true}) {
         SCOPED_TRACE(on ? "on" : "off");
         ASSERT_TRUE(WaitForRocker(panel, qv::ID_SAVER_ROCKER, on));
         ASSERT_TRUE(WaitForFocus(panel, qv::ID_CLOSE));
-        std::vector<COLORREF> unfocused;
-        ASSERT_TRUE(WaitUntil([&] {
-            unfocused = Pixels(rocker);
-            return StrongChanges(unfocused, Pixels(rocker)) == 0;
-        }));
+        EXPECT_TRUE(WaitUntil([&] { return !MarkShows(Pixels(rocker), width, height); }))
+            << "no mark without the focus";
         ASSERT_TRUE(PressKey(VK_DOWN));
         ASSERT_TRUE(WaitForFocus(panel, qv::ID_SAVER_ROCKER));
-        EXPECT_TRUE(WaitUntil([&] { return StrongChanges(unfocused, Pixels(rocker)) >= frame; }))
-            << StrongChanges(unfocused, Pixels(rocker)) << " pixels changed strongly, fewer than " << frame;
+        EXPECT_TRUE(WaitUntil([&] { return MarkShows(Pixels(rocker), width, height); })) << "the mark shows";
         ASSERT_TRUE(PressKey(VK_UP));
         ASSERT_TRUE(WaitForFocus(panel, qv::ID_CLOSE));
         if (!on) ASSERT_TRUE(PostCommand(panel, qv::ID_SAVER_ROCKER));
     }
 }
 
-// The close question is as wide as its title needs in the caption's font, so no window manager cuts it.
+// The close question is as wide as its title needs in the caption's font beside the icon and the
+// close button (no window manager runs here: Wine draws the caption itself). A long version makes
+// the title far wider than the question.
 TEST_F(FocusAndBoxes, TheCloseQuestionFitsItsTitle) {
-    HWND panel = Start("Screen Saver", "SCREEN SAVER");
-    ASSERT_TRUE(panel);
+    const std::string version = "2.0 DELUXE";
+    std::vector<std::string> lines = SettingsFileLines();
+    for (std::string& line : lines)
+        if (line == "VERSION=2.0") line = "VERSION=" + version;
+    ASSERT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(lines)));
+    process_ = StartPanel("Video Player");
+    ASSERT_TRUE(process_);
+    HWND panel = nullptr;
+    ASSERT_TRUE(WaitForPanel("NET ZEMO " + version + " - MULTIMEDIA PLAYER", &panel, process_->Pid()));
     ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
     ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
     HWND box = WaitForChoiceBoxOf(process_->Pid());
     ASSERT_TRUE(box) << "no question";
     const std::string title = WindowTitle(box);
-    EXPECT_EQ(title, "NET ZEMO 2.0 - SCREEN SAVER");
+    EXPECT_EQ(title, "NET ZEMO " + version + " - MULTIMEDIA PLAYER");
     NONCLIENTMETRICSA metrics{};
     metrics.cbSize = sizeof metrics;
     ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
