@@ -105,7 +105,10 @@ int AskChoice(int icon, const Text& text, int defaultButton, const Text& buttons
     const int iconSpace = iconKind == plat::Icon::None ? 0 : kIconSize + kMargin;
     const int textHeight = static_cast<int>(lines.size()) * (lineHeight + kLineGap);
     const int rowWidth = count * buttonWidth + (count - 1) * kButtonGap;
-    const int clientWidth = std::max(iconSpace + textWidth, rowWidth) + 2 * kMargin;
+    const Text title = Panel.panel ? plat::GetWindowText(Panel.panel) : Program.MasterControlTitle;
+    // Wide enough for its title too, which a window manager would cut short.
+    const int clientWidth =
+        std::max(std::max(iconSpace + textWidth, rowWidth) + 2 * kMargin, plat::MeasureTitleWidth(title) - 8);
     const int bodyHeight = std::max(textHeight, iconKind == plat::Icon::None ? 0 : kIconSize);
     const int clientHeight = kMargin + bodyHeight + kMargin + kButtonHeight + kMargin;
     // Room for the caption and border that the window system adds around the client area.
@@ -113,13 +116,15 @@ int AskChoice(int icon, const Text& text, int defaultButton, const Text& buttons
 
     plat::WindowSpec box;
     box.kind = plat::WindowClass::Dialog;
-    box.text = Panel.panel ? plat::GetWindowText(Panel.panel) : Program.MasterControlTitle;
+    box.text = title;
     box.style = plat::WS_POPUP | plat::WS_CAPTION | plat::WS_SYSMENU;
     box.x = (plat::ScreenWidth() - width) / 2;
     box.y = (plat::ScreenHeight() - height) / 2;
     box.width = width;
     box.height = height;
     plat::Window dialog = plat::CreateWindow(box);
+    // The panel takes no input while the box is open.
+    plat::BeginModal(dialog);
 
     if (iconKind != plat::Icon::None) plat::CreateIconControl(dialog, iconKind, kMargin, kMargin);
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -175,6 +180,7 @@ int AskChoice(int icon, const Text& text, int defaultButton, const Text& buttons
             answer = ChoiceCancelAnswer(captions, defaultButton);
         }
     }
+    plat::EndModal(dialog);
     if (kept)
         *kept = plat::IsWindow(dialog) ? dialog : plat::Window{};
     else if (plat::IsWindow(dialog))

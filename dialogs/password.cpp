@@ -30,7 +30,7 @@ enum class Placement {
 struct BoxRow {
     std::uint16_t id;
     WindowClass kind;
-    const char* text;  // nullptr: the heading, or the rocker's image text
+    const char* text;  // nullptr: the heading
     std::uint32_t style;
     int x, y, width, height;
     Placement placement;
@@ -45,8 +45,8 @@ const BoxRow kBoxRows[] = {
      Placement::CurrentOnly},
     {ID_NEW_PASSWORD, WindowClass::Edit, "", kEntryStyle, 190, 90, 150, 20, Placement::Lifted},
     {ID_RETYPE_PASSWORD, WindowClass::Edit, "", kEntryStyle, 190, 130, 150, 20, Placement::Lifted},
-    {ID_USE_PASSWORD_ROCKER, WindowClass::Button, nullptr, plat::BS_OWNERDRAW | plat::WS_TABSTOP, 190, 163, 45, 25,
-     Placement::Lifted},
+    {ID_USE_PASSWORD_ROCKER, WindowClass::Button, "Use Password", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 190, 163, 45,
+     25, Placement::Lifted},
     {ID_NEW_LABEL, WindowClass::Static, "New Password", plat::SS_RIGHT, 10, 92, 160, 20, Placement::Lifted},
     {ID_RETYPE_LABEL, WindowClass::Static, "Retype New Password", plat::SS_RIGHT, 10, 132, 160, 20, Placement::Lifted},
     {ID_USE_PASSWORD_LABEL, WindowClass::Static, "Use Password?", plat::SS_RIGHT, 10, 168, 160, 20, Placement::Lifted},
@@ -82,12 +82,25 @@ void Complain(const char* message) {
     if (plat::IsWindow(focus)) plat::SetFocus(focus);
 }
 
-// The rocker's two looks, as the panel's rockers show them.
+// The rocker's two looks, as the panel's rockers show them; it is heard by its label.
+constexpr const char* kUseRockerName = "Use Password?";
 void ShowRockerOn(plat::Window rocker) {
-    plat::SetWindowText(rocker, ImageText(ROCK_OUT, ROCK_IN));
+    ShowRocker(rocker, kUseRockerName, true);
 }
 void ShowRockerOff(plat::Window rocker) {
-    plat::SetWindowText(rocker, ImageText(ROCK_IN, ROCK_OUT));
+    ShowRocker(rocker, kUseRockerName, false);
+}
+
+// The label that names an entry field: the field is heard by it (the window system would name the
+// fields after whichever label comes before them among the box's windows).
+const char* FieldLabel(std::uint16_t id) {
+    for (const auto& [field, label] :
+         {std::pair{ID_CURRENT_PASSWORD, ID_CURRENT_LABEL}, std::pair{ID_NEW_PASSWORD, ID_NEW_LABEL},
+          std::pair{ID_RETYPE_PASSWORD, ID_RETYPE_LABEL}})
+        if (field == id)
+            for (const BoxRow& row : kBoxRows)
+                if (row.id == label) return row.text;
+    return nullptr;
 }
 
 plat::Window CreateBox(int lift) {
@@ -107,8 +120,6 @@ plat::Window CreateBox(int lift) {
         control.kind = row.kind;
         if (row.id == ID_PASSWORD_HEADING)
             control.text = lift == 0 ? "Enter Current and New Password" : "Enter New Password";
-        else if (row.id == ID_USE_PASSWORD_ROCKER)
-            control.text = ImageText(ROCK_OUT, ROCK_IN);
         else
             control.text = row.text;
         control.style = plat::WS_CHILD | plat::WS_VISIBLE | row.style;
@@ -118,7 +129,12 @@ plat::Window CreateBox(int lift) {
         control.height = row.height;
         control.parent = box;
         control.id = row.id;
-        plat::CreateWindow(control);
+        const plat::Window made = plat::CreateWindow(control);
+        if (const char* label = FieldLabel(row.id)) {
+            plat::AccessibleInfo info;
+            info.name = label;
+            plat::SetAccessibleInfo(made, info);
+        }
     }
     return box;
 }
@@ -186,6 +202,10 @@ Text ChangePassword(const Text& currentPassword) {
                 outcome = Outcome::NothingToChange;
             } else {
                 Complain("Incorrect current password.");
+                // The current password is the one to type again.
+                const plat::Window field = plat::GetDlgItem(box, ID_CURRENT_PASSWORD);
+                plat::SendMessage(field, plat::EM_SETSEL, 0, -1);
+                plat::SetFocus(field);
             }
         } else if (command == ID_USE_PASSWORD_ROCKER) {
             // The setting follows the rocker at once, however the box is left.

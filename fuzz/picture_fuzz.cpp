@@ -1,5 +1,5 @@
-// Fuzzes the picture buttons' image text and drawing rule, and the number reader behind it, each
-// against a plain restatement of its rule.
+// Fuzzes the picture buttons' drawing rule and the number reader, each against a plain restatement
+// of its rule.
 #include <cstdlib>
 
 #include "base/text.h"
@@ -30,13 +30,11 @@ int Number(const Text& s) {
     return static_cast<int>(value < -32768 ? -32768 : value > 32767 ? 32767 : value);
 }
 
-// The resource name of the picture a button with this text shows, or nothing.
-Text ExpectedPicture(const Text& text, bool pressed, plat::DrawAction action) {
-    size_t first = text.find_first_not_of(' ');
-    if (first == Text::npos || text[first] < '0' || text[first] > '9' || action == plat::DrawAction::Focus) return "";
-    size_t comma = text.find(',');
-    int reference = !pressed ? Number(text) : comma == Text::npos ? 0 : Number(text.substr(comma + 1));
-    return reference >= 1 && reference <= qv::ButtonImageCount ? kNames[reference - 1] : "";
+// The resource name of the picture a button with these two references shows, or nothing.
+Text ExpectedPicture(int released, int pressed, bool isPressed, plat::DrawAction action) {
+    const int reference = isPressed ? pressed : released;
+    if (action == plat::DrawAction::Focus || reference < 1 || reference > qv::ButtonImageCount) return "";
+    return kNames[reference - 1];
 }
 
 Text Drawn(plat::Bitmap b) {
@@ -56,9 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)loaded;
     const Text text = qvfuzz::Bytes(data, size);
-    for (bool pressed : {false, true})
-        for (auto action : {plat::DrawAction::Entire, plat::DrawAction::Select, plat::DrawAction::Focus})
-            QV_FUZZ_CHECK(Drawn(qv::ChoosePicture(text, pressed, action)) == ExpectedPicture(text, pressed, action));
+    // Any two references, in or out of range, and each drawing request.
+    if (size >= 4) {
+        const int released = static_cast<std::int16_t>(data[0] | (data[1] << 8));
+        const int pressed = static_cast<std::int16_t>(data[2] | (data[3] << 8));
+        for (bool isPressed : {false, true})
+            for (auto action : {plat::DrawAction::Entire, plat::DrawAction::Select, plat::DrawAction::Focus})
+                QV_FUZZ_CHECK(Drawn(qv::ChoosePicture(released, pressed, isPressed, action)) ==
+                              ExpectedPicture(released, pressed, isPressed, action));
+    }
 
     QV_FUZZ_CHECK(qv::ReadNumber(text) == Number(text));
     // A number written is read back as itself.
@@ -68,14 +72,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QV_FUZZ_CHECK(qv::ReadNumber(qv::WriteNumber(n) + text) == Number(qv::WriteNumber(n) + text));
     }
 
-    // A button's image text names its two pictures, released and pressed.
-    if (size >= 2) {
-        const auto a = static_cast<qv::ButtonImage>(data[0] % qv::ButtonImageCount);
-        const auto b = static_cast<qv::ButtonImage>(data[1] % qv::ButtonImageCount);
-        const Text image = qv::ImageText(a, b);
-        QV_FUZZ_CHECK(Drawn(qv::ChoosePicture(image, false, plat::DrawAction::Entire)) == kNames[a]);
-        QV_FUZZ_CHECK(Drawn(qv::ChoosePicture(image, true, plat::DrawAction::Select)) == kNames[b]);
-        QV_FUZZ_CHECK(!qv::ChoosePicture(image, true, plat::DrawAction::Focus));
-    }
     return 0;
 }

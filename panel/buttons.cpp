@@ -1,7 +1,6 @@
-// Picture buttons: loading and releasing the images, image texts, drawing rule, rockers.
+// Picture buttons: loading and releasing the images, each button's pictures, drawing rule, rockers.
 #include "panel/buttons.h"
 
-#include "base/text.h"
 #include "panel/controls.h"
 
 namespace qv {
@@ -46,40 +45,46 @@ void FreeButtonImages() {
     }
 }
 
-plat::Text ImageText(ButtonImage first, ButtonImage second) {
-    return WriteNumber(Reference(first)) + "," + WriteNumber(Reference(second)) + " &+";
+void ShowButtonImages(plat::Window button, ButtonImage first, ButtonImage second) {
+    if (button) plat::SetButtonPictures(button, Reference(first), Reference(second));
 }
 
 void SetButtonImages(std::uint16_t controlId, ButtonImage first, ButtonImage second) {
-    plat::Window button = PanelControl(controlId);
-    if (button) plat::SetWindowText(button, ImageText(first, second));
+    ShowButtonImages(PanelControl(controlId), first, second);
 }
 
-plat::Text BuildImageText(std::uint16_t controlId) {
+bool BuildImages(std::uint16_t controlId, ButtonImage& released) {
     for (const auto& pair : kButtonPairs)
-        if (pair.id == controlId) return ImageText(pair.released, static_cast<ButtonImage>(pair.released + 1));
-    return {};
+        if (pair.id == controlId) {
+            released = pair.released;
+            return true;
+        }
+    return false;
+}
+
+void ShowRocker(plat::Window rocker, const char* name, bool on) {
+    if (!rocker) return;
+    if (on)
+        ShowButtonImages(rocker, ROCK_OUT, ROCK_IN);
+    else
+        ShowButtonImages(rocker, ROCK_IN, ROCK_OUT);
+    plat::AccessibleInfo info;
+    info.role = plat::AccessibleRole::CheckButton;
+    info.name = name;
+    info.value = on ? "On" : "Off";
+    info.checked = on;
+    plat::SetAccessibleInfo(rocker, info);
 }
 
 std::uint8_t SetRocker(std::uint16_t controlId, std::uint8_t state) {
-    if (state == RockerState::On) {
-        SetButtonImages(controlId, ROCK_IN, ROCK_OUT);
-        return RockerState::Off;
-    }
-    SetButtonImages(controlId, ROCK_OUT, ROCK_IN);
-    return RockerState::On;
+    const bool on = state != RockerState::On;
+    ShowRocker(PanelControl(controlId), controlId == ID_SOUND_ROCKER ? "Sound Once" : "Screen Saver", on);
+    return on ? RockerState::On : RockerState::Off;
 }
 
-plat::Bitmap ChoosePicture(const plat::Text& buttonText, bool pressed, plat::DrawAction action) {
-    size_t i = 0;
-    while (i < buttonText.size() && buttonText[i] == ' ') ++i;
-    if (i >= buttonText.size() || buttonText[i] < '0' || buttonText[i] > '9') return {};
+plat::Bitmap ChoosePicture(int released, int pressed, bool isPressed, plat::DrawAction action) {
     if (action == plat::DrawAction::Focus) return {};
-    int reference = ReadNumber(buttonText);
-    if (pressed) {
-        size_t comma = buttonText.find(',');
-        reference = comma == plat::Text::npos ? 0 : ReadNumber(buttonText.substr(comma + 1));
-    }
+    const int reference = isPressed ? pressed : released;
     if (reference < 1 || reference > ButtonImageCount) return {};
     return g_images[reference - 1];
 }

@@ -1,5 +1,5 @@
-// Picture buttons and rocker switches: the 28 images, the image text that names a button's two
-// pictures, the drawing rule and the rocker states.
+// Picture buttons and rocker switches: the 28 images, which two pictures each button shows, the
+// drawing rule and the rocker states.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 namespace qv {
 
-// Images in loading order; a button's image text refers to them by index + 1 (0: not loaded).
+// Images in loading order; a button refers to them by index + 1 (0: not loaded).
 enum ButtonImage : int {
     POWR_OUT,
     POWR_IN,
@@ -49,17 +49,18 @@ extern RockerStates Rockers;  // the sound rocker's state lives in the settings 
 
 void LoadButtonImages();
 void FreeButtonImages();
-// The image text of two pictures: "first,second &+".
-plat::Text ImageText(ButtonImage first, ButtonImage second);
-// Sets the control's image text; the button redraws at once.
+// Gives the control its two pictures, released and pressed; the button redraws at once.
+void ShowButtonImages(plat::Window button, ButtonImage first, ButtonImage second);
 void SetButtonImages(std::uint16_t controlId, ButtonImage first, ButtonImage second);
-// The image text that one of the 15 picture buttons is built with: its pair in normal order. Empty
-// for any other control.
-plat::Text BuildImageText(std::uint16_t controlId);
+// The pair that one of the 15 picture buttons is built with, in normal order; false for any other control.
+bool BuildImages(std::uint16_t controlId, ButtonImage& released);
+// A rocker's look and what assistive technology hears of it: `name` is what it switches.
+void ShowRocker(plat::Window rocker, const char* name, bool on);
 // Flips a rocker: state On shows the off look and returns Off; any other state shows the on look and
 // returns On.
 std::uint8_t SetRocker(std::uint16_t controlId, std::uint8_t state);
-// The drawing rule: which loaded picture a button with this text shows.
-plat::Bitmap ChoosePicture(const plat::Text& buttonText, bool pressed, plat::DrawAction action);
+// The drawing rule: which loaded picture a button with these two picture references (from 1 in
+// loading order, 0: none) shows.
+plat::Bitmap ChoosePicture(int released, int pressed, bool isPressed, plat::DrawAction action);
 
 }  // namespace qv

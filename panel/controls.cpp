@@ -15,6 +15,9 @@ namespace {
 
 using plat::WindowClass;
 
+// The minutes box is heard by its label and its unit.
+constexpr const char* kMinutesName = "Start After, minutes";
+
 struct ControlRow {
     std::uint16_t id;
     WindowClass kind;
@@ -62,25 +65,48 @@ const ControlRow kLowerRows[] = {
      35},
 };
 
-// The letter after a caption's access mark ("&Call Player": C), or 0.
-char AccessKeyOf(const char* caption) {
-    for (const char* p = caption; p[0] && p[1]; ++p) {
-        if (p[0] != '&') continue;
-        if (p[1] != '&') return p[1];
-        ++p;
+// A caption as it reads, without its access mark ("&Call Player": "Call Player"; "&&" is one "&").
+plat::Text WithoutAccessMark(const char* caption) {
+    plat::Text text;
+    for (const char* p = caption; *p; ++p) {
+        if (*p == '&' && p[1]) ++p;
+        text += *p;
     }
-    return 0;
+    return text;
+}
+
+// What assistive technology hears of a control beyond what the window system says of it: picture
+// buttons are push buttons named by their captions, the rockers' names are their labels, the
+// minutes box and its spinner carry the unit, and the frames only decorate.
+void DescribeControl(plat::Window control, const ControlRow& row, bool pictureButton) {
+    plat::AccessibleInfo info;
+    if (row.id == ID_SOUND_ROCKER || row.id == ID_SAVER_ROCKER) {
+        ShowRocker(control, row.id == ID_SOUND_ROCKER ? "Sound Once" : "Screen Saver", true);
+        return;
+    }
+    if (pictureButton) {
+        info.role = plat::AccessibleRole::PushButton;
+        info.name = WithoutAccessMark(row.caption);
+    } else if (row.kind == WindowClass::Static && (row.style & 0x1F) == plat::SS_BLACKFRAME) {
+        info.role = plat::AccessibleRole::Decoration;
+    } else if (row.id == ID_MINUTES_BOX) {
+        info.name = kMinutesName;
+    } else if (row.id == ID_MINUTES_SPIN) {
+        info.role = plat::AccessibleRole::SpinButton;
+        info.name = plat::Text(kMinutesName) + " up/down";
+    } else {
+        return;
+    }
+    plat::SetAccessibleInfo(control, info);
 }
 
 void CreateControl(const ControlRow& row, int y) {
     const bool pictureButton = (row.style & plat::BS_TYPEMASK) == plat::BS_OWNERDRAW && row.kind == WindowClass::Button;
     plat::WindowSpec params;
     params.kind = row.kind;
-    // A picture button is made with its image text and the media label with its file name, so that
-    // neither is set again on the new window: each new text is a round trip to the window system.
-    params.text = pictureButton             ? BuildImageText(row.id)
-                  : row.id == ID_MEDIA_FILE ? MediaFileLabel(Settings.AnimationFile)
-                                            : plat::Text(row.caption);
+    // The media label is made with its file name, so that it is not set again on the new window:
+    // each new text is a round trip to the window system.
+    params.text = row.id == ID_MEDIA_FILE ? MediaFileLabel(Settings.AnimationFile) : plat::Text(row.caption);
     params.style = plat::WS_CHILD | plat::WS_VISIBLE | row.style;
     params.x = row.x;
     params.y = y;
@@ -89,9 +115,11 @@ void CreateControl(const ControlRow& row, int y) {
     params.parent = Panel.panel;
     params.id = row.id;
     plat::Window control = plat::CreateWindow(params);
-    // The window system cannot see a picture button's caption behind its image text.
-    if (pictureButton)
-        if (char key = AccessKeyOf(row.caption)) plat::SetAccessKey(control, key);
+    const bool rocker = row.id == ID_SOUND_ROCKER || row.id == ID_SAVER_ROCKER;  // given its look by DescribeControl
+    ButtonImage released;
+    if (pictureButton && !rocker && BuildImages(row.id, released))
+        ShowButtonImages(control, released, static_cast<ButtonImage>(released + 1));
+    DescribeControl(control, row, pictureButton);
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ inline constexpr std::uint16_t WM_SYSCOMMAND = 0x0112;
 inline constexpr std::uint16_t WM_HSCROLL = 0x0114;
 inline constexpr std::uint16_t WM_VSCROLL = 0x0115;
 inline constexpr std::uint16_t BM_GETCHECK = 0x00F0, BM_CLICK = 0x00F5;
+inline constexpr std::uint16_t EM_SETSEL = 0x00B1;
 inline constexpr std::uint16_t EM_LIMITTEXT = 0x00C5;  // how many characters the person can type, wParam
 inline constexpr std::uint16_t VK_BACK = 0x08, VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_UP = 0x26, VK_DOWN = 0x28;
 inline constexpr std::uint16_t VK_F1 = 0x70;
@@ -176,6 +177,16 @@ int MeasureCaptionedClientHeight();
 int MeasurePanelNonClientHeight();
 // Width and height that a line of text takes in the font of the program's controls.
 Rect MeasureText(const Text& text);
+// The width that a box with a caption (WS_POPUP | WS_CAPTION | WS_SYSMENU) needs to show `title`
+// whole beside its icon and the caption buttons that a window manager may draw.
+int MeasureTitleWidth(const Text& title);
+
+// A box of the program's own holds the program's other windows while it is open, as a dialog box
+// holds its owner: they take no input, and a click on one brings the box forward. EndModal gives
+// them their input back; call it before the box is destroyed, so that the activation returns to
+// the window below it.
+void BeginModal(Window box);
+void EndModal(Window box);
 
 // ---- messages ----------------------------------------------------------------------------------
 
@@ -212,13 +223,33 @@ void DeleteBitmap(Bitmap b);
 
 // What an owner-drawn button asks to be drawn.
 enum class DrawAction { Entire, Select, Focus };
-// The program answers which bitmap a picture button shows, given its text and pressed state; the
-// backend copies it to the button (an empty Bitmap draws nothing).
-using PictureChooser = Bitmap (*)(const Text& buttonText, bool pressed, DrawAction action);
+// A picture button keeps its two pictures here, as the program's references to them (0: none): the
+// one shown at rest and the one shown while pressed. Its window text is its caption, whose access
+// mark the window system handles. A change redraws the button.
+void SetButtonPictures(Window button, int released, int pressed);
+// The program answers which bitmap a picture button shows, given its two pictures and pressed
+// state; the backend copies it to the button (an empty Bitmap draws nothing).
+using PictureChooser = Bitmap (*)(int released, int pressed, bool isPressed, DrawAction action);
 void SetPictureChooser(PictureChooser chooser);
-// The letter of a picture button's caption access mark (0: none): Alt with it presses the button
-// when no other control in view has it, and moves the focus among those that share it otherwise.
-void SetAccessKey(Window control, char key);
+
+// What assistive technology hears of a control, where the window system's own answer is not enough.
+enum class AccessibleRole {
+    Standard,     // the window system's own role
+    PushButton,   // a picture button
+    CheckButton,  // a rocker: `checked` is its position
+    SpinButton,   // an up/down control
+    Decoration,   // a frame: hidden from assistive technology
+};
+struct AccessibleInfo {
+    AccessibleRole role = AccessibleRole::Standard;
+    Text name;   // empty: the window system's name
+    Text value;  // empty: the window system's value
+    bool checked = false;
+};
+// Every control that lies outside its window's client area (a layout moved it out of view) is
+// reported invisible, with or without an AccessibleInfo. A CheckButton also answers BM_GETCHECK with
+// its position, for other programs that read it.
+void SetAccessibleInfo(Window control, const AccessibleInfo& info);
 
 // ---- files -------------------------------------------------------------------------------------
 

@@ -68,11 +68,6 @@ inline constexpr const char* DialogWindowClass = "QVBOXDIALOG";
 // The choice box's buttons are numbered from this id, left to right.
 inline constexpr std::uint16_t ID_CHOICE_FIRST_BUTTON = 101;
 
-// The image text of a rocker that is on and of one that is off, its pictures loaded: the released and
-// pressed images' numbers from 1 in loading order (ROCK_OUT is the 5th, ROCK_IN the 6th).
-inline constexpr const char* RockerOnImageText = "5,6 &+";
-inline constexpr const char* RockerOffImageText = "6,5 &+";
-
 }  // namespace qv
 
 #endif /* RC_INVOKED */

@@ -235,7 +235,10 @@ void Type(plat::Window edit, const Text& text) {
 plat::Bitmap Draw(plat::Window button, bool pressed, plat::DrawAction action) {
     FakeWindow* b = Find(button);
     if (!b || !g_state.chooser) return {};
-    plat::Bitmap bm = g_state.chooser(b->text, pressed, action);
+    const size_t comma = b->pictures.find(',');
+    const int released = comma == Text::npos ? 0 : std::atoi(b->pictures.substr(0, comma).c_str());
+    const int pressedPicture = comma == Text::npos ? 0 : std::atoi(b->pictures.substr(comma + 1).c_str());
+    plat::Bitmap bm = g_state.chooser(released, pressedPicture, pressed, action);
     auto it = g_state.bitmaps.find(bm.value);
     Log("Draw " + Name(button) + " " + (bm ? (it != g_state.bitmaps.end() ? it->second : "?") : "nothing"));
     return bm;
@@ -585,6 +588,29 @@ Rect MeasureText(const Text& text) {
     return {0, 0, static_cast<int>(text.size()) * 8, 16};
 }
 
+int MeasureTitleWidth(const Text& title) {
+    // A bold caption font: wider than the controls' font, with the icon and the close button beside it.
+    return static_cast<int>(title.size()) * 9 + 60;
+}
+
+void BeginModal(Window box) {
+    memplat::Log("BeginModal " + Name(box));
+    for (auto& [handle, w] : S().windows)
+        if (!w.foreign && !(w.style & WS_CHILD) && w.handle != box && w.enabled) {
+            w.enabled = false;
+            w.heldBy = box;
+        }
+}
+
+void EndModal(Window box) {
+    memplat::Log("EndModal " + Name(box));
+    for (auto& [handle, w] : S().windows)
+        if (w.heldBy == box) {
+            w.enabled = true;
+            w.heldBy = {};
+        }
+}
+
 bool PostMessage(Window w, std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     memplat::Log("Post " + Name(w) + " " + memplat::Hex(message) + " " + std::to_string(wParam) + " " +
                  std::to_string(lParam));
@@ -683,8 +709,17 @@ void SetPictureChooser(PictureChooser chooser) {
     S().chooser = chooser;
 }
 
-void SetAccessKey(Window control, char key) {
-    memplat::Log("AccessKey " + Name(control) + " " + (key ? std::string(1, key) : std::string("none")));
+void SetButtonPictures(Window button, int released, int pressed) {
+    const Text pictures = std::to_string(released) + "," + std::to_string(pressed);
+    memplat::Log("Pictures " + Name(button) + " " + pictures);
+    if (FakeWindow* fw = Find(button)) fw->pictures = pictures;
+}
+
+void SetAccessibleInfo(Window control, const AccessibleInfo& info) {
+    static const char* const kRoles[] = {"Standard", "PushButton", "CheckButton", "SpinButton", "Decoration"};
+    memplat::Log("Accessible " + Name(control) + " " + kRoles[static_cast<int>(info.role)] + " \"" + info.name +
+                 "\" \"" + info.value + "\"" + (info.checked ? " checked" : ""));
+    if (FakeWindow* fw = Find(control)) fw->accessible = info;
 }
 
 bool FileExists(const Text& path) {

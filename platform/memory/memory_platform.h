@@ -28,7 +28,11 @@ struct FakeWindow {
     bool closesOnWmClose = true;  // foreign windows: whether WM_CLOSE destroys them
     std::uintptr_t process = 0;   // foreign windows: the process that owns it (AddForeignProcess), 0 unknown
     plat::Icon icon = plat::Icon::None;
-    size_t textLimit = 0;  // edit boxes: EM_LIMITTEXT, how many characters can be typed (0: no limit)
+    size_t textLimit = 0;   // edit boxes: EM_LIMITTEXT, how many characters can be typed (0: no limit)
+    bool enabled = true;    // top-level windows: false while a box holds them (BeginModal)
+    plat::Window heldBy{};  // the box that holds it
+    Text pictures;          // picture buttons: "released,pressed", the program's references to its pictures
+    plat::AccessibleInfo accessible;
 };
 
 struct QueuedMessage {

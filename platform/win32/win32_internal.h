@@ -48,6 +48,8 @@ struct TopLevelInfo {
     bool grey = false;      // marked by Ctl3dSubclassDlg
     bool hasColor = false;  // set by SetBackgroundColor
     COLORREF color = kGrey;
+    HWND lastFocus = nullptr;  // the control that had the focus when the window lost the activation
+    HWND heldBy = nullptr;     // the box that holds this window (BeginModal)
 };
 
 // Everything the backend keeps between calls.
@@ -58,8 +60,12 @@ struct BackendState {
     plat::PictureChooser chooser = nullptr;
     bool panelClassRegistered = false;
     bool dialogClassRegistered = false;
-    HWND replacedBox = nullptr;       // see plat::ShowInformationBox
-    std::map<HWND, char> accessKeys;  // picture buttons: the letter of their caption's access mark
+    HWND replacedBox = nullptr;                    // see plat::ShowInformationBox
+    std::map<HWND, std::vector<HWND>> held;        // each open box and the windows it holds (BeginModal)
+    std::map<HWND, std::pair<int, int>> pictures;  // picture buttons: released and pressed picture
+    std::map<HWND, plat::AccessibleInfo> accessible;
+    // Our controls: the window procedure of their class, which ours hands every message on to.
+    std::map<HWND, WNDPROC> controlProcs;
     // The controls made by CreateWindow, by parent and id. GetDlgItem asks the wine server for the
     // list of children on every call, and a layout change looks up a dozen controls.
     std::map<std::pair<HWND, WORD>, HWND> controls;
@@ -100,5 +106,12 @@ inline void ServeSentMessages() {
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }
+
+// The letter after a control's caption access mark ("&Close": C), upper-cased, or 0.
+char AccessKeyOf(HWND control);
+// Whether a control lies wholly outside its parent's client area (a layout moved it out of view).
+bool OutOfView(HWND control);
+// WM_GETOBJECT for one of our controls: its accessible object, or 0 for the window system's own.
+LRESULT AnswerGetObject(HWND control, WPARAM wp, LPARAM lp);
 
 }  // namespace win32

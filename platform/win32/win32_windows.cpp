@@ -2,6 +2,10 @@
 // the message pump, windows and controls, messages between programs, drawing and the panel's look.
 #include "platform/win32/win32_internal.h"
 
+#include "base/direction.h"
+
+#include <cstddef>
+
 using namespace win32;
 
 namespace {
@@ -70,6 +74,19 @@ LRESULT MeasureControlText(HWND window, HWND control, LPARAM mode) {
     SelectObject(dc, oldFont);
     ReleaseDC(control, dc);
     return MAKELONG(r.right - r.left, mode == 1 ? kept : r.bottom - r.top);
+}
+
+// A registered message that the end-to-end tests send to one of our windows to ask which two
+// pictures its picture button (wParam) shows: MAKELONG(released, pressed), 0 for any other control.
+UINT PicturesMessage() {
+    static const UINT message = RegisterWindowMessageA("NETZEMO.QVBOX.Pictures");
+    return message;
+}
+
+LRESULT ButtonPicturesOf(HWND window, HWND control) {
+    auto it = g_backend.pictures.find(control);
+    if (!IsChild(window, control) || it == g_backend.pictures.end()) return 0;
+    return MAKELONG(it->second.first, it->second.second);
 }
 
 HBRUSH BrushFor(COLORREF color) {
@@ -192,18 +209,25 @@ void MoveFocusInReadingOrder(HWND dialog, bool backward) {
     FocusDialogControl(dialog, target);
 }
 
+bool IsPictureButton(HWND h) {
+    return (GetWindowLongPtrA(h, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW && IsButtonClass(h);
+}
+
 // Alt with a letter: the picture button in view whose caption marks that letter is pressed as a click
 // presses it; when several share the letter, the focus moves to the next of them in reading order.
-// Returns false when no picture button has the letter (push buttons answer their own captions).
+// A picture button out of view never answers its letter. Returns false when no picture button has
+// the letter (push buttons answer their own captions).
 bool PressAccessKey(HWND dialog, WPARAM character) {
     const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(character & 0xFF)));
     const std::vector<HWND> order = TabOrder(dialog);
     std::vector<size_t> sharing;
-    for (size_t i = 0; i < order.size(); ++i) {
-        auto it = g_backend.accessKeys.find(order[i]);
-        if (it != g_backend.accessKeys.end() && it->second == key) sharing.push_back(i);
+    for (size_t i = 0; i < order.size(); ++i)
+        if (IsPictureButton(order[i]) && AccessKeyOf(order[i]) == key) sharing.push_back(i);
+    if (sharing.empty()) {
+        for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            if (IsPictureButton(c) && AccessKeyOf(c) == key) return true;  // out of view: nothing
+        return false;
     }
-    if (sharing.empty()) return false;
     if (sharing.size() == 1) {
         SendMessageA(order[sharing[0]], BM_CLICK, 0, 0);
         return true;
@@ -218,6 +242,25 @@ bool PressAccessKey(HWND dialog, WPARAM character) {
         }
     FocusDialogControl(dialog, order[target]);
     return true;
+}
+
+// An arrow key: the focus moves to the tab stop in view that lies in the key's direction, or stays.
+void MoveFocusByArrow(HWND dialog, WPARAM key) {
+    const std::vector<HWND> order = TabOrder(dialog);
+    const auto at = std::find(order.begin(), order.end(), ::GetFocus());
+    if (at == order.end()) return;
+    std::vector<qv::Box> boxes;
+    for (HWND c : order) {
+        RECT r{};
+        ::GetWindowRect(c, &r);
+        boxes.push_back({r.left, r.top, r.right, r.bottom});
+    }
+    const qv::Direction direction = key == VK_LEFT    ? qv::Direction::Left
+                                    : key == VK_RIGHT ? qv::Direction::Right
+                                    : key == VK_UP    ? qv::Direction::Up
+                                                      : qv::Direction::Down;
+    if (auto next = qv::NearestInDirection(boxes, static_cast<size_t>(at - order.begin()), direction))
+        FocusDialogControl(dialog, order[*next]);
 }
 
 // The program's Panel or Dialog window that `h` is or belongs to; null for any other window.
@@ -237,43 +280,54 @@ bool HandleDialogKey(const MSG& msg) {
         MoveFocusInReadingOrder(dialog, GetKeyState(VK_SHIFT) < 0);
         return true;
     }
-    if ((msg.message == WM_CHAR || msg.message == WM_SYSCHAR) && msg.wParam == '+') {
-        // Every picture button's image text ends in "&+", which IsDialogMessage would take for an
-        // access key and press the next picture button with.
+    if (msg.message == WM_KEYDOWN &&
+        (msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT || msg.wParam == VK_UP || msg.wParam == VK_DOWN)) {
+        // IsDialogMessage would walk the window list's group instead, hidden controls included.
         const LRESULT code = SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
-        if (!(code & (DLGC_WANTCHARS | DLGC_WANTMESSAGE | DLGC_WANTALLKEYS))) return true;
+        if (code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) return false;
+        MoveFocusByArrow(dialog, msg.wParam);
+        return true;
+    }
+    if (msg.message == WM_CHAR) {
+        // A letter alone, where the focused control takes no typing, would make IsDialogMessage press
+        // the picture button that marks it, in view or not: on the panel only Alt presses one.
+        const LRESULT code = SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+        if (code & (DLGC_WANTCHARS | DLGC_WANTMESSAGE | DLGC_WANTALLKEYS)) return false;
+        const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(msg.wParam & 0xFF)));
+        for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            if (IsPictureButton(c) && AccessKeyOf(c) == key) return true;
+        return false;
     }
     if (msg.message == WM_SYSCHAR) return PressAccessKey(dialog, msg.wParam);
     return false;
 }
 
-// The focus mark of a picture button: a frame two pixels wide inside its edge, drawn inverted so
-// that it shows on every picture and drawing it again takes it away.
+// The focus mark of a picture button: three one-pixel frames inside its edge, black, white and
+// black, so that it stands out on light, dark and middle-grey pictures alike.
 void DrawFocusMark(const DRAWITEMSTRUCT& dis) {
     const RECT& r = dis.rcItem;
-    const int left = r.left + 3, top = r.top + 3, right = r.right - 3, bottom = r.bottom - 3, w = 2;
-    PatBlt(dis.hDC, left, top, right - left, w, DSTINVERT);
-    PatBlt(dis.hDC, left, bottom - w, right - left, w, DSTINVERT);
-    PatBlt(dis.hDC, left, top + w, w, bottom - top - 2 * w, DSTINVERT);
-    PatBlt(dis.hDC, right - w, top + w, w, bottom - top - 2 * w, DSTINVERT);
+    const HBRUSH colours[] = {static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)),
+                              static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)),
+                              static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))};
+    for (int i = 0; i < 3; ++i) {
+        const RECT ring{r.left + 2 + i, r.top + 2 + i, r.right - 2 - i, r.bottom - 2 - i};
+        FrameRect(dis.hDC, &ring, colours[i]);
+    }
 }
 
 void DrawPictureButton(const DRAWITEMSTRUCT& dis) {
     if (!g_backend.chooser || dis.CtlType != ODT_BUTTON) return;
-    // A change of focus alone leaves the picture and turns the mark on or off.
-    if (dis.itemAction == ODA_FOCUS) {
-        DrawFocusMark(dis);
-        return;
-    }
     plat::DrawAction action = plat::DrawAction::Entire;
     if (dis.itemAction & ODA_DRAWENTIRE)
         action = plat::DrawAction::Entire;
     else if (dis.itemAction & ODA_SELECT)
         action = plat::DrawAction::Select;
-    else if (dis.itemAction & ODA_FOCUS)
-        action = plat::DrawAction::Focus;
+    // A change of focus alone draws the picture again with the mark, or without it: a mark drawn
+    // over the picture cannot be taken away otherwise.
+    auto pictures = g_backend.pictures.find(dis.hwndItem);
+    if (pictures == g_backend.pictures.end()) return;
     plat::Bitmap bm =
-        g_backend.chooser(plat::GetWindowText(W(dis.hwndItem)), (dis.itemState & ODS_SELECTED) != 0, action);
+        g_backend.chooser(pictures->second.first, pictures->second.second, (dis.itemState & ODS_SELECTED) != 0, action);
     if (!bm) return;
     RECT client{};
     GetClientRect(dis.hwndItem, &client);
@@ -407,6 +461,21 @@ LRESULT CALLBACK ScrollBarProc(HWND bar, UINT msg, WPARAM wp, LPARAM lp) {
     return CallWindowProcA(g_backend.scrollBarProc, bar, msg, wp, lp);
 }
 
+// Where the focus goes when the window itself would get it: the control that had it when the window
+// lost the activation, or else the first tab stop in view; null when there is none, or the focus is
+// on a control of the window already.
+HWND FocusTarget(HWND window) {
+    HWND focus = ::GetFocus();
+    if (focus && IsChild(window, focus)) return nullptr;
+    if (IsIconic(window)) return nullptr;
+    auto it = g_backend.topLevels.find(window);
+    if (it == g_backend.topLevels.end()) return nullptr;
+    HWND saved = it->second.lastFocus;
+    if (saved && ::IsWindow(saved) && IsChild(window, saved) && InTabOrder(window, saved)) return saved;
+    const std::vector<HWND> order = TabOrder(window);
+    return order.empty() ? nullptr : order.front();
+}
+
 // Posted to a replaced box once the box that takes its place is up (plat::ShowInformationBox).
 constexpr UINT kDestroyReplacedMessage = WM_APP + 1;
 
@@ -414,8 +483,19 @@ constexpr UINT kDestroyReplacedMessage = WM_APP + 1;
 // leave every decision to them; draw the picture buttons and the grey.
 LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == TextExtentMessage() && msg != 0) return MeasureControlText(hwnd, reinterpret_cast<HWND>(wp), lp);
+    if (msg == PicturesMessage() && msg != 0) return ButtonPicturesOf(hwnd, reinterpret_cast<HWND>(wp));
     switch (msg) {
         case WM_ACTIVATE:
+            if (LOWORD(wp) == WA_INACTIVE) {
+                HWND focus = ::GetFocus();
+                auto it = g_backend.topLevels.find(hwnd);
+                if (it != g_backend.topLevels.end() && focus && IsChild(hwnd, focus)) it->second.lastFocus = focus;
+            } else if (!HIWORD(wp)) {
+                if (HWND target = FocusTarget(hwnd)) {
+                    ::SetFocus(target);
+                    return 0;
+                }
+            }
             // Destroyed from the new box's loop, once the activation has moved on.
             if (LOWORD(wp) == WA_INACTIVE && hwnd == g_backend.replacedBox) {
                 g_backend.replacedBox = nullptr;
@@ -423,6 +503,26 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             }
             break;
         case kDestroyReplacedMessage: ::DestroyWindow(hwnd); return 0;
+        case WM_SETCURSOR:
+            // A press on a window that a box holds brings the box forward, as for a dialog's owner.
+            if (LOWORD(lp) == static_cast<WORD>(HTERROR) &&
+                (HIWORD(lp) == WM_LBUTTONDOWN || HIWORD(lp) == WM_RBUTTONDOWN || HIWORD(lp) == WM_MBUTTONDOWN)) {
+                auto it = g_backend.topLevels.find(hwnd);
+                if (it != g_backend.topLevels.end() && it->second.heldBy && ::IsWindow(it->second.heldBy)) {
+                    ::MessageBeep(0);
+                    SetForegroundWindow(it->second.heldBy);
+                    return TRUE;
+                }
+            }
+            break;
+        case WM_SETFOCUS:
+            // The window itself never keeps the focus, where no control would show it: it goes back
+            // to the control that had it, or to the first in view.
+            if (HWND target = FocusTarget(hwnd)) {
+                ::SetFocus(target);
+                return 0;
+            }
+            break;
         case WM_NCCREATE: {
             const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lp);
             TopLevelInfo info;
@@ -431,8 +531,8 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             break;
         }
         case WM_NCDESTROY:
-            for (auto it = g_backend.accessKeys.begin(); it != g_backend.accessKeys.end();)
-                it = ::IsWindow(it->first) ? std::next(it) : g_backend.accessKeys.erase(it);
+            // A box destroyed while it held windows gives them back their input.
+            if (g_backend.held.count(hwnd)) plat::EndModal(W(hwnd));
             g_backend.topLevels.erase(hwnd);
             for (auto it = g_backend.controls.begin(); it != g_backend.controls.end();)
                 it = it->first.first == hwnd ? g_backend.controls.erase(it) : std::next(it);
@@ -510,6 +610,40 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         default: break;
     }
     return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+// Every control of ours: assistive technology gets our accessible object, other programs read a
+// rocker's position with BM_GETCHECK; everything else is the control class's own.
+LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto proc = g_backend.controlProcs.find(hwnd);
+    const WNDPROC original = proc == g_backend.controlProcs.end() ? DefWindowProcA : proc->second;
+    switch (msg) {
+        case WM_GETOBJECT:
+            if (LRESULT answer = AnswerGetObject(hwnd, wp, lp)) return answer;
+            break;
+        case BM_GETCHECK: {
+            auto info = g_backend.accessible.find(hwnd);
+            if (info != g_backend.accessible.end() && info->second.role == plat::AccessibleRole::CheckButton)
+                return info->second.checked ? BST_CHECKED : BST_UNCHECKED;
+            break;
+        }
+        case WM_NCDESTROY: {
+            g_backend.pictures.erase(hwnd);
+            g_backend.accessible.erase(hwnd);
+            g_backend.controlProcs.erase(hwnd);
+            SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+            return CallWindowProcA(original, hwnd, msg, wp, lp);
+        }
+        default: break;
+    }
+    return CallWindowProcA(original, hwnd, msg, wp, lp);
+}
+
+void TakeControl(HWND h) {
+    if (!h) return;
+    const auto original =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc)));
+    g_backend.controlProcs[h] = original;
 }
 
 // Each class is registered when its first window is made: the dialog class's icons cost the panel's
@@ -682,6 +816,7 @@ Window CreateWindow(const WindowSpec& params) {
         const auto system = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(h, GWLP_WNDPROC, own));
         if (system && reinterpret_cast<LONG_PTR>(system) != own) g_backend.scrollBarProc = system;
     }
+    TakeControl(h);
     return W(h);
 }
 
@@ -770,15 +905,6 @@ Text GetWindowText(Window w) {
 void SetWindowText(Window w, const Text& text) {
     if (!w) return;
     const HWND h = H(w);
-    // A picture button's text names its pictures. The button itself would clear and draw itself at
-    // once on every new text; it is drawn instead with the rest of the panel when the change is done.
-    const LONG_PTR style = GetWindowLongPtrA(h, GWL_STYLE);
-    if ((style & WS_CHILD) && (style & BS_TYPEMASK) == BS_OWNERDRAW && IsButton(h)) {
-        if (plat::GetWindowText(w) == text) return;  // the same pictures: nothing to draw
-        DefWindowProcA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-        InvalidateIfShown(h, FALSE);
-        return;
-    }
     SetWindowTextA(h, text.c_str());
 }
 
@@ -819,6 +945,53 @@ Rect MeasureText(const Text& text) {
     SIZE size{};
     GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
     return {0, 0, size.cx, size.cy};
+}
+
+int MeasureTitleWidth(const Text& title) {
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) {
+        // Versions before Vista know the record without its last field.
+        metrics.cbSize = offsetof(NONCLIENTMETRICSA, iPaddedBorderWidth);
+        if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) return 0;
+    }
+    HFONT font = CreateFontIndirectA(&metrics.lfCaptionFont);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SIZE size{};
+    if (dc) {
+        HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+        GetTextExtentPoint32A(dc, title.c_str(), static_cast<int>(title.size()), &size);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+    }
+    if (font) DeleteObject(font);
+    // The frame on both sides, the window's icon, the close button, and a gap on either side of the text.
+    return size.cx + 2 * GetSystemMetrics(SM_CXFIXEDFRAME) + GetSystemMetrics(SM_CXSMICON) + metrics.iCaptionWidth +
+           4 * GetSystemMetrics(SM_CXEDGE) + 16;
+}
+
+void BeginModal(Window box) {
+    std::vector<HWND>& held = g_backend.held[H(box)];
+    for (HWND w : g_backend.creationOrder) {
+        if (w == H(box) || !::IsWindow(w) || !IsWindowEnabled(w)) continue;
+        // A disabled window loses the focus: its control is kept to take it again afterwards.
+        HWND focus = ::GetFocus();
+        if (focus && IsChild(w, focus)) g_backend.topLevels[w].lastFocus = focus;
+        EnableWindow(w, FALSE);
+        g_backend.topLevels[w].heldBy = H(box);
+        held.push_back(w);
+    }
+}
+
+void EndModal(Window box) {
+    auto it = g_backend.held.find(H(box));
+    if (it == g_backend.held.end()) return;
+    for (HWND w : it->second) {
+        if (!::IsWindow(w)) continue;
+        EnableWindow(w, TRUE);
+        if (auto info = g_backend.topLevels.find(w); info != g_backend.topLevels.end()) info->second.heldBy = nullptr;
+    }
+    g_backend.held.erase(it);
 }
 
 // ---- messages ----------------------------------------------------------------------------------
@@ -880,6 +1053,7 @@ Window CreateIconControl(Window parent, Icon icon, int x, int y) {
                              Instance(), nullptr);
     if (!h) return {};
     SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
+    TakeControl(h);
     HICON hicon = nullptr;
     switch (icon) {
         case Icon::Exclamation: hicon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_EXCLAMATION)); break;
@@ -919,12 +1093,25 @@ void SetPictureChooser(PictureChooser chooser) {
     g_backend.chooser = chooser;
 }
 
-void SetAccessKey(Window control, char key) {
+void SetButtonPictures(Window button, int released, int pressed) {
+    if (!button) return;
+    auto [it, added] = g_backend.pictures.try_emplace(H(button), released, pressed);
+    if (!added && it->second == std::make_pair(released, pressed)) return;  // the same pictures: nothing to draw
+    it->second = {released, pressed};
+    // Drawn with the rest of the window when the change is done.
+    InvalidateIfShown(H(button), FALSE);
+}
+
+void SetAccessibleInfo(Window control, const AccessibleInfo& info) {
     if (!control) return;
-    if (key)
-        g_backend.accessKeys[H(control)] = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
-    else
-        g_backend.accessKeys.erase(H(control));
+    auto [it, added] = g_backend.accessible.try_emplace(H(control), info);
+    if (added) return;
+    const bool sameState = it->second.checked == info.checked && it->second.role == info.role;
+    const bool sameName = it->second.name == info.name && it->second.value == info.value;
+    it->second = info;
+    // A listening screen reader is told that what it would hear has changed (a rocker's flip).
+    if (!sameState) NotifyWinEvent(EVENT_OBJECT_STATECHANGE, H(control), OBJID_CLIENT, CHILDID_SELF);
+    if (!sameName) NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, H(control), OBJID_CLIENT, CHILDID_SELF);
 }
 
 }  // namespace plat

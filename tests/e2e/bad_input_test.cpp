@@ -513,9 +513,9 @@ const Case kCases[] = {
      "", Title("2.0", "MASTER CONTROL"), kBaseHeight, kWindowTimeoutMs,
      // "Run" starts the saver, so the rocker starts on: switched off and saved.
      [](BadInput&, HWND panel) {
-         EXPECT_EQ(ControlText(panel, qv::ID_SAVER_ROCKER), qv::RockerOnImageText);
+         EXPECT_EQ(RockerIsOn(panel, qv::ID_SAVER_ROCKER), std::optional<bool>(true));
          ASSERT_TRUE(PostCommand(panel, qv::ID_SAVER_ROCKER));
-         EXPECT_TRUE(WaitUntil([panel] { return ControlText(panel, qv::ID_SAVER_ROCKER) == qv::RockerOffImageText; }));
+         EXPECT_TRUE(WaitForRocker(panel, qv::ID_SAVER_ROCKER, false));
      },
      Ending::Save, kExitTimeoutMs,
      [](BadInput&) {
@@ -584,7 +584,7 @@ const Case kCases[] = {
      },
      "", Title("2.0", "MASTER CONTROL"), kBaseHeight, kStubbornSaverBoundMs,
      [](BadInput&, HWND panel) {
-         EXPECT_EQ(ControlText(panel, qv::ID_SAVER_ROCKER), qv::RockerOnImageText) << "a saver was running";
+         EXPECT_EQ(RockerIsOn(panel, qv::ID_SAVER_ROCKER), std::optional<bool>(true)) << "a saver was running";
          EXPECT_EQ(TopLevelWindows(kSaverTitle).size(), 1u) << "the panel leaves the saver that will not close";
          ASSERT_TRUE(PostCommand(panel, qv::ID_SAVER_ROCKER));  // off: it is to be closed again at the end
      },

@@ -223,18 +223,6 @@ protected:
         EXPECT_EQ(panel_->ExitCode(), 0u);
     }
 
-    // Waits until the control shows `text`.
-    ::testing::AssertionResult WaitForControlText(HWND panel, int id, const std::string& text) {
-        std::optional<std::string> shown;
-        for (DWORD waited = 0; waited < kWindowTimeoutMs; waited += kPollMs) {
-            shown = ControlText(panel, id);
-            if (shown == text) return ::testing::AssertionSuccess();
-            Sleep(kPollMs);
-        }
-        return ::testing::AssertionFailure()
-               << "control " << id << " shows " << Quoted(shown.value_or("(nothing)")) << ", not " << Quoted(text);
-    }
-
     void CreatedFile(const std::string& path) { createdFiles_.push_back(path); }
     void CreatedDirectory(const std::string& path) { createdDirectories_.push_back(path); }
 
@@ -256,7 +244,7 @@ TEST_F(SoundRocker, AFlipAsksAtCloseAndNoKeepsTheFileWhileTwoFlipsAskNothing) {
         const std::vector<std::string> settings = SettingsFileLines();
         HWND panel = Start(settings, "", Title("MASTER CONTROL"));
         ASSERT_TRUE(panel);
-        const std::optional<std::string> before = ControlText(panel, qv::ID_SOUND_ROCKER);
+        const std::optional<bool> before = RockerIsOn(panel, qv::ID_SOUND_ROCKER);
         ASSERT_TRUE(before);
         for (int i = 0; i < clicks; ++i) ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
         // Round trips of sent messages do not prove that the posted clicks were handled (under Wine
@@ -268,7 +256,7 @@ TEST_F(SoundRocker, AFlipAsksAtCloseAndNoKeepsTheFileWhileTwoFlipsAskNothing) {
         } else {
             HWND box = WaitForChoiceBoxOf(panel_->Pid());
             ASSERT_TRUE(box) << "no question box appeared";
-            EXPECT_NE(ControlText(panel, qv::ID_SOUND_ROCKER), before);
+            EXPECT_NE(RockerIsOn(panel, qv::ID_SOUND_ROCKER), before);
             EXPECT_EQ(AnswerChoiceBox(box, 2),  // No
                       std::vector<std::string>(std::begin(kQuestion), std::end(kQuestion)));
             ASSERT_TRUE(panel_->WaitForExit(kExitTimeoutMs)) << "the panel still runs after the answer";
@@ -303,10 +291,10 @@ TEST_F(SaverSwitch, OnInstallsAndStartsTheSaverAndOffClosesAndRemovesIt) {
         // Switched on, saved: installed and started.
         HWND panel = Start(settings, "", Title("MASTER CONTROL"));
         ASSERT_TRUE(panel);
-        ASSERT_EQ(ControlText(panel, qv::ID_SAVER_ROCKER), qv::RockerOffImageText)
+        ASSERT_EQ(RockerIsOn(panel, qv::ID_SAVER_ROCKER), std::optional<bool>(false))
             << "no saver runs, so the rocker starts off";
         ASSERT_TRUE(PostCommand(panel, qv::ID_SAVER_ROCKER));
-        EXPECT_TRUE(WaitForControlText(panel, qv::ID_SAVER_ROCKER, qv::RockerOnImageText));
+        EXPECT_TRUE(WaitForRocker(panel, qv::ID_SAVER_ROCKER, true));
         ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 1));  // Yes
         EXPECT_EQ(SaverConfiguration::Read(), (SaverConfiguration{c.runOn, "0", "none"}));
         HWND saverWindow = WaitForWindow(kSaverTitle);
@@ -322,9 +310,9 @@ TEST_F(SaverSwitch, OnInstallsAndStartsTheSaverAndOffClosesAndRemovesIt) {
         EXPECT_EQ(WaitForSingleObject(saver, kExitTimeoutMs), WAIT_OBJECT_0) << "the running saver was not closed";
         CloseHandle(saver);
         ASSERT_TRUE(panel);
-        ASSERT_EQ(ControlText(panel, qv::ID_SAVER_ROCKER), qv::RockerOnImageText);
+        ASSERT_EQ(RockerIsOn(panel, qv::ID_SAVER_ROCKER), std::optional<bool>(true));
         ASSERT_TRUE(PostCommand(panel, qv::ID_SAVER_ROCKER));
-        EXPECT_TRUE(WaitForControlText(panel, qv::ID_SAVER_ROCKER, qv::RockerOffImageText));
+        EXPECT_TRUE(WaitForRocker(panel, qv::ID_SAVER_ROCKER, false));
         // A saver started meanwhile (as Windows starts what "Run" names) is closed at close too.
         auto resident = StartProcess(kSaverPath, kSaverPath, kPanelDirectory);
         ASSERT_TRUE(resident);
@@ -348,9 +336,9 @@ TEST_F(SaverSwitch, NoAfterSwitchingOnLeavesTheConfigurationAlone) {
     const std::vector<std::string> settings = SettingsFileLines();
     HWND panel = Start(settings, "", Title("MASTER CONTROL"));
     ASSERT_TRUE(panel);
-    ASSERT_EQ(ControlText(panel, qv::ID_SAVER_ROCKER), qv::RockerOffImageText);
+    ASSERT_EQ(RockerIsOn(panel, qv::ID_SAVER_ROCKER), std::optional<bool>(false));
     ASSERT_TRUE(PostCommand(panel, qv::ID_SAVER_ROCKER));
-    EXPECT_TRUE(WaitForControlText(panel, qv::ID_SAVER_ROCKER, qv::RockerOnImageText));
+    EXPECT_TRUE(WaitForRocker(panel, qv::ID_SAVER_ROCKER, true));
     ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 2));  // No
     EXPECT_EQ(SaverConfiguration::Read(), before);
     // The panel has ended, so anything it started is there by now.
@@ -563,7 +551,7 @@ TEST_F(ProgramDirectoryWithBlank, RunGetsTheShortFormAndLosesEitherForm) {
     HWND panel = Start(settings, "", Title("MASTER CONTROL"));
     ASSERT_TRUE(panel);
     ASSERT_TRUE(PostCommand(panel, qv::ID_SAVER_ROCKER));
-    EXPECT_TRUE(WaitForControlText(panel, qv::ID_SAVER_ROCKER, qv::RockerOnImageText));
+    EXPECT_TRUE(WaitForRocker(panel, qv::ID_SAVER_ROCKER, true));
     ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 1));  // Yes
     EXPECT_EQ(WinIniValue("Run"), shortForm + "," + kOtherProgram);
     EndPanelsAndTheirPrograms();  // the saver it started
@@ -576,9 +564,9 @@ TEST_F(ProgramDirectoryWithBlank, RunGetsTheShortFormAndLosesEitherForm) {
         SetWinIniValue("Run", run);
         panel = Start(settings, "", Title("MASTER CONTROL"));
         ASSERT_TRUE(panel);
-        ASSERT_EQ(ControlText(panel, qv::ID_SAVER_ROCKER), qv::RockerOnImageText);
+        ASSERT_EQ(RockerIsOn(panel, qv::ID_SAVER_ROCKER), std::optional<bool>(true));
         ASSERT_TRUE(PostCommand(panel, qv::ID_SAVER_ROCKER));
-        EXPECT_TRUE(WaitForControlText(panel, qv::ID_SAVER_ROCKER, qv::RockerOffImageText));
+        EXPECT_TRUE(WaitForRocker(panel, qv::ID_SAVER_ROCKER, false));
         ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 1));  // Yes
         EXPECT_EQ(WinIniValue("Run"), kOtherProgram);
         EndPanelsAndTheirPrograms();

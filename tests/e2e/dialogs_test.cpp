@@ -472,15 +472,14 @@ TEST_F(PasswordBox, PasswordsTypedIntoTheMaskedFieldsAreSavedInUpperCase) {
         }
 
         HWND rocker = GetDlgItem(box, qv::ID_USE_PASSWORD_ROCKER);
-        EXPECT_EQ(ControlText(box, qv::ID_USE_PASSWORD_ROCKER),
-                  std::string(c.storedUse) == "YES" ? qv::RockerOnImageText : qv::RockerOffImageText);
+        EXPECT_EQ(RockerIsOn(box, qv::ID_USE_PASSWORD_ROCKER), std::optional<bool>(std::string(c.storedUse) == "YES"));
         for (int i = 0; i < c.rockerClicks; ++i) {
-            const std::string before = TextOf(rocker);
+            const std::optional<bool> before = RockerIsOn(box, qv::ID_USE_PASSWORD_ROCKER);
             ASSERT_TRUE(ClickOn(rocker));
-            ASSERT_TRUE(WaitUntil([&] { return TextOf(rocker) != before; })) << "the rocker did not switch";
+            ASSERT_TRUE(WaitUntil([&] { return RockerIsOn(box, qv::ID_USE_PASSWORD_ROCKER) != before; }))
+                << "the rocker did not switch";
         }
-        EXPECT_EQ(ControlText(box, qv::ID_USE_PASSWORD_ROCKER),
-                  std::string(c.savedUse) == "YES" ? qv::RockerOnImageText : qv::RockerOffImageText);
+        EXPECT_EQ(RockerIsOn(box, qv::ID_USE_PASSWORD_ROCKER), std::optional<bool>(std::string(c.savedUse) == "YES"));
 
         if (hasCurrent) {
             ASSERT_TRUE(TypeInto(GetDlgItem(box, qv::ID_CURRENT_PASSWORD), c.current));
@@ -513,15 +512,20 @@ TEST_F(PasswordBox, RefusedPasswordsAreReportedAndTheBoxStaysOpen) {
         const char* typed;
         const char* retyped;
         const char* message;
+        int focusAfter;  // the field to type into again
     };
     const Case cases[] = {
-        {"a wrong current password", "secret8", "other", "other", "Incorrect current password."},
-        {"new passwords that differ", "secret7", "other", "otter", "New passwords do not match."},
-        {"a current password typed with a blank in front", " secret7", "other", "other", "Incorrect current password."},
+        {"a wrong current password", "secret8", "other", "other", "Incorrect current password.",
+         qv::ID_CURRENT_PASSWORD},
+        {"new passwords that differ", "secret7", "other", "otter", "New passwords do not match.",
+         qv::ID_RETYPE_PASSWORD},
+        {"a current password typed with a blank in front", " secret7", "other", "other", "Incorrect current password.",
+         qv::ID_CURRENT_PASSWORD},
         // The screen saver would read these back otherwise: without the blank, without the quotes.
         {"a new password ending with a blank", "secret7", "other ", "other ",
-         "A password cannot begin or end with a blank."},
-        {"a new password in quotes", "secret7", "'other'", "'other'", "A password cannot be put in quotes."},
+         "A password cannot begin or end with a blank.", qv::ID_RETYPE_PASSWORD},
+        {"a new password in quotes", "secret7", "'other'", "'other'", "A password cannot be put in quotes.",
+         qv::ID_RETYPE_PASSWORD},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -551,7 +555,8 @@ TEST_F(PasswordBox, RefusedPasswordsAreReportedAndTheBoxStaysOpen) {
         EXPECT_EQ(TextLength(current), static_cast<int>(std::strlen(c.current))) << "the fields keep what was typed";
         EXPECT_EQ(TextLength(typed), static_cast<int>(std::strlen(c.typed)));
         EXPECT_EQ(TextLength(retyped), static_cast<int>(std::strlen(c.retyped)));
-        EXPECT_TRUE(WaitUntil([&] { return FocusedWindowOf(box) == retyped; })) << "the focus goes back where it was";
+        EXPECT_TRUE(WaitUntil([&] { return FocusedWindowOf(box) == GetDlgItem(box, c.focusAfter); }))
+            << "the focus goes to the field to type again";
 
         ASSERT_TRUE(WaitUntil([box] { return GetForegroundWindow() == box; }))
             << "the box is the foreground window again";

@@ -422,6 +422,33 @@ std::optional<std::string> ControlText(HWND panel, int id) {
     return std::string(buffer, std::min<size_t>(length, sizeof buffer - 1));
 }
 
+std::optional<Pictures> ButtonPictures(HWND panel, int id) {
+    static const UINT message = RegisterWindowMessageA("NETZEMO.QVBOX.Pictures");
+    HWND control = GetDlgItem(panel, id);
+    DWORD_PTR answer = 0;
+    if (!control ||
+        !SendMessageTimeoutA(panel, message, reinterpret_cast<WPARAM>(control), 0, SMTO_ABORTIFHUNG, 2000, &answer))
+        return std::nullopt;
+    return Pictures(LOWORD(answer), HIWORD(answer));
+}
+
+std::optional<bool> RockerIsOn(HWND window, int id) {
+    HWND control = GetDlgItem(window, id);
+    DWORD_PTR state = 0;
+    if (!control || !SendMessageTimeoutA(control, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &state))
+        return std::nullopt;
+    return state == BST_CHECKED;
+}
+
+::testing::AssertionResult WaitForRocker(HWND window, int id, bool on) {
+    if (WaitUntil([&] { return RockerIsOn(window, id) == std::optional<bool>(on); }))
+        return ::testing::AssertionSuccess();
+    const std::optional<bool> shown = RockerIsOn(window, id);
+    return ::testing::AssertionFailure() << "rocker " << id << " is "
+                                         << (shown ? (*shown ? "on" : "off") : "unreadable") << ", not "
+                                         << (on ? "on" : "off");
+}
+
 HWND FocusedWindowOf(HWND w) {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-// The panel's control ids and rocker texts (qv::ID_CLOSE, qv::RockerOnImageText, ...), as the program has them.
+// The panel's control ids (qv::ID_CLOSE, ...), as the program has them.
 #include "resources/resources.h"
 
 namespace e2e {
@@ -198,6 +198,15 @@ RECT ClientRect(HWND w);
 HWND Control(HWND panel, int id);
 // A control's text read with WM_GETTEXT (works across processes); nothing when it cannot be read.
 std::optional<std::string> ControlText(HWND panel, int id);
+// A rocker's position as the program tells other programs (BM_GETCHECK): true when on; nothing when
+// it cannot be read.
+std::optional<bool> RockerIsOn(HWND window, int id);
+// Waits until the rocker has that position.
+::testing::AssertionResult WaitForRocker(HWND window, int id, bool on);
+// A picture button's two pictures, released and pressed, as the program's references to them (from 1
+// in loading order: SAVE_OUT is 21), asked of the panel with its registered query message.
+using Pictures = std::pair<int, int>;
+std::optional<Pictures> ButtonPictures(HWND panel, int id);
 // The window with the keyboard focus in the thread that owns `w`.
 HWND FocusedWindowOf(HWND w);
 

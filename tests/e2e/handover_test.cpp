@@ -167,7 +167,7 @@ TEST_F(HandOver, TheNewPanelShowsTheRunningSaverAndClosingItUnchangedKeepsIt) {
             HWND a = nullptr;
             ChildProcess* first = Panel(&a);
             ASSERT_TRUE(first && a);
-            ASSERT_EQ(ControlText(a, qv::ID_SAVER_ROCKER), qv::RockerOnImageText) << "A found the running saver";
+            ASSERT_EQ(RockerIsOn(a, qv::ID_SAVER_ROCKER), std::optional<bool>(true)) << "A found the running saver";
             HWND question = nullptr;
             if (yes) {
                 ASSERT_TRUE(PostCommand(a, qv::ID_SOUND_ROCKER));
@@ -203,8 +203,7 @@ TEST_F(HandOver, TheNewPanelShowsTheRunningSaverAndClosingItUnchangedKeepsIt) {
             if (!first->Running()) {
                 EXPECT_EQ(first->ExitCode(), 0u);
             }
-            const bool shownOn =
-                ControlText(b, qv::ID_SAVER_ROCKER) == std::optional<std::string>(qv::RockerOnImageText);
+            const bool shownOn = RockerIsOn(b, qv::ID_SAVER_ROCKER) == std::optional<bool>(true);
             EXPECT_TRUE(shownOn) << "B's Saver rocker shows the saver off";
 
             ASSERT_TRUE(PostCommand(b, qv::ID_CLOSE));
@@ -240,10 +239,9 @@ TEST_F(HandOver, AnUnsavedSaverRockerFlipIsDiscarded) {
     HWND a = nullptr;
     ChildProcess* first = Panel(&a);
     ASSERT_TRUE(first && a);
-    ASSERT_EQ(ControlText(a, qv::ID_SAVER_ROCKER), qv::RockerOffImageText);
+    ASSERT_EQ(RockerIsOn(a, qv::ID_SAVER_ROCKER), std::optional<bool>(false));
     ASSERT_TRUE(PostCommand(a, qv::ID_SAVER_ROCKER));
-    ASSERT_TRUE(WaitUntil(
-        [&] { return ControlText(a, qv::ID_SAVER_ROCKER) == std::optional<std::string>(qv::RockerOnImageText); }));
+    ASSERT_TRUE(WaitUntil([&] { return RockerIsOn(a, qv::ID_SAVER_ROCKER) == std::optional<bool>(true); }));
     HWND b = nullptr;
     ChildProcess* second = Panel(&b);
     ASSERT_TRUE(second && b);
@@ -251,7 +249,7 @@ TEST_F(HandOver, AnUnsavedSaverRockerFlipIsDiscarded) {
     EXPECT_EQ(first->ExitCode(), 0u);
     EXPECT_EQ(WinIniValue("Run"), "C:\\OTHER\\PROG.EXE");
     EXPECT_TRUE(TopLevelWindows(kSaverTitle).empty()) << "a saver was started";
-    EXPECT_EQ(ControlText(b, qv::ID_SAVER_ROCKER), qv::RockerOffImageText);
+    EXPECT_EQ(RockerIsOn(b, qv::ID_SAVER_ROCKER), std::optional<bool>(false));
     EXPECT_EQ(ReadWholeFile(WindowsFile("TARVOLT.INI")), CrLfLines(SettingsFileLines())) << "nothing was saved";
 }
 

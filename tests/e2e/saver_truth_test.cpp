@@ -84,11 +84,10 @@ protected:
         return panel;
     }
 
-    ::testing::AssertionResult RockerShows(HWND panel, const char* text) {
-        const bool shown = WaitUntil([&] { return ControlText(panel, qv::ID_SAVER_ROCKER) == text; });
-        if (shown) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "the Saver rocker shows " << Quoted(ControlText(panel, qv::ID_SAVER_ROCKER).value_or("(nothing)"));
+    ::testing::AssertionResult RockerShowsOn(HWND panel) {
+        if (WaitForRocker(panel, qv::ID_SAVER_ROCKER, true)) return ::testing::AssertionSuccess();
+        const std::optional<bool> on = RockerIsOn(panel, qv::ID_SAVER_ROCKER);
+        return ::testing::AssertionFailure() << "the Saver rocker shows " << (!on ? "nothing" : *on ? "on" : "off");
     }
 
     Configuration saved_;
@@ -102,7 +101,7 @@ TEST_F(SaverTruth, RunWithTheSaverStartsTheRockerOnAndAnUnchangedCloseKeepsIt) {
     before.Write();
     HWND panel = StartWithSettings();
     ASSERT_TRUE(panel);
-    EXPECT_TRUE(RockerShows(panel, qv::RockerOnImageText));
+    EXPECT_TRUE(RockerShowsOn(panel));
     ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
     ASSERT_TRUE(panel_->WaitForExit(kExitTimeoutMs)) << "closing asked something or hangs";
     EXPECT_EQ(Configuration::Read(), before);
@@ -119,7 +118,7 @@ TEST_F(SaverTruth, ASaverStillMakingItsWindowKeepsTheRockerOnInTheNextPanel) {
     ASSERT_TRUE(first);
     ChildProcess* firstProcess = panel_;
     ASSERT_TRUE(PostCommand(first, qv::ID_SAVER_ROCKER));
-    ASSERT_TRUE(RockerShows(first, qv::RockerOnImageText));
+    ASSERT_TRUE(RockerShowsOn(first));
     ASSERT_TRUE(PostCommand(first, qv::ID_CLOSE));
     HWND box = WaitForChoiceBoxOf(firstProcess->Pid());
     ASSERT_TRUE(box);
@@ -133,7 +132,7 @@ TEST_F(SaverTruth, ASaverStillMakingItsWindowKeepsTheRockerOnInTheNextPanel) {
     ASSERT_TRUE(WaitForPanel("NET ZEMO 2.0 - MASTER CONTROL", &second, panel_->Pid()));
     EXPECT_TRUE(firstProcess->WaitForExit(kExitTimeoutMs));
     EXPECT_TRUE(TopLevelWindows(kSaverTitle).empty()) << "the saver was not slow enough to test this";
-    EXPECT_TRUE(RockerShows(second, qv::RockerOnImageText));
+    EXPECT_TRUE(RockerShowsOn(second));
     ASSERT_TRUE(PostCommand(second, qv::ID_CLOSE));
     ASSERT_TRUE(panel_->WaitForExit(kExitTimeoutMs));
     EXPECT_EQ(Configuration::Read(), on);
@@ -153,7 +152,7 @@ TEST_F(SaverTruth, ASaverStartingOutsideRunShowsTheRockerOn) {
     HWND panel = StartWithSettings();
     ASSERT_TRUE(panel);
     EXPECT_TRUE(TopLevelWindows(kSaverTitle).empty()) << "the saver was not slow enough to test this";
-    EXPECT_TRUE(RockerShows(panel, qv::RockerOnImageText));
+    EXPECT_TRUE(RockerShowsOn(panel));
     ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
     ASSERT_TRUE(panel_->WaitForExit(kExitTimeoutMs));
     EXPECT_EQ(Configuration::Read(), before);

@@ -90,16 +90,16 @@ TEST_F(SettingsAndLayouts, CallSaverTwiceAndCallSaverThenCallPlayer) {
     ASSERT_TRUE(panel);
     ASSERT_TRUE(PostCommand(panel, qv::ID_CALL_SAVER));
     EXPECT_TRUE(WaitForLayout(panel, kSaverClientHeight, Title("SCREEN SAVER")));
-    EXPECT_EQ(ControlText(panel, qv::ID_CALL_SAVER), "22,21 &+") << "Call Saver shows its pressed face";
+    EXPECT_EQ(ButtonPictures(panel, qv::ID_CALL_SAVER), Pictures(22, 21)) << "Call Saver shows its pressed face";
     ASSERT_TRUE(PostCommand(panel, qv::ID_CALL_SAVER));
     EXPECT_TRUE(WaitForLayout(panel, kMasterClientHeight, Title("MASTER CONTROL")));
-    EXPECT_EQ(ControlText(panel, qv::ID_CALL_SAVER), "21,22 &+");
+    EXPECT_EQ(ButtonPictures(panel, qv::ID_CALL_SAVER), Pictures(21, 22));
 
     ASSERT_TRUE(PostCommand(panel, qv::ID_CALL_SAVER));
     EXPECT_TRUE(WaitForLayout(panel, kSaverClientHeight, Title("SCREEN SAVER")));
     ASSERT_TRUE(PostCommand(panel, qv::ID_CALL_PLAYER));
     EXPECT_TRUE(WaitForLayout(panel, kExtendedClientHeight, Title("MULTIMEDIA PLAYER")));
-    EXPECT_EQ(ControlText(panel, qv::ID_CALL_SAVER), "21,22 &+");
+    EXPECT_EQ(ButtonPictures(panel, qv::ID_CALL_SAVER), Pictures(21, 22));
     EXPECT_GE(ControlTop(panel, qv::ID_PASSWORD), ClientRect(panel).bottom) << "Password lies outside the window";
 }
 

@@ -128,13 +128,11 @@ using SaverAtStartup = PanelTest;
 TEST_F(SaverAtStartup, RunningSaverIsClosedAndTheSaverRockerShowsIt) {
     struct Case {
         bool saverRunning;
-        const char* run;         // WIN.INI "Run"; nullptr: none
-        const char* rockerText;  // picture references: released and pressed image
+        const char* run;  // WIN.INI "Run"; nullptr: none
+        bool rockerOn;
     };
     const Case cases[] = {
-        {true, nullptr, qv::RockerOnImageText},
-        {false, nullptr, qv::RockerOffImageText},
-        {false, kSaverPath, qv::RockerOnImageText},  // Run starts the saver
+        {true, nullptr, true}, {false, nullptr, false}, {false, kSaverPath, true},  // Run starts the saver
     };
     char run[4096] = {};
     const DWORD runLength = GetProfileStringA("Windows", "Run", "\x7f", run, sizeof run);
@@ -163,7 +161,7 @@ TEST_F(SaverAtStartup, RunningSaverIsClosedAndTheSaverRockerShowsIt) {
                 ADD_FAILURE() << "the screen saver still runs";
             }
         }
-        EXPECT_EQ(ControlText(panel, qv::ID_SAVER_ROCKER), std::optional<std::string>(c.rockerText));
+        EXPECT_EQ(RockerIsOn(panel, qv::ID_SAVER_ROCKER), std::optional<bool>(c.rockerOn));
         EndStartedProcesses();
     }
     WriteProfileStringA("Windows", "Run", runBefore == "\x7f" ? nullptr : runBefore.c_str());

@@ -245,7 +245,7 @@ TEST_F(Keyboard, SpaceAndEnterPressTheFocusedButtonAsAClickDoes) {
         << "Enter opens the saver layout";
     ASSERT_TRUE(TabTo(panel, qv::ID_SOUND_ROCKER));
     ASSERT_TRUE(Chord({VK_SPACE}));
-    EXPECT_TRUE(WaitForText(panel, qv::ID_SOUND_ROCKER, qv::RockerOffImageText)) << "Space flips the sound rocker";
+    EXPECT_TRUE(WaitForRocker(panel, qv::ID_SOUND_ROCKER, false)) << "Space flips the sound rocker";
     ASSERT_TRUE(TabTo(panel, qv::ID_CALL_SAVER));
     ASSERT_TRUE(Chord({VK_SPACE}));
     EXPECT_TRUE(WaitUntil([&] { return ClientRect(panel).bottom == kMasterClientHeight; })) << "Space closes it again";
@@ -318,10 +318,9 @@ TEST_F(Keyboard, ThePasswordBoxTabsToItsRockerAndSpaceFlipsIt) {
               Ids({IDCANCEL, IDOK, qv::ID_USE_PASSWORD_ROCKER, qv::ID_RETYPE_PASSWORD}));
     ASSERT_TRUE(TabTo(box, qv::ID_USE_PASSWORD_ROCKER));
     ASSERT_TRUE(Chord({VK_SPACE}));
-    EXPECT_TRUE(WaitForText(box, qv::ID_USE_PASSWORD_ROCKER, qv::RockerOffImageText))
-        << "Space flips the Use Password? rocker off";
+    EXPECT_TRUE(WaitForRocker(box, qv::ID_USE_PASSWORD_ROCKER, false)) << "Space flips the Use Password? rocker off";
     ASSERT_TRUE(Chord({VK_SPACE}));
-    EXPECT_TRUE(WaitForText(box, qv::ID_USE_PASSWORD_ROCKER, qv::RockerOnImageText)) << "and on again";
+    EXPECT_TRUE(WaitForRocker(box, qv::ID_USE_PASSWORD_ROCKER, true)) << "and on again";
     // Esc leaves the box, Enter answers the message, and the keys go on to the panel.
     ASSERT_TRUE(Chord({VK_ESCAPE}));
     ASSERT_TRUE(WaitUntil([box] { return !IsWindow(box); })) << "Esc leaves the password box open";
@@ -354,7 +353,7 @@ TEST_F(Keyboard, TheClosePromptAnswersYNAndEsc) {
         HWND panel = Start({}, "", "MASTER CONTROL");
         ASSERT_TRUE(panel);
         ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
-        ASSERT_TRUE(WaitForText(panel, qv::ID_SOUND_ROCKER, qv::RockerOffImageText));
+        ASSERT_TRUE(WaitForRocker(panel, qv::ID_SOUND_ROCKER, false));
         ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
         HWND box = WaitForChoiceBoxOf(process_->Pid());
         ASSERT_TRUE(box) << "no question about the changes";
@@ -492,7 +491,7 @@ TEST_F(TextFits, EveryTextOfThePasswordBoxAndTheChoiceBoxesFits) {
         AnswerChoiceBox(options, 4);
 
         ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
-        ASSERT_TRUE(WaitForText(panel, qv::ID_SOUND_ROCKER, qv::RockerOffImageText));
+        ASSERT_TRUE(WaitForRocker(panel, qv::ID_SOUND_ROCKER, false));
         ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
         HWND question = WaitForChoiceBoxOf(process_->Pid());
         ASSERT_TRUE(question) << "no question about the changes";
@@ -574,7 +573,7 @@ TEST_F(HelpFile, AMissingHelpFileIsReportedByThePanelWhichGoesOn) {
         ASSERT_TRUE(Chord({VK_RETURN}));
         ASSERT_TRUE(WaitUntil([box] { return !IsWindow(box); })) << "Enter does not close the box";
         ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
-        EXPECT_TRUE(WaitForText(panel, qv::ID_SOUND_ROCKER, qv::RockerOffImageText)) << "the panel goes on";
+        EXPECT_TRUE(WaitForRocker(panel, qv::ID_SOUND_ROCKER, false)) << "the panel goes on";
         EndStartedProcesses();
     }
 }

@@ -1,4 +1,4 @@
-// Picture buttons: image texts, the drawing rule, rockers and releasing the images.
+// Picture buttons: their pictures, the drawing rule, rockers and releasing the images.
 #include <gtest/gtest.h>
 
 #include "base/state.h"
@@ -20,6 +20,7 @@ protected:
         StandPanel();
     }
     static std::string Text(std::uint16_t id) { return memplat::FindControl(qv::Panel.panel, id)->text; }
+    static std::string Pictures(std::uint16_t id) { return memplat::FindControl(qv::Panel.panel, id)->pictures; }
     static std::string Drawn(std::uint16_t id, bool pressed, DrawAction a = DrawAction::Entire) {
         plat::Bitmap b = memplat::Draw(qv::PanelControl(id), pressed, a);
         return b ? memplat::S().bitmaps[b.value] : "nothing";
@@ -47,36 +48,34 @@ TEST_F(Buttons, EveryPictureButtonShowsItsReleasedImageAndItsPressedImageWhileHe
         EXPECT_EQ(Drawn(c.id, true, DrawAction::Select), c.in) << c.id;
         EXPECT_EQ(Drawn(c.id, false, DrawAction::Focus), "nothing") << "a focus change never repaints";
     }
-    EXPECT_EQ(Text(qv::ID_CLOSE), "1,2 &+");
+    EXPECT_EQ(Pictures(qv::ID_CLOSE), "1,2");
+    EXPECT_EQ(Text(qv::ID_CLOSE), "&Close") << "the window text is the caption";
 }
 
-TEST_F(Buttons, DrawingRuleReadsTheImageText) {
+TEST_F(Buttons, DrawingRuleTakesThePictureOfThePressedState) {
     struct Case {
-        const char* text;
-        bool pressed;
+        int released, pressed;
+        bool isPressed;
         const char* drawn;
     };
     const Case cases[] = {
-        {"5,6 &+", false, "ROCK_OUT"}, {"5,6 &+", true, "ROCK_IN"},   {"6,5 &+", false, "ROCK_IN"},
-        {"&Close", false, "nothing"},  {"0,6 &+", false, "nothing"},  {"5,0 &+", true, "nothing"},
-        {"5", true, "nothing"},        {"99,1 &+", false, "nothing"}, {"", false, "nothing"},
+        {5, 6, false, "ROCK_OUT"}, {5, 6, true, "ROCK_IN"},   {6, 5, false, "ROCK_IN"},  {0, 6, false, "nothing"},
+        {5, 0, true, "nothing"},   {99, 1, false, "nothing"}, {-1, 1, false, "nothing"},
     };
     for (const Case& c : cases) {
-        plat::Bitmap b = qv::ChoosePicture(c.text, c.pressed, DrawAction::Entire);
-        EXPECT_EQ(b ? memplat::S().bitmaps[b.value] : "nothing", c.drawn) << c.text << " pressed=" << c.pressed;
+        plat::Bitmap b = qv::ChoosePicture(c.released, c.pressed, c.isPressed, DrawAction::Entire);
+        EXPECT_EQ(b ? memplat::S().bitmaps[b.value] : "nothing", c.drawn)
+            << c.released << "," << c.pressed << " pressed=" << c.isPressed;
     }
 }
 
 TEST_F(Buttons, SetRockerFlipsBetweenItsTwoLooks) {
     EXPECT_EQ(qv::SetRocker(qv::ID_SOUND_ROCKER, 0), 1);
-    EXPECT_EQ(Text(qv::ID_SOUND_ROCKER), "6,5 &+") << "off: ROCK_IN at rest";
+    EXPECT_EQ(Pictures(qv::ID_SOUND_ROCKER), "6,5") << "off: ROCK_IN at rest";
     EXPECT_EQ(qv::SetRocker(qv::ID_SOUND_ROCKER, 1), 0);
-    EXPECT_EQ(Text(qv::ID_SOUND_ROCKER), "5,6 &+");
+    EXPECT_EQ(Pictures(qv::ID_SOUND_ROCKER), "5,6");
     EXPECT_EQ(qv::SetRocker(qv::ID_SOUND_ROCKER, 7), 0);
-    EXPECT_EQ(Text(qv::ID_SOUND_ROCKER), "5,6 &+");
-    // The texts that the end-to-end tests look for.
-    EXPECT_STREQ(qv::RockerOnImageText, "5,6 &+");
-    EXPECT_STREQ(qv::RockerOffImageText, "6,5 &+");
+    EXPECT_EQ(Pictures(qv::ID_SOUND_ROCKER), "5,6");
 }
 
 TEST_F(Buttons, AFailedImageLoadLeavesZeroAndDrawsNothing) {
@@ -86,7 +85,7 @@ TEST_F(Buttons, AFailedImageLoadLeavesZeroAndDrawsNothing) {
     qv::BuildTitles("XXXXX");
     plat::SetPictureChooser(qv::ChoosePicture);
     qv::ShowPanel("");
-    EXPECT_EQ(Text(qv::ID_CLOSE), "1,0 &+");
+    EXPECT_EQ(Pictures(qv::ID_CLOSE), "1,0");
     EXPECT_EQ(Drawn(qv::ID_CLOSE, true), "nothing");
     qv::FreeButtonImages();
     EXPECT_EQ(memplat::LogLines({"DeleteBitmap"}).size(), 27u);

@@ -12,7 +12,7 @@ using namespace qvtest;
 
 namespace {
 
-const std::vector<std::string> kLayoutPrefixes = {"Move ", "SetText panel", "SetText ctl195", "SetText ctl196"};
+const std::vector<std::string> kLayoutPrefixes = {"Move ", "SetText panel", "Pictures ctl195", "Pictures ctl196"};
 
 class PanelModes : public ProgramTest {
 protected:
@@ -30,7 +30,7 @@ TEST_F(PanelModes, ScreenSaverLayoutMovesItsControlsInOrderAndGrowsThePanel) {
     qv::ShowPanel("Screen Saver");
     EXPECT_SEQUENCE(kLayoutPrefixes, ({
                                          "SetText panel \"NET ZEMO XXXXX - SCREEN SAVER\"",
-                                         "SetText ctl195 \"22,21 &+\"",
+                                         "Pictures ctl195 22,21",
                                          "Move ctl302 0,55 435x134",
                                          "Move ctl303 1,56 433x132",
                                          "Move ctl190 10,600 95x35",
@@ -63,7 +63,7 @@ TEST_F(PanelModes, PlayerLayoutsShowTheirControls) {
         EXPECT_EQ(ControlAt(saverOnly).top, 600) << "control " << saverOnly << " is moved out of view";
     // The client area is the window less 21 pixels of caption and border (66 - 45).
     EXPECT_GE(ControlAt(qv::ID_PASSWORD).top, PanelRect().Height() - 21) << "Password lies outside the window";
-    EXPECT_EQ(memplat::FindControl(qv::Panel.panel, qv::ID_CALL_PLAYER)->text, "24,23 &+");
+    EXPECT_EQ(memplat::FindControl(qv::Panel.panel, qv::ID_CALL_PLAYER)->pictures, "24,23");
 
     SetUp();
     qv::ShowPanel("Video");
@@ -101,14 +101,14 @@ TEST_F(PanelModes, EveryTransitionOfTheStateTable) {
         const char* playerButton;
     };
     const Case cases[] = {
-        {{"saver", "saver"}, "NET ZEMO XXXXX - MASTER CONTROL", 66, "21,22 &+", "23,24 &+"},
-        {{"saver", "extended"}, "NET ZEMO XXXXX - MULTIMEDIA PLAYER", 166, "21,22 &+", "24,23 &+"},
-        {{"saver", "video"}, "NET ZEMO XXXXX - MULTIMEDIA PLAYER", 121, "21,22 &+", "24,23 &+"},
-        {{"extended", "saver"}, "NET ZEMO XXXXX - SCREEN SAVER", 211, "22,21 &+", "23,24 &+"},
-        {{"extended", "extended"}, "NET ZEMO XXXXX - MASTER CONTROL", 66, "21,22 &+", "23,24 &+"},
-        {{"extended", "video"}, "NET ZEMO XXXXX - MASTER CONTROL", 66, "21,22 &+", "23,24 &+"},
-        {{"video", "extended"}, "NET ZEMO XXXXX - MASTER CONTROL", 66, "21,22 &+", "23,24 &+"},
-        {{"saver", "nothing"}, "NET ZEMO XXXXX - SCREEN SAVER", 211, "22,21 &+", "23,24 &+"},
+        {{"saver", "saver"}, "NET ZEMO XXXXX - MASTER CONTROL", 66, "21,22", "23,24"},
+        {{"saver", "extended"}, "NET ZEMO XXXXX - MULTIMEDIA PLAYER", 166, "21,22", "24,23"},
+        {{"saver", "video"}, "NET ZEMO XXXXX - MULTIMEDIA PLAYER", 121, "21,22", "24,23"},
+        {{"extended", "saver"}, "NET ZEMO XXXXX - SCREEN SAVER", 211, "22,21", "23,24"},
+        {{"extended", "extended"}, "NET ZEMO XXXXX - MASTER CONTROL", 66, "21,22", "23,24"},
+        {{"extended", "video"}, "NET ZEMO XXXXX - MASTER CONTROL", 66, "21,22", "23,24"},
+        {{"video", "extended"}, "NET ZEMO XXXXX - MASTER CONTROL", 66, "21,22", "23,24"},
+        {{"saver", "nothing"}, "NET ZEMO XXXXX - SCREEN SAVER", 211, "22,21", "23,24"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -116,8 +116,8 @@ TEST_F(PanelModes, EveryTransitionOfTheStateTable) {
         const std::string name = std::string(c.requests[0]) + " then " + c.requests[1];
         EXPECT_EQ(Title(), c.title) << name;
         EXPECT_EQ(PanelRect().Height(), c.height) << name;
-        EXPECT_EQ(memplat::FindControl(qv::Panel.panel, qv::ID_CALL_SAVER)->text, c.saverButton) << name;
-        EXPECT_EQ(memplat::FindControl(qv::Panel.panel, qv::ID_CALL_PLAYER)->text, c.playerButton) << name;
+        EXPECT_EQ(memplat::FindControl(qv::Panel.panel, qv::ID_CALL_SAVER)->pictures, c.saverButton) << name;
+        EXPECT_EQ(memplat::FindControl(qv::Panel.panel, qv::ID_CALL_PLAYER)->pictures, c.playerButton) << name;
     }
 }
 

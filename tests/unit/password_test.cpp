@@ -80,8 +80,8 @@ Lines BoxCalls(const Lines& prefixes) {
 }
 
 TEST_F(PasswordBox, HasTheCurrentPasswordRowOnlyWhenAPasswordIsSet) {
-    const Lines prefixes = {"Create", "SetText ctl404", "Show",       "SetFocus",
-                            "Ctl3d",  "Background",     "Move panel", "Destroy dialog"};
+    const Lines prefixes = {"Create", "Pictures ctl404", "Show",       "SetFocus",
+                            "Ctl3d",  "Background",      "Move panel", "Destroy dialog"};
     memplat::Script({Click(2), AnswerChoice(1)});
     qv::ChangePassword("ZEBRA7");
     EXPECT_TRUE(SameSequence(
@@ -92,13 +92,13 @@ TEST_F(PasswordBox, HasTheCurrentPasswordRowOnlyWhenAPasswordIsSet) {
             "Create Static ctl410 \"Current Password\" 10,52 160x20 style=0x50000002",
             "Create Edit ctl402 \"\" 190,90 150x20 style=0x508100A0",
             "Create Edit ctl403 \"\" 190,130 150x20 style=0x508100A0",
-            "Create Button ctl404 \"5,6 &+\" 190,163 45x25 style=0x5001000B",
+            "Create Button ctl404 \"Use Password\" 190,163 45x25 style=0x5001000B",
             "Create Static ctl411 \"New Password\" 10,92 160x20 style=0x50000002",
             "Create Static ctl412 \"Retype New Password\" 10,132 160x20 style=0x50000002",
             "Create Static ctl413 \"Use Password?\" 10,168 160x20 style=0x50000002",
             "Create Button ctl1 \"&OK\" 70,200 100x40 style=0x50010001",
             "Create Button ctl2 \"&Cancel\" 210,200 100x40 style=0x50010000",
-            "SetText ctl404 \"6,5 &+\"",
+            "Pictures ctl404 6,5",
             "Ctl3dSubclassDlg dialog 0xFFFF",
             "Background dialog 0xC0C0C0",
             "Show dialog",
@@ -124,7 +124,7 @@ TEST_F(PasswordBox, HasTheCurrentPasswordRowOnlyWhenAPasswordIsSet) {
             "Create Static ctl400 \"Enter New Password\" 10,20 360x20 style=0x50000001",
             "Create Edit ctl402 \"\" 190,50 150x20 style=0x508100A0",
             "Create Edit ctl403 \"\" 190,90 150x20 style=0x508100A0",
-            "Create Button ctl404 \"5,6 &+\" 190,123 45x25 style=0x5001000B",
+            "Create Button ctl404 \"Use Password\" 190,123 45x25 style=0x5001000B",
             "Create Static ctl411 \"New Password\" 10,52 160x20 style=0x50000002",
             "Create Static ctl412 \"Retype New Password\" 10,92 160x20 style=0x50000002",
             "Create Static ctl413 \"Use Password?\" 10,128 160x20 style=0x50000002",
@@ -355,10 +355,10 @@ TEST_F(PasswordBox, RockerShowsTheUseOfThePasswordAndFlipsIt) {
         const char* after;
     };
     const Case cases[] = {
-        {"YES", {"6,5 &+", "5,6 &+", "6,5 &+"}, "NO"},
-        {"yes please", {"6,5 &+", "5,6 &+", "6,5 &+"}, "NO"},
-        {"NO", {"6,5 &+", "5,6 &+"}, "YES"},
-        {"", {"6,5 &+", "5,6 &+"}, "YES"},
+        {"YES", {"6,5", "5,6", "6,5"}, "NO"},
+        {"yes please", {"6,5", "5,6", "6,5"}, "NO"},
+        {"NO", {"6,5", "5,6"}, "YES"},
+        {"", {"6,5", "5,6"}, "YES"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.usePassword);
@@ -372,8 +372,8 @@ TEST_F(PasswordBox, RockerShowsTheUseOfThePasswordAndFlipsIt) {
         memplat::Script({Click(404), drawRocker, Click(2), AnswerChoice(1)});
         qv::ChangePassword("");
         Lines looks;
-        for (const std::string& look : c.looks) looks.push_back("SetText ctl404 \"" + look + "\"");
-        EXPECT_EQ(memplat::LogLines({"SetText ctl404"}), looks);
+        for (const std::string& look : c.looks) looks.push_back("Pictures ctl404 " + look);
+        EXPECT_EQ(memplat::LogLines({"Pictures ctl404"}), looks);
         EXPECT_EQ(drawn, std::string(c.after) == "YES" ? "ROCK_OUT" : "ROCK_IN")
             << "the on look shows ROCK_OUT at rest";
         EXPECT_EQ(qv::Settings.UsePassword, c.after);

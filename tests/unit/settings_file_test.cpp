@@ -29,6 +29,7 @@ protected:
     // Reads a file that shows the panel first, then `lines`.
     static void Read(const std::string& lines) { qv::ReadSettingsBytes("SAVER PATH = C:\\NETZEMO\\\r\n" + lines); }
     static std::string Control(std::uint16_t id) { return memplat::FindControl(qv::Panel.panel, id)->text; }
+    static std::string Pictures(std::uint16_t id) { return memplat::FindControl(qv::Panel.panel, id)->pictures; }
 };
 
 TEST_F(SettingsFile, LinesAreReadByTheirKeysBeginning) {
@@ -96,7 +97,7 @@ TEST_F(SettingsFile, NumbersMinutesAndTheSoundRocker) {
         SetUp();
         Read(std::string("PLAY SOUNDTRACK = ") + s.value + "\r\n");
         EXPECT_EQ(qv::Settings.soundRockerState, s.state) << s.value;
-        EXPECT_EQ(Control(qv::ID_SOUND_ROCKER), s.state ? "6,5 &+" : "5,6 &+");
+        EXPECT_EQ(Pictures(qv::ID_SOUND_ROCKER), s.state ? "6,5" : "5,6");
     }
     SetUp();
     Read("MCP Start PosX = 250\r\nMCP START POSY = -7\r\n");
@@ -152,7 +153,7 @@ TEST_F(SettingsFile, SettingsReadBeforeThePanelExistsAreShownOnIt) {
         std::string box, rocker, label, saved;
         RunWith("", {[&] {
                          box = Control(qv::ID_MINUTES_BOX);
-                         rocker = Control(qv::ID_SOUND_ROCKER);
+                         rocker = Pictures(qv::ID_SOUND_ROCKER);
                          label = Control(qv::ID_MEDIA_FILE);
                          saved = qv::SettingsFileBytes(qv::MinutesBoxText());
                      },
@@ -160,7 +161,7 @@ TEST_F(SettingsFile, SettingsReadBeforeThePanelExistsAreShownOnIt) {
         EXPECT_EQ(qv::Settings.minutesToWait, 7);
         EXPECT_EQ(qv::Settings.soundRockerState, 1);
         EXPECT_EQ(box, "07");
-        EXPECT_EQ(rocker, "6,5 &+") << "the off face";
+        EXPECT_EQ(rocker, "6,5") << "the off face";
         EXPECT_EQ(label, "Media File is clip.avi");
         EXPECT_NE(saved.find("\r\nMINUTES TO WAIT = 07\r\n"), std::string::npos);
         EXPECT_NE(saved.find("\r\nPLAY SOUNDTRACK = NO\r\n"), std::string::npos);

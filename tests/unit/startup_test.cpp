@@ -114,16 +114,21 @@ TEST_F(Startup, ThePanelIsSizedFromItsOwnCaptionAndBorder) {
 
 TEST_F(Startup, PictureButtonsAreTabStopsWithTheirCaptionsAccessLetters) {
     std::vector<std::uint16_t> tabStops;
+    std::vector<std::string> captions;
     RunWith("", {[&] {
                      for (const auto& [handle, w] : memplat::S().windows)
                          if (w.parent == qv::Panel.panel && (w.style & plat::WS_TABSTOP)) tabStops.push_back(w.id);
+                     for (std::uint16_t id :
+                          {qv::ID_CALL_PLAYER, qv::ID_CALL_SAVER, qv::ID_OPTIONS, qv::ID_HELP, qv::ID_CLOSE,
+                           qv::ID_TEST, qv::ID_SELECT_VIDEO, qv::ID_PASSWORD, qv::ID_PLAY_LOCATION, qv::ID_SYSTEM_MON,
+                           qv::ID_PLAY, qv::ID_TEST_STREAM, qv::ID_STREAM_PREFS})
+                         captions.push_back(memplat::FindControl(qv::Panel.panel, id)->text);
                  },
                  ClickPanel(qv::ID_CLOSE)});
-    // The window system sees image texts; the letters after the captions' "&" are handed over.
-    EXPECT_SEQUENCE({"AccessKey"},
-                    ({"AccessKey ctl196 C", "AccessKey ctl195 C", "AccessKey ctl182 O", "AccessKey ctl183 ?",
-                      "AccessKey ctl181 C", "AccessKey ctl184 T", "AccessKey ctl111 V", "AccessKey ctl104 a",
-                      "AccessKey ctl115 L", "AccessKey ctl113 S", "AccessKey ctl190 P"}));
+    // The window system sees the captions, access marks and all.
+    EXPECT_EQ(captions, (std::vector<std::string>{"&Call Player", "&Call Saver", "&Options", "Help&?", "&Close",
+                                                  "&Test", "Select &Video", "P&assword", "Play &Location",
+                                                  "&System Mon", "&Play", "Test Stream", "Stream Prefs"}));
     // The 15 picture buttons and the minutes box; the spinner is reached through the box's Up and Down.
     std::sort(tabStops.begin(), tabStops.end());
     EXPECT_EQ(tabStops, (std::vector<std::uint16_t>{102, 104, 111, 113, 114, 115, 121, 123, 181, 182, 183, 184, 186,
@@ -134,20 +139,20 @@ TEST_F(Startup, RunningSaversAreClosedAndTheSaverRockerStartsOn) {
     memplat::AddForeignWindow("SCREEN SAVER");
     memplat::AddForeignWindow("SCREEN SAVER");
     std::string rocker;
-    RunWith("", {[&] { rocker = memplat::FindControl(qv::Panel.panel, qv::ID_SAVER_ROCKER)->text; },
+    RunWith("", {[&] { rocker = memplat::FindControl(qv::Panel.panel, qv::ID_SAVER_ROCKER)->pictures; },
                  ClickPanel(qv::ID_CLOSE)});
     EXPECT_EQ(memplat::LogLines({"Send 'SCREEN SAVER' 0x0010"}).size(), 2u);
     EXPECT_TRUE(qv::Program.SaverWasRunning);
-    EXPECT_EQ(rocker, "5,6 &+") << "ROCK_OUT at rest: on";
+    EXPECT_EQ(rocker, "5,6") << "ROCK_OUT at rest: on";
     EXPECT_EQ(qv::Rockers.saverRockerState, 0);
 }
 
 TEST_F(Startup, WithoutARunningSaverTheSaverRockerStartsOff) {
     std::string rocker;
-    RunWith("", {[&] { rocker = memplat::FindControl(qv::Panel.panel, qv::ID_SAVER_ROCKER)->text; },
+    RunWith("", {[&] { rocker = memplat::FindControl(qv::Panel.panel, qv::ID_SAVER_ROCKER)->pictures; },
                  ClickPanel(qv::ID_CLOSE)});
     EXPECT_FALSE(qv::Program.SaverWasRunning);
-    EXPECT_EQ(rocker, "6,5 &+");
+    EXPECT_EQ(rocker, "6,5");
     EXPECT_EQ(qv::Rockers.saverRockerState, 1);
 }
 
@@ -248,12 +253,12 @@ TEST_F(Startup, ACopyTakingOverLooksForSaversOnceTheOldPanelHasEnded) {
         std::string rocker;
         EXPECT_EQ(RunWith("", {[&] {
                                    shownAt = memplat::S().clockMs;
-                                   rocker = memplat::FindControl(qv::Panel.panel, qv::ID_SAVER_ROCKER)->text;
+                                   rocker = memplat::FindControl(qv::Panel.panel, qv::ID_SAVER_ROCKER)->pictures;
                                },
                                ClickPanel(qv::ID_CLOSE)}),
                   0);
         EXPECT_EQ(qv::Program.SaverWasRunning, c.saverRunning);
-        EXPECT_EQ(rocker, c.saverRunning ? "5,6 &+" : "6,5 &+");
+        EXPECT_EQ(rocker, c.saverRunning ? "5,6" : "6,5");
         EXPECT_LT(shownAt, 100 + 6000 + 200) << "the wait for the old program is bounded";
         EXPECT_SEQUENCE({"SetFocus"}, ({"SetFocus ctl196", "SetFocus ctl181"}))
             << "the focus on &Close, as after a normal start";
