@@ -156,7 +156,10 @@ enum class Before { Write, Keep, Back, Again };
 // When the file is not what the panel read, says what became of it and asks before replacing it; the
 // way back to the panel is the default, so that Esc keeps the changes.
 Before AskBeforeReplacing(const Text& path) {
-    const Text where = "|" + LiteralChoiceText(path) + "|";
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on a literal joined to a temporary text.
+    Text where = "|";
+    where += LiteralChoiceText(path);
+    where += "|";
     constexpr int kWrite = 1, kKeep = 2, kBack = 3;
     auto ask = [&](const Text& what, const Text& question, const Text& buttons) {
         switch (AskChoice(ChoiceIcon::Exclamation, what + where + question, kBack, buttons)) {

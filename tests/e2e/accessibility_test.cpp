@@ -78,10 +78,18 @@ void ExpectHeard(HWND window, const Expected& e) {
     ASSERT_TRUE(h.read) << h;
     EXPECT_EQ(h.Invisible(), !e.visible) << h;
     if (!e.visible) return;
-    if (*e.name) EXPECT_EQ(h.name, e.name) << h;
-    if (e.role) EXPECT_EQ(h.role, e.role) << h;
-    if (*e.shortcut) EXPECT_EQ(h.shortcut, e.shortcut) << h;
-    if (*e.value) EXPECT_EQ(h.value, e.value) << h;
+    if (*e.name) {
+        EXPECT_EQ(h.name, e.name) << h;
+    }
+    if (e.role) {
+        EXPECT_EQ(h.role, e.role) << h;
+    }
+    if (*e.shortcut) {
+        EXPECT_EQ(h.shortcut, e.shortcut) << h;
+    }
+    if (*e.value) {
+        EXPECT_EQ(h.value, e.value) << h;
+    }
 }
 
 class Accessibility : public PanelTest {

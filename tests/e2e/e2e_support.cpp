@@ -892,6 +892,10 @@ void PanelTest::SetUp() {
             << "window \"" << WindowTitle(w) << "\" of process " << WindowProcess(w) << " remains from before";
     for (const char* name : {"TARVOLT.INI", "QV_TEST.INI"})
         ASSERT_TRUE(RemoveFile(WindowsFile(name))) << "cannot delete " << WindowsFile(name);
+    // A panel shows the Saver rocker on while "Run" starts the saver, and an unchanged close keeps it
+    // there: every test starts without one.
+    WriteProfileStringA("Windows", "Run", nullptr);
+    WriteProfileStringA(nullptr, nullptr, nullptr);
 }
 
 void PanelTest::TearDown() {

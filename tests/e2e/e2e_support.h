@@ -333,8 +333,8 @@ std::vector<std::string> SettingsFileLines(const SettingsFile& s = {});
 // ---- fixture -------------------------------------------------------------------------------
 
 // Base of the end-to-end tests. Before each test: no panel runs, no "SCREEN SAVER" window remains,
-// and TARVOLT.INI and QV_TEST.INI are not in the Windows directory. After each test: every process
-// the test started has ended.
+// TARVOLT.INI and QV_TEST.INI are not in the Windows directory, and WIN.INI has no "Run" value.
+// After each test: every process the test started has ended.
 class PanelTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -171,7 +171,9 @@ TEST_F(FocusAndBoxes, TheFocusMarkIsPlainOnARockerInEitherPosition) {
         EXPECT_TRUE(WaitUntil([&] { return MarkShows(Pixels(rocker), width, height); })) << "the mark shows";
         ASSERT_TRUE(PressKey(VK_UP));
         ASSERT_TRUE(WaitForFocus(panel, qv::ID_CLOSE));
-        if (!on) ASSERT_TRUE(PostCommand(panel, qv::ID_SAVER_ROCKER));
+        if (!on) {
+            ASSERT_TRUE(PostCommand(panel, qv::ID_SAVER_ROCKER));
+        }
     }
 }
 

@@ -80,7 +80,9 @@ protected:
         EXPECT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(SettingsFileLines(settings))));
         panel_ = StartPanel();
         HWND panel = nullptr;
-        if (panel_) EXPECT_TRUE(WaitForPanel("NET ZEMO 2.0 - MASTER CONTROL", &panel, panel_->Pid()));
+        if (panel_) {
+            EXPECT_TRUE(WaitForPanel("NET ZEMO 2.0 - MASTER CONTROL", &panel, panel_->Pid()));
+        }
         return panel;
     }
 
