@@ -2,6 +2,7 @@
 #include "app/event_loop.h"
 
 #include "app/dispatch.h"
+#include "app/handover.h"
 #include "app/settings_file.h"
 #include "base/state.h"
 #include "dialogs/choice.h"
@@ -81,12 +82,15 @@ bool ConfirmClose(bool takenOver) {
 }  // namespace
 
 void RunEventLoop() {
+    MarkEventLoopStarted();
     for (;;) {
         plat::Window closeTarget{};
         bool takenOver = false;
         bool lastWasEmpty = false;
         for (;;) {
+            MarkMainLoopPoll(true);
             PollEventOrWait(lastWasEmpty);
+            MarkMainLoopPoll(false);
             TreatMinutesKeyAsArrow(CurrentEvent());
             const plat::EventRecord& e = CurrentEvent();
             if (Contains(UpperCase(Program.StartCommand), "STREAM")) {
@@ -105,11 +109,13 @@ void RunEventLoop() {
             }
             // Private messages count once: only the copy addressed to the panel itself.
             const bool toPanel = e.Window == Panel.panel;
-            if (e.Message == PanelSyncMessage && toPanel && e.WParam != Panel.panel.value) {
+            // Another panel's announcement, a newer copy's request or the session's end: the panel
+            // yields, but asks its close question first when there are unsaved changes.
+            const bool fromOutside = TakeCloseRequestFromOutside();
+            if (fromOutside || (e.Message == PanelSyncMessage && toPanel && e.WParam != Panel.panel.value)) {
                 closeTarget = Panel.panel;
                 closeRequested = true;
-                takenOver = true;
-                Program.SettingsChanged = false;
+                takenOver = !Program.SettingsChanged;
             }
             if (IsCloseCommand(e)) {
                 closeRequested = true;
@@ -125,7 +131,10 @@ void RunEventLoop() {
             if (closeRequested) break;
         }
 
-        if (!ConfirmClose(takenOver)) closeTarget = {};
+        MarkCloseHandling(true);
+        const bool closed = ConfirmClose(takenOver);
+        MarkCloseHandling(false, closed);
+        if (!closed) closeTarget = {};
         if (closeTarget && closeTarget == Panel.panel)
             plat::WinHelp(Panel.panel, ProgramFilePath(Settings.SaverPath, "TARVOLT.HLP"), plat::HELP_QUIT);
         const bool closingPanel = closeTarget && closeTarget == Panel.panel;

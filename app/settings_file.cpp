@@ -77,10 +77,17 @@ void ReadSettingsBytes(const std::string& bytes) {
 }
 
 void ReadSettingsFile(const Text& path) {
+    if (!ReadSettingsFileWithoutAsking(path)) TellSettingsFileUnread(path);
+}
+
+bool ReadSettingsFileWithoutAsking(const Text& path) {
     const plat::FileRead read = ReadFileWhenFree(path);
     RememberSettingsFileRead(read);
     if (read.status == plat::ReadStatus::Read) ReadSettingsBytes(AnsiFromMarkedUnicode(read.bytes));
-    if (read.status != plat::ReadStatus::Busy && read.status != plat::ReadStatus::Failed) return;
+    return read.status != plat::ReadStatus::Busy && read.status != plat::ReadStatus::Failed;
+}
+
+void TellSettingsFileUnread(const Text& path) {
     // The file is there but another program keeps it: the panel shows the defaults, and the save
     // will ask before it replaces the file.
     AskChoice(

@@ -232,6 +232,26 @@ void RemoveForeignWindow(plat::Window w) {
     z.erase(std::remove(z.begin(), z.end(), w.value), z.end());
 }
 
+plat::Window AddOtherCopysPanel(const Text& title) {
+    const plat::Window w = AddForeignWindow(title);
+    Find(w)->copysPanel = true;
+    return w;
+}
+
+plat::HandOverAnswer RequestHandOver(plat::HandOverRequest request) {
+    const plat::HandOverAnswer answer =
+        g_state.handOverResponder ? g_state.handOverResponder(request) : plat::HandOverAnswer::None;
+    Log("HandOver asked " + std::to_string(static_cast<int>(request)) + " -> " +
+        std::to_string(static_cast<int>(answer)));
+    return answer;
+}
+
+bool QueryEndSession() {
+    const bool fine = !g_state.endSessionResponder || g_state.endSessionResponder();
+    Log(std::string("QueryEndSession -> ") + (fine ? "fine" : "not now"));
+    return fine;
+}
+
 void At(std::int64_t atMs, std::function<void()> action) {
     g_state.timers.emplace_back(atMs, std::move(action));
 }
@@ -891,6 +911,61 @@ bool AcquireStartupLock(int timeoutMs) {
 void ReleaseStartupLock() {
     memplat::Log("Unlock");
     S().startupLockHeld = false;
+}
+
+std::uint32_t TakeStartNumber() {
+    const std::uint32_t number = ++S().startNumber;
+    S().startNumber += S().laterStarts;
+    return number;
+}
+
+bool IsLatestStart(std::uint32_t number) {
+    return number == S().startNumber;
+}
+
+Window FindOtherCopysPanel() {
+    memplat::Log("FindOtherCopysPanel");
+    for (auto h : S().zOrder)
+        if (S().windows[h].copysPanel) return S().windows[h].handle;
+    return {};
+}
+
+HandOverAnswer AskPanelToHandOver(Window panel, HandOverRequest request, int timeoutMs) {
+    const HandOverAnswer answer =
+        S().handOverAnswer && memplat::Find(panel) ? S().handOverAnswer(panel, request) : HandOverAnswer::None;
+    if (answer == HandOverAnswer::None) S().clockMs += timeoutMs;  // the wait for an answer ran out
+    memplat::Log("AskHandOver " + Name(panel) + " " + std::to_string(static_cast<int>(request)) + " -> " +
+                 std::to_string(static_cast<int>(answer)));
+    return answer;
+}
+
+void SetHandOverResponder(HandOverResponder responder) {
+    S().handOverResponder = responder;
+}
+
+void SetEndSessionResponder(EndSessionResponder responder) {
+    S().endSessionResponder = responder;
+}
+
+void AllowForegroundFor(Window w) {
+    memplat::Log("AllowForeground " + Name(w));
+}
+
+void BringOwnWindowsForward(Window panel) {
+    Window front = panel;
+    for (auto h : S().zOrder) {
+        const memplat::FakeWindow& w = S().windows[h];
+        if (!w.foreign && w.visible && (w.kind == WindowClass::Panel || w.kind == WindowClass::Dialog)) {
+            front = w.handle;
+            break;
+        }
+    }
+    memplat::Log("Forward " + Name(front));
+    auto& z = S().zOrder;
+    if (auto it = std::find(z.begin(), z.end(), front.value); it != z.end()) {
+        z.erase(it);
+        z.insert(z.begin(), front.value);
+    }
 }
 
 std::optional<Text> GetOpenFileName(const OpenFileRequest& request) {

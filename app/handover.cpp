@@ -1,0 +1,130 @@
+// The hand-over between copies of the program.
+#include "app/handover.h"
+
+#include "base/state.h"
+#include "panel/controls.h"
+#include "pump/message_pump.h"
+
+namespace qv {
+
+namespace {
+
+// How long a new copy waits for one answer of the running panel, for a panel still starting to be
+// ready, and for the person to answer the running panel's close question.
+constexpr int kAnswerWaitMs = 2000;
+constexpr int kNotReadyWaitMs = 10000;
+constexpr int kCloseQuestionWaitMs = 10 * 60 * 1000;
+// How often it asks again meanwhile.
+constexpr int kAskAgainMs = 50;
+
+struct PanelSide {
+    bool loopStarted = false;
+    bool inMainPoll = false;
+    bool startupBox = false;
+    bool closeHandling = false;   // the close question and what follows it run
+    bool closing = false;         // decided to close: it goes
+    bool closeRequested = false;  // asked from outside to close, not yet taken by the event loop
+};
+PanelSide g_side;
+
+// Wakes the event loop, which waits for a message without a time limit.
+void WakeEventLoop() {
+    if (Panel.panel) plat::PostMessage(Panel.panel, 0, 0, 0);
+}
+
+}  // namespace
+
+void InstallHandOverResponders() {
+    plat::SetHandOverResponder(AnswerHandOver);
+    plat::SetEndSessionResponder(AnswerEndSession);
+}
+
+void MarkMainLoopPoll(bool polling) {
+    g_side.inMainPoll = polling;
+}
+
+void MarkEventLoopStarted() {
+    g_side.loopStarted = true;
+}
+
+void MarkStartupBox(bool open) {
+    g_side.startupBox = open;
+}
+
+void MarkCloseHandling(bool running, bool closed) {
+    g_side.closeHandling = running;
+    if (!running) g_side.closing = g_side.closing || closed;
+}
+
+bool TakeCloseRequestFromOutside() {
+    const bool requested = g_side.closeRequested;
+    g_side.closeRequested = false;
+    return requested;
+}
+
+plat::HandOverAnswer AnswerHandOver(plat::HandOverRequest request) {
+    using plat::HandOverAnswer;
+    if (g_side.closing) return HandOverAnswer::Yield;
+    // Asked to close and about to ask, or asking: the new copy waits for the outcome.
+    if (g_side.closeHandling || g_side.closeRequested) {
+        if (request == plat::HandOverRequest::TakeOver) plat::BringOwnWindowsForward(Panel.panel);
+        return HandOverAnswer::Asking;
+    }
+    if (request == plat::HandOverRequest::Status) return HandOverAnswer::Kept;
+    if (g_side.inMainPoll) {
+        g_side.closeRequested = true;
+        WakeEventLoop();
+        if (!Program.SettingsChanged) return HandOverAnswer::Yield;
+        // Its question comes up in front of whatever the person looks at now.
+        plat::BringOwnWindowsForward(Panel.panel);
+        return HandOverAnswer::Asking;
+    }
+    if (!g_side.loopStarted && !g_side.startupBox) return HandOverAnswer::NotReady;
+    plat::BringOwnWindowsForward(Panel.panel);
+    return HandOverAnswer::Busy;
+}
+
+bool AnswerEndSession() {
+    if (g_side.closing) return true;
+    if (g_side.inMainPoll && !g_side.closeRequested && !g_side.closeHandling) {
+        if (!Program.SettingsChanged) return true;
+        g_side.closeRequested = true;
+        WakeEventLoop();
+    } else if (!g_side.loopStarted && !g_side.startupBox) {
+        return true;  // still starting: nothing to lose yet
+    }
+    // Unsaved changes or an open box: not yet; the person sees the question or the box.
+    plat::BringOwnWindowsForward(Panel.panel);
+    return false;
+}
+
+TakeOver AskRunningPanel(plat::Window panel, std::uint32_t start) {
+    using plat::HandOverAnswer;
+    plat::AllowForegroundFor(panel);
+    const auto began = plat::NowMs();
+    HandOverAnswer answer = plat::AskPanelToHandOver(panel, plat::HandOverRequest::TakeOver, kAnswerWaitMs);
+    for (;;) {
+        switch (answer) {
+            case HandOverAnswer::Yield:
+            case HandOverAnswer::None: return TakeOver::Yielded;
+            case HandOverAnswer::Busy:
+            case HandOverAnswer::Kept: return TakeOver::Stay;
+            case HandOverAnswer::NotReady:
+            case HandOverAnswer::Asking: break;
+        }
+        const bool notReady = answer == HandOverAnswer::NotReady;
+        if (plat::NowMs() - began >= (notReady ? kNotReadyWaitMs : kCloseQuestionWaitMs)) return TakeOver::Stay;
+        PumpUntil(kAskAgainMs, [panel] { return !plat::IsWindow(panel); });
+        if (!plat::IsWindow(panel)) return TakeOver::Yielded;
+        // A copy started later takes over in this one's place.
+        if (!plat::IsLatestStart(start)) return TakeOver::Stay;
+        answer = plat::AskPanelToHandOver(
+            panel, notReady ? plat::HandOverRequest::TakeOver : plat::HandOverRequest::Status, kAnswerWaitMs);
+    }
+}
+
+void ResetHandOverState() {
+    g_side = PanelSide{};
+}
+
+}  // namespace qv
