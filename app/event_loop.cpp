@@ -109,10 +109,9 @@ void RunEventLoop() {
             }
             // Private messages count once: only the copy addressed to the panel itself.
             const bool toPanel = e.Window == Panel.panel;
-            // Another panel's announcement, a newer copy's request or the session's end: the panel
-            // yields, but asks its close question first when there are unsaved changes.
-            const bool fromOutside = TakeCloseRequestFromOutside();
-            if (fromOutside || (e.Message == PanelSyncMessage && toPanel && e.WParam != Panel.panel.value)) {
+            // Another panel's announcement (a newer copy's request or the session's end come as one):
+            // the panel yields, but asks its close question first when there are unsaved changes.
+            if (e.Message == PanelSyncMessage && toPanel && e.WParam != Panel.panel.value) {
                 closeTarget = Panel.panel;
                 closeRequested = true;
                 takenOver = !Program.SettingsChanged;

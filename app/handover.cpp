@@ -3,6 +3,7 @@
 
 #include "base/state.h"
 #include "panel/controls.h"
+#include "protocol/messages.h"
 #include "pump/message_pump.h"
 
 namespace qv {
@@ -27,9 +28,11 @@ struct PanelSide {
 };
 PanelSide g_side;
 
-// Wakes the event loop, which waits for a message without a time limit.
-void WakeEventLoop() {
-    if (Panel.panel) plat::PostMessage(Panel.panel, 0, 0, 0);
+// Asks the panel to close as another panel's announcement does: the event loop closes, with its
+// question when there are unsaved changes, and a wait for a stream program hands it on.
+void RequestClose() {
+    g_side.closeRequested = true;
+    if (Panel.panel) plat::PostMessage(Panel.panel, PanelSyncMessage, 0, 0);
 }
 
 }  // namespace
@@ -53,13 +56,8 @@ void MarkStartupBox(bool open) {
 
 void MarkCloseHandling(bool running, bool closed) {
     g_side.closeHandling = running;
-    if (!running) g_side.closing = g_side.closing || closed;
-}
-
-bool TakeCloseRequestFromOutside() {
-    const bool requested = g_side.closeRequested;
     g_side.closeRequested = false;
-    return requested;
+    if (!running) g_side.closing = g_side.closing || closed;
 }
 
 plat::HandOverAnswer AnswerHandOver(plat::HandOverRequest request) {
@@ -71,9 +69,9 @@ plat::HandOverAnswer AnswerHandOver(plat::HandOverRequest request) {
         return HandOverAnswer::Asking;
     }
     if (request == plat::HandOverRequest::Status) return HandOverAnswer::Kept;
-    if (g_side.inMainPoll) {
-        g_side.closeRequested = true;
-        WakeEventLoop();
+    // The event loop, or a wait without a box of its own (for a stream program, say).
+    if (g_side.inMainPoll || (g_side.loopStarted && !plat::HasOpenBox(Panel.panel))) {
+        RequestClose();
         if (!Program.SettingsChanged) return HandOverAnswer::Yield;
         // Its question comes up in front of whatever the person looks at now.
         plat::BringOwnWindowsForward(Panel.panel);
@@ -86,10 +84,10 @@ plat::HandOverAnswer AnswerHandOver(plat::HandOverRequest request) {
 
 bool AnswerEndSession() {
     if (g_side.closing) return true;
-    if (g_side.inMainPoll && !g_side.closeRequested && !g_side.closeHandling) {
+    if ((g_side.inMainPoll || (g_side.loopStarted && !plat::HasOpenBox(Panel.panel))) && !g_side.closeRequested &&
+        !g_side.closeHandling) {
         if (!Program.SettingsChanged) return true;
-        g_side.closeRequested = true;
-        WakeEventLoop();
+        RequestClose();
     } else if (!g_side.loopStarted && !g_side.startupBox) {
         return true;  // still starting: nothing to lose yet
     }

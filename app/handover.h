@@ -18,11 +18,9 @@ void MarkEventLoopStarted();
 // Start-up shows a box of its own before the event loop runs.
 void MarkStartupBox(bool open);
 // The close handling runs (its question, the save, the saver switch); `closed` once it has decided
-// to close, when it ends.
+// to close, when it ends. A newer copy's request, or the session's end, reaches the event loop as
+// another panel's announcement posted to the panel.
 void MarkCloseHandling(bool running, bool closed = false);
-// Whether a newer copy, or the session's end, asked the panel to close since the last call: the event
-// loop then closes, with its question when there are unsaved changes.
-bool TakeCloseRequestFromOutside();
 
 plat::HandOverAnswer AnswerHandOver(plat::HandOverRequest request);
 bool AnswerEndSession();

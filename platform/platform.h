@@ -313,6 +313,9 @@ void SetHandOverResponder(HandOverResponder responder);
 // Whether the session may end now (log-off asks every program), called from inside the window procedure.
 using EndSessionResponder = bool (*)();
 void SetEndSessionResponder(EndSessionResponder responder);
+// Whether one of this program's boxes (its own, a message box or a common dialog) is on the screen
+// beside `panel`.
+bool HasOpenBox(Window panel);
 // Gives the program that owns `w` the right to bring its windows to the foreground.
 void AllowForegroundFor(Window w);
 // Brings this program's front window (its open box, else `panel`) to the foreground, the keyboard

@@ -947,6 +947,12 @@ void SetEndSessionResponder(EndSessionResponder responder) {
     S().endSessionResponder = responder;
 }
 
+bool HasOpenBox(Window panel) {
+    for (const auto& [h, w] : S().windows)
+        if (!w.foreign && w.visible && !w.parent && w.kind == WindowClass::Dialog && w.handle != panel) return true;
+    return false;
+}
+
 void AllowForegroundFor(Window w) {
     memplat::Log("AllowForeground " + Name(w));
 }

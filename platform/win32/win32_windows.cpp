@@ -641,19 +641,31 @@ void AllowForegroundFor(Window w) {
     if (w && GetWindowThreadProcessId(H(w), &pid) && pid) AllowSetForegroundWindow(pid);
 }
 
-void BringOwnWindowsForward(Window panel) {
-    // The topmost of this thread's windows that takes input: an open box is above its panel, and a
-    // modal one has the panel disabled.
-    HWND target = nullptr;
+namespace {
+
+// The topmost of this thread's windows that takes input: an open box is above its panel, and a
+// modal one has the panel disabled.
+HWND FrontWindowOfThread() {
     const DWORD thread = GetCurrentThreadId();
     for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
         if (GetWindowThreadProcessId(h, nullptr) != thread || !IsWindowVisible(h) || !IsWindowEnabled(h)) continue;
         char name[16] = {};
         GetClassNameA(h, name, sizeof name);
         if (lstrcmpiA(name, "IME") == 0) continue;
-        target = h;
-        break;
+        return h;
     }
+    return nullptr;
+}
+
+}  // namespace
+
+bool HasOpenBox(Window panel) {
+    const HWND front = FrontWindowOfThread();
+    return front && front != H(panel);
+}
+
+void BringOwnWindowsForward(Window panel) {
+    HWND target = FrontWindowOfThread();
     if (!target) target = H(panel);
     if (!target) return;
     SetForegroundWindow(target);
