@@ -37,8 +37,8 @@ screenshots: deps
 fuzz: deps
 	bash tools/fuzz.sh
 
-# The kill and race tests with their long counts (QV_KILL_ROUNDS, QV_RACE_COPIES, QV_RACE_ROUNDS); the
-# figures go into docs/reliability.md.
+# The kill, race, slow-saver race and hand-over tests with their long counts (QV_KILL_ROUNDS,
+# QV_RACE_COPIES, QV_RACE_ROUNDS, QV_SLOW_RACE_ROUNDS, QV_HANDOVER_ROUNDS); the figures go into docs/reliability.md.
 stress: win
 	bash tools/stress.sh $(WIN_BUILD)
 
