@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "app/handover.h"
 #include "base/state.h"
 #include "panel/controls.h"
 #include "tests/unit/fixture.h"
@@ -106,6 +107,18 @@ TEST_F(HandOver, ABusySettingsFileAtStartHoldsNoOtherCopyBack) {
         std::vector<std::string>({"Unlock", "Create Dialog dialog", "Forward"}),
         ({"Unlock", "Create Dialog dialog \"NET ZEMO XXXXX - MASTER CONTROL\" 128,162 384x155 style=0x80C80000",
           "Forward dialog"}));
+}
+
+// Between the panel's creation and its event loop nothing is decided yet: the copy is asked to come
+// back, unless a box of the start-up is open.
+TEST_F(HandOver, BeforeItsEventLoopRunsThePanelAsksTheCopyToComeBack) {
+    StandPanel();
+    EXPECT_EQ(qv::AnswerHandOver(HandOverRequest::TakeOver), HandOverAnswer::NotReady);
+    EXPECT_TRUE(qv::AnswerEndSession()) << "nothing to lose yet";
+    qv::MarkStartupBox(true);
+    EXPECT_EQ(qv::AnswerHandOver(HandOverRequest::TakeOver), HandOverAnswer::Busy);
+    EXPECT_FALSE(qv::AnswerEndSession());
+    EXPECT_EQ(Count("Forward"), 2u);
 }
 
 // ---- the new copy's side ------------------------------------------------------------------------
