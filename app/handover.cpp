@@ -35,6 +35,13 @@ void RequestClose() {
     if (Panel.panel) plat::PostMessage(Panel.panel, PanelSyncMessage, 0, 0);
 }
 
+// The event loop, or a poll of the program's own without a box (the wait for a stream program, say),
+// which hands the announcement on. Inside a call of the system's (WinHelp held by the help
+// program's box) nothing is handed on until it returns.
+bool WaitsWithoutABox() {
+    return g_side.inMainPoll || (g_side.loopStarted && plat::InsideOwnPoll() && !plat::HasOpenBox(Panel.panel));
+}
+
 }  // namespace
 
 void InstallHandOverResponders() {
@@ -69,8 +76,7 @@ plat::HandOverAnswer AnswerHandOver(plat::HandOverRequest request) {
         return HandOverAnswer::Asking;
     }
     if (request == plat::HandOverRequest::Status) return HandOverAnswer::Kept;
-    // The event loop, or a wait without a box of its own (for a stream program, say).
-    if (g_side.inMainPoll || (g_side.loopStarted && !plat::HasOpenBox(Panel.panel))) {
+    if (WaitsWithoutABox()) {
         RequestClose();
         if (!Program.SettingsChanged) return HandOverAnswer::Yield;
         // Its question comes up in front of whatever the person looks at now.
@@ -84,8 +90,7 @@ plat::HandOverAnswer AnswerHandOver(plat::HandOverRequest request) {
 
 bool AnswerEndSession() {
     if (g_side.closing) return true;
-    if ((g_side.inMainPoll || (g_side.loopStarted && !plat::HasOpenBox(Panel.panel))) && !g_side.closeRequested &&
-        !g_side.closeHandling) {
+    if (WaitsWithoutABox() && !g_side.closeRequested && !g_side.closeHandling) {
         if (!Program.SettingsChanged) return true;
         RequestClose();
     } else if (!g_side.loopStarted && !g_side.startupBox) {

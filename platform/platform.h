@@ -313,6 +313,9 @@ void SetHandOverResponder(HandOverResponder responder);
 // Whether the session may end now (log-off asks every program), called from inside the window procedure.
 using EndSessionResponder = bool (*)();
 void SetEndSessionResponder(EndSessionResponder responder);
+// Whether the program runs one of its own polls (PollMessage) now, rather than a call of the system's
+// that runs a loop of its own (WinHelp waiting for the help program's box, say).
+bool InsideOwnPoll();
 // Whether one of this program's boxes (its own, a message box or a common dialog) is on the screen
 // beside `panel`.
 bool HasOpenBox(Window panel);

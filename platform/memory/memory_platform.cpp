@@ -320,6 +320,10 @@ using memplat::S;
 bool PollMessage(EventRecord& record, int waitMs) {
     record = EventRecord{};
     auto& st = S();
+    ++st.pollDepth;
+    struct Leave {
+        ~Leave() { --S().pollDepth; }
+    } leave;
     for (;;) {
         if (st.queue.empty()) {
             st.clockMs += waitMs > 0 ? waitMs : 1;
@@ -947,6 +951,10 @@ void SetEndSessionResponder(EndSessionResponder responder) {
     S().endSessionResponder = responder;
 }
 
+bool InsideOwnPoll() {
+    return S().pollDepth > 0 && !S().inSystemLoop;
+}
+
 bool HasOpenBox(Window panel) {
     for (const auto& [h, w] : S().windows)
         if (!w.foreign && w.visible && !w.parent && w.kind == WindowClass::Dialog && w.handle != panel) return true;
@@ -982,6 +990,10 @@ std::optional<Text> GetOpenFileName(const OpenFileRequest& request) {
 
 void WinHelp(Window owner, const Text& helpFile, unsigned command) {
     memplat::Log("WinHelp " + Name(owner) + " " + helpFile + " " + std::to_string(command));
+    if (!S().onWinHelp) return;
+    S().inSystemLoop = true;
+    S().onWinHelp();
+    S().inSystemLoop = false;
 }
 
 }  // namespace plat

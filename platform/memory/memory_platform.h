@@ -73,6 +73,9 @@ struct State {
     std::function<plat::HandOverAnswer(plat::Window panel, plat::HandOverRequest request)> handOverAnswer;
     plat::HandOverResponder handOverResponder = nullptr;
     plat::EndSessionResponder endSessionResponder = nullptr;
+    int pollDepth = 0;                // PollMessage calls running now
+    bool inSystemLoop = false;        // a system call runs a loop of its own (WinHelp waiting for its box)
+    std::function<void()> onWinHelp;  // runs inside WinHelp, as other programs' sent messages do there
     std::vector<StartedProgram> started;
     std::set<Text> startableUpper;  // upper-case program paths that start; empty set: every program starts
     bool everyProgramStarts = true;

@@ -659,6 +659,10 @@ HWND FrontWindowOfThread() {
 
 }  // namespace
 
+bool InsideOwnPoll() {
+    return g_backend.record != nullptr;
+}
+
 bool HasOpenBox(Window panel) {
     const HWND front = FrontWindowOfThread();
     return front && front != H(panel);

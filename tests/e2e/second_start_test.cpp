@@ -219,5 +219,33 @@ TEST_F(SecondStart, APanelWithABoxOpenBringsItForwardAndStays) {
     }
 }
 
+// The help program's own box holds the panel inside the system's help call: the panel stays, the
+// new copy ends, and once the box is answered the panel goes on as before, nothing lost.
+TEST_F(SecondStart, APanelHeldByTheHelpProgramsBoxStays) {
+    const std::string help = std::string(kPanelDirectory) + "\\NET_ZEMO.HLP";
+    ASSERT_TRUE(WriteWholeFile(help, "not a help file"));
+    ASSERT_TRUE(PostCommand(a_, qv::ID_SOUND_ROCKER));
+    ASSERT_TRUE(PostCommand(a_, qv::ID_HELP));
+    HWND error = WaitForWindow("ERROR");
+    ASSERT_TRUE(error) << "the help program shows no box";
+    PutAnotherWindowInFront();
+    ChildProcess* second = StartSecond();
+    ASSERT_TRUE(second);
+    ExpectSecondEndedAndFirstStays(second);
+    EXPECT_TRUE(IsWindow(error)) << "the help program's box no longer waits";
+    const DWORD helpProgram = WindowProcess(error);
+    PostMessageA(GetDlgItem(error, IDOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitUntil([error] { return !IsWindow(error); }));
+    EXPECT_TRUE(RoundTrips(a_));
+    // Still its own: the change is asked about at the close.
+    ASSERT_TRUE(PostCommand(a_, qv::ID_CLOSE));
+    HWND question = WaitForChoiceBoxOf(first_->Pid());
+    ASSERT_TRUE(question) << "the panel closed, or lost its change";
+    EXPECT_EQ(AnswerChoiceBox(question, 2), kQuestion);
+    EXPECT_TRUE(first_->WaitForExit(kExitTimeoutMs));
+    EndProcessById(helpProgram);
+    RemoveFile(help);
+}
+
 }  // namespace
 }  // namespace e2e

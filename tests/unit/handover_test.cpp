@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <utility>
 
 #include "app/handover.h"
 #include "base/state.h"
 #include "panel/controls.h"
+#include "protocol/messages.h"
 #include "tests/unit/fixture.h"
 
 using namespace qvtest;
@@ -119,6 +121,29 @@ TEST_F(HandOver, BeforeItsEventLoopRunsThePanelAsksTheCopyToComeBack) {
     EXPECT_EQ(qv::AnswerHandOver(HandOverRequest::TakeOver), HandOverAnswer::Busy);
     EXPECT_FALSE(qv::AnswerEndSession());
     EXPECT_EQ(Count("Forward"), 2u);
+}
+
+// A poll of the panel's own without a box (the wait for a stream program) hands the request on and
+// the panel yields; inside the help program's call (held by its box) the panel stays.
+TEST_F(HandOver, AWaitOfItsOwnHandsTheRequestOnButTheHelpProgramsCallHoldsIt) {
+    HandOverAnswer answer{};
+    const int code = RunWith(
+        "", {ClickPanel(qv::ID_TEST_STREAM), [] { memplat::Post(qv::Panel.panel, qv::SiblingStartedMessage, 0, 0); },
+             Ask(HandOverRequest::TakeOver, &answer)});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(answer, HandOverAnswer::Yield);
+    EXPECT_EQ(Count("Destroy panel"), 1u) << "the wait handed the request on";
+
+    SetUp();
+    memplat::PutFile("C:\\NETZEMO\\NET_ZEMO.HLP", "help");
+    bool asked = false;
+    memplat::S().onWinHelp = [&] {
+        if (!std::exchange(asked, true)) answer = memplat::RequestHandOver(HandOverRequest::TakeOver);
+    };
+    RunWith("",
+            {ClickPanel(qv::ID_HELP), [] { EXPECT_TRUE(plat::IsWindow(qv::Panel.panel)); }, ClickPanel(qv::ID_CLOSE)});
+    EXPECT_EQ(answer, HandOverAnswer::Busy);
+    EXPECT_EQ(Count("Destroy panel"), 1u);
 }
 
 // ---- the new copy's side ------------------------------------------------------------------------
