@@ -3,6 +3,7 @@
 
 #include "app/changes.h"
 #include "app/dispatch.h"
+#include "app/handover.h"
 #include "app/settings_file.h"
 #include "base/state.h"
 #include "dialogs/choice.h"
@@ -80,12 +81,15 @@ void RunEventLoop() {
     // The close question asks only about what differs from the panel as start-up left it.
     TakeUnchangedState();
     MinutesEditing minutesEditing;
+    MarkEventLoopStarted();
     for (;;) {
         plat::Window closeTarget{};
         bool takenOver = false;
         bool lastWasEmpty = false;
         for (;;) {
+            MarkMainLoopPoll(true);
             PollEventOrWait(lastWasEmpty);
+            MarkMainLoopPoll(false);
             const bool minutesKey = TreatMinutesKeyAsArrow(CurrentEvent());
             const plat::EventRecord& e = CurrentEvent();
             if (Contains(UpperCase(Program.StartCommand), "STREAM")) {
@@ -106,11 +110,12 @@ void RunEventLoop() {
             }
             // Private messages count once: only the copy addressed to the panel itself.
             const bool toPanel = e.Window == Panel.panel;
+            // Another panel's announcement (a newer copy's request or the session's end come as one):
+            // the panel yields, but asks its close question first when there are unsaved changes.
             if (e.Message == PanelSyncMessage && toPanel && e.WParam != Panel.panel.value) {
                 closeTarget = Panel.panel;
                 closeRequested = true;
-                takenOver = true;
-                Program.SettingsChanged = false;
+                takenOver = !PanelDiffersFromUnchanged();
             }
             if (IsCloseCommand(e)) {
                 closeRequested = true;
@@ -126,7 +131,10 @@ void RunEventLoop() {
             if (closeRequested) break;
         }
 
-        if (!ConfirmClose(takenOver)) closeTarget = {};
+        MarkCloseHandling(true);
+        const bool closed = ConfirmClose(takenOver);
+        MarkCloseHandling(false, closed);
+        if (!closed) closeTarget = {};
         if (closeTarget && closeTarget == Panel.panel) CloseOpenedHelp();
         const bool closingPanel = closeTarget && closeTarget == Panel.panel;
         if (closeTarget) plat::DestroyWindow(closeTarget);

@@ -130,6 +130,10 @@ void ReadUnicodeSettings(const DecodedFile& file) {
 }  // namespace
 
 void ReadSettingsFile(const Text& path) {
+    if (!ReadSettingsFileWithoutAsking(path)) TellSettingsFileUnread(path);
+}
+
+bool ReadSettingsFileWithoutAsking(const Text& path) {
     const plat::FileRead read = ReadFileWhenFree(path);
     RememberSettingsFileRead(read);
     ForgetSettingsFileForm();
@@ -140,7 +144,10 @@ void ReadSettingsFile(const Text& path) {
         else
             ReadUnicodeSettings(file);
     }
-    if (read.status != plat::ReadStatus::Busy && read.status != plat::ReadStatus::Failed) return;
+    return read.status != plat::ReadStatus::Busy && read.status != plat::ReadStatus::Failed;
+}
+
+void TellSettingsFileUnread(const Text& path) {
     // The file is there but another program keeps it: the panel shows the defaults, and the save
     // will ask before it replaces the file.
     AskChoice(

@@ -8,7 +8,12 @@
 
 namespace qv {
 
+// Reads the file, and says so when it is there but cannot be read.
 void ReadSettingsFile(const Text& path);
+// The same without saying anything: false when the file is there but cannot be read, which
+// TellSettingsFileUnread then says.
+bool ReadSettingsFileWithoutAsking(const Text& path);
+void TellSettingsFileUnread(const Text& path);
 // Reads settings from the file's bytes, line by line, applying each line's setting and its effect on
 // the panel.
 void ReadSettingsBytes(const std::string& bytes);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/event_loop.h"
+#include "app/handover.h"
 #include "app/settings_file.h"
 #include "base/state.h"
 #include "dialogs/help.h"
@@ -23,8 +24,10 @@ namespace qv {
 
 namespace {
 
-// Copies started together are let through one at a time, the last to take the lock keeping its panel.
-constexpr int kStartupLockWaitMs = 10000;
+// Copies started together are let through the start one at a time; each gives up at once when a
+// later copy has started, so only the last one started takes over. The lock is held for one
+// hand-over at most, each of whose waits is bounded; a copy that still cannot get it ends.
+constexpr int kStartupLockWaitMs = 30000;
 constexpr int kTakeoverWaitMs = 3000;
 constexpr int kSaverCloseWaitMs = 5000;
 // A closing panel keeps its window up to 2 s until the saver it switched on has its window, and its
@@ -54,26 +57,17 @@ void SetPanelMetrics(bool beforeBuild) {
     Metrics.StreamRowHeight = 45;
 }
 
-// The panels that run now (at most one per title), and their programs, to wait for their end.
-struct RunningPanels {
-    bool any = false;
-    std::vector<plat::Process> processes;
-};
-
-RunningPanels FindRunningPanels() {
-    RunningPanels running;
-    for (const Text* title : {&Program.MasterControlTitle, &Program.ScreenSaverTitle, &Program.MediaPlayerTitle})
-        if (plat::Window w = plat::FindWindowByTitle(*title)) {
-            running.any = true;
-            if (plat::Process p = plat::OpenWindowProcess(w)) running.processes.push_back(p);
-        }
-    return running;
-}
-
 bool AllEnded(const std::vector<plat::Process>& processes) {
     for (plat::Process p : processes)
         if (!plat::ProcessHasEnded(p)) return false;
     return true;
+}
+
+// Ends the program before it has shown a panel.
+int EndWithoutPanel(bool locked, int exitCode) {
+    if (locked) plat::ReleaseStartupLock();
+    plat::Ctl3dUnregister();
+    return exitCode;
 }
 
 // Gives the focus to the panel's first child with a tab stop, as a dialog would.
@@ -111,6 +105,7 @@ void ResetProgramState() {
     ResetSaverSwitchState();
     ForgetOpenedHelp();
     ForgetSettingsFileRead();
+    ResetHandOverState();
     CurrentEvent() = plat::EventRecord{};
 }
 
@@ -130,33 +125,47 @@ int RunProgram(const Text& commandLine) {
     plat::Ctl3dRegister();
     plat::Ctl3dAutoSubclass();
 
-    const bool locked = plat::AcquireStartupLock(kStartupLockWaitMs);
-    const RunningPanels running = FindRunningPanels();
+    InstallHandOverResponders();
+    const std::uint32_t start = plat::TakeStartNumber();
+    // Never past the lock unlocked: that is how two panels came up side by side.
+    if (!plat::AcquireStartupLock(kStartupLockWaitMs)) return EndWithoutPanel(false, 0);
+    if (!plat::IsLatestStart(start)) return EndWithoutPanel(true, 0);
+    // A copy's panel whatever its title (its settings file may have a new version since it started).
+    const plat::Window running = plat::FindOtherCopysPanel();
+    std::vector<plat::Process> runningPrograms;
+    if (running) {
+        if (AskRunningPanel(running, start) == TakeOver::Stay) return EndWithoutPanel(true, 0);
+        if (plat::Process p = plat::OpenWindowProcess(running)) runningPrograms.push_back(p);
+    }
     plat::BroadcastMessage(PanelSyncMessage, 0, 0);
     // Let a running panel close, and discard the announcement it sends back as it goes. Once its
     // window has gone, the saver it may have switched on is there when its program has ended.
     DrainMessages();
-    // With the lock held and no panel up before the broadcast, none can come up meanwhile: copies
-    // pass the lock one at a time. Each search for a panel looks through every program's windows.
     bool gone = true;
-    if (running.any || !locked) {
-        PumpUntil(kTakeoverWaitMs, [&gone] { return gone = !PanelWindowExists(); });
-        if (gone) PumpUntil(kPanelEndWaitMs, [&running] { return AllEnded(running.processes); });
+    if (running) {
+        PumpUntil(kTakeoverWaitMs, [&] { return gone = !plat::IsWindow(running) && !plat::FindOtherCopysPanel(); });
+        if (gone) PumpUntil(kPanelEndWaitMs, [&] { return AllEnded(runningPrograms); });
     }
-    Program.NoOtherPanel = locked && gone;
-    for (plat::Process p : running.processes) plat::CloseProcess(p);
+    for (plat::Process p : runningPrograms) plat::CloseProcess(p);
+    // Another copy's panel would not close: leave it, and everything else, alone.
+    if (!gone) return EndWithoutPanel(true, 1);
+    // With the lock held no other copy's panel can come up meanwhile.
+    Program.NoOtherPanel = true;
     DrainMessages();
     Program.SaverWasRunning = CloseRunningSavers(kSaverCloseWaitMs);
 
     InitSettings();
-    ReadSettingsFile(Settings.SettingsFilePath);
+    const bool unread = !ReadSettingsFileWithoutAsking(Settings.SettingsFilePath);
     if (!Panel.panel) ShowPanel(Program.StartCommand);  // no settings file, or no line that shows the panel
     ShowSettingsReadBeforePanel();
-    if (!Panel.panel) {
-        // Another copy's panel would not close: leave it alone rather than run without a window.
-        if (locked) plat::ReleaseStartupLock();
-        plat::Ctl3dUnregister();
-        return 1;
+    if (!Panel.panel) return EndWithoutPanel(true, 1);
+    // From here a copy started later finds this panel and asks it: the lock is let go before the
+    // panel asks anything.
+    plat::ReleaseStartupLock();
+    if (unread) {
+        MarkStartupBox(true);
+        TellSettingsFileUnread(Settings.SettingsFilePath);
+        MarkStartupBox(false);
     }
 
     // On when "Run" starts the saver or a saver ran (SetRocker flips the state it is given).
@@ -171,7 +180,6 @@ int RunProgram(const Text& commandLine) {
     FocusFirstTabStop();
     plat::BringWindowToTop(Panel.panel);
     plat::SetFocus(Panel.closeButton);
-    if (locked) plat::ReleaseStartupLock();
 
     Program.SettingsChanged = false;
     BuildFileFilterList();

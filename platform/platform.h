@@ -340,6 +340,46 @@ void CloseProcess(Process p);
 bool AcquireStartupLock(int timeoutMs);
 void ReleaseStartupLock();
 
+// ---- copies of the program ---------------------------------------------------------------------
+
+// Each start takes the next number of a counter that every running copy shares: the copy holding
+// the highest number is the one started last.
+std::uint32_t TakeStartNumber();
+bool IsLatestStart(std::uint32_t number);
+
+// The panel window of another running copy of the program, whatever its title; 0 when there is none.
+Window FindOtherCopysPanel();
+
+// What a newly started copy asks a running panel, and what the panel answers.
+enum class HandOverRequest { TakeOver = 1, Status = 2 };
+enum class HandOverAnswer {
+    None = 0,      // no answer in time, or a window that does not know the question
+    Yield = 1,     // it closes now; the new copy goes on once its window has gone
+    Asking = 2,    // it asks its close question first; ask for the Status until that is answered
+    Busy = 3,      // one of its boxes is open: it has come to the front and stays
+    Kept = 4,      // its close question was cancelled: it stays
+    NotReady = 5,  // it is still starting: ask again shortly
+};
+// Asks the panel of another copy, which answers at once from whatever loop it runs; at most timeoutMs.
+HandOverAnswer AskPanelToHandOver(Window panel, HandOverRequest request, int timeoutMs);
+// The program's answer to such a request, called from inside its window procedure.
+using HandOverResponder = HandOverAnswer (*)(HandOverRequest request);
+void SetHandOverResponder(HandOverResponder responder);
+// Whether the session may end now (log-off asks every program), called from inside the window procedure.
+using EndSessionResponder = bool (*)();
+void SetEndSessionResponder(EndSessionResponder responder);
+// Whether the program runs one of its own polls (PollMessage) now, rather than a call of the system's
+// that runs a loop of its own (WinHelp waiting for the help program's box, say).
+bool InsideOwnPoll();
+// Whether one of this program's boxes (its own, a message box or a common dialog) is on the screen
+// beside `panel`.
+bool HasOpenBox(Window panel);
+// Gives the program that owns `w` the right to bring its windows to the foreground.
+void AllowForegroundFor(Window w);
+// Brings this program's front window (its open box, else `panel`) to the foreground, the keyboard
+// focus where it was in it.
+void BringOwnWindowsForward(Window panel);
+
 // ---- common dialogs and help -------------------------------------------------------------------
 
 struct OpenFileRequest {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# `make stress`: the kill, race and hand-over end-to-end tests with their long counts, under Wine in a prefix and
+# `make stress`: the kill, race, slow-saver race and hand-over end-to-end tests with their long counts, under Wine in a prefix and
 # on an Xvfb of their own, and their figures written into docs/reliability.md between its stress
 # figures markers (tools/doc-section.sh). Exits non-zero when a test fails; the figures are written either way.
 #   tools/stress.sh [WIN_BUILD_DIR]      the Windows build (default build/win), already built
@@ -8,6 +8,9 @@
 #   QV_RACE_COPIES   copies started together per round (default 10)
 #   QV_RACE_ROUNDS   rounds of those (default 50)
 #   QV_HANDOVER_ROUNDS  rounds of the two hand-over orders with a running saver (default 25)
+#   QV_SLOW_RACE_ROUNDS  rounds of copies started together while a slow saver runs (default 10)
+#   QV_SLOW_RACE_COPIES  copies per such round (default 6)
+#   QV_SLOW_SAVER_DELAYS how long the saver takes to show its window, in ms, round by round in turn (default "3000 4500")
 #   QV_STRESS_DOC    where the figures go (default docs/reliability.md; "-" for nowhere)
 set -uo pipefail
 
@@ -21,6 +24,9 @@ export QV_KILL_ROUNDS=${QV_KILL_ROUNDS:-500}
 export QV_RACE_COPIES=${QV_RACE_COPIES:-10}
 export QV_RACE_ROUNDS=${QV_RACE_ROUNDS:-50}
 export QV_HANDOVER_ROUNDS=${QV_HANDOVER_ROUNDS:-25}
+export QV_SLOW_RACE_ROUNDS=${QV_SLOW_RACE_ROUNDS:-10}
+export QV_SLOW_RACE_COPIES=${QV_SLOW_RACE_COPIES:-6}
+export QV_SLOW_SAVER_DELAYS=${QV_SLOW_SAVER_DELAYS:-3000 4500}
 
 work=$root/build/stress
 prefix=$work/prefix
@@ -53,6 +59,7 @@ run_suite() {
 failed=0
 run_suite KillDuringSave || failed=1
 run_suite StartRace || failed=1
+run_suite SlowSaverRace || failed=1
 run_suite HandOver || failed=1
 
 # "QV-FIGURES NAME key=value ..." from a suite's log, as "key=value" lines.
@@ -67,6 +74,7 @@ seconds() { cut -d' ' -f2 "$work/$1.status"; }
 
 kill=$(figures KillDuringSave kill)
 race=$(figures StartRace race)
+slowrace=$(figures SlowSaverRace slowrace)
 handover=$(figures HandOver handover)
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
 mem=$(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
@@ -88,6 +96,11 @@ section=$work/figures.md
         echo "| copies started together (StartRace) | $(value "$race" rounds) × $(value "$race" copies) copies ($(value "$race" starts) starts) | one answering panel and nothing left behind in $(value "$race" good-rounds) rounds, failed $(value "$race" failed-rounds); one panel left $(value "$race" settle-ms-mean) ms after the start on average, at most $(value "$race" settle-ms-max) ms | $(seconds StartRace) s | $(result StartRace) |"
     else
         echo "| copies started together (StartRace) | $QV_RACE_ROUNDS × $QV_RACE_COPIES copies | no figures | $(seconds StartRace) s | $(result StartRace) |"
+    fi
+    if [ -n "$slowrace" ]; then
+        echo "| copies started together while a slow saver runs (SlowSaverRace) | $(value "$slowrace" rounds) × $(value "$slowrace" copies) copies, the saver taking ${QV_SLOW_SAVER_DELAYS// / or } ms in turn | one answering panel, the saver shown on, and one saver after its close in $(value "$slowrace" good-rounds) rounds, failed $(value "$slowrace" failed-rounds); at most $(value "$slowrace" panels-max) panel(s) on the screen at once and $(value "$slowrace" savers-max) saver(s) after the close; one panel ready at most $(value "$slowrace" settle-ms-max) ms after the start | $(seconds SlowSaverRace) s | $(result SlowSaverRace) |"
+    else
+        echo "| copies started together while a slow saver runs (SlowSaverRace) | $QV_SLOW_RACE_ROUNDS × $QV_SLOW_RACE_COPIES copies | no figures | $(seconds SlowSaverRace) s | $(result SlowSaverRace) |"
     fi
     if [ -n "$handover" ]; then
         echo "| a second copy taking over while the saver runs (HandOver) | $(value "$handover" rounds) × 2 orders ($(value "$handover" hand-overs) hand-overs) | saver shown and kept in $(value "$handover" good) hand-overs, lost $(value "$handover" saver-lost), new panel without the focus on \"&Close\" $(value "$handover" no-focus), without a panel $(value "$handover" no-panel); the new panel ready at most $(value "$handover" longest-ms) ms after its start | $(seconds HandOver) s | $(result HandOver) |"

@@ -267,6 +267,26 @@ void RemoveForeignWindow(plat::Window w) {
     z.erase(std::remove(z.begin(), z.end(), w.value), z.end());
 }
 
+plat::Window AddOtherCopysPanel(const Text& title) {
+    const plat::Window w = AddForeignWindow(title);
+    Find(w)->copysPanel = true;
+    return w;
+}
+
+plat::HandOverAnswer RequestHandOver(plat::HandOverRequest request) {
+    const plat::HandOverAnswer answer =
+        g_state.handOverResponder ? g_state.handOverResponder(request) : plat::HandOverAnswer::None;
+    Log("HandOver asked " + std::to_string(static_cast<int>(request)) + " -> " +
+        std::to_string(static_cast<int>(answer)));
+    return answer;
+}
+
+bool QueryEndSession() {
+    const bool fine = !g_state.endSessionResponder || g_state.endSessionResponder();
+    Log(std::string("QueryEndSession -> ") + (fine ? "fine" : "not now"));
+    return fine;
+}
+
 void At(std::int64_t atMs, std::function<void()> action) {
     g_state.timers.emplace_back(atMs, std::move(action));
 }
@@ -345,6 +365,10 @@ using memplat::S;
 bool PollMessage(EventRecord& record, int waitMs) {
     record = EventRecord{};
     auto& st = S();
+    ++st.pollDepth;
+    struct Leave {
+        ~Leave() { --S().pollDepth; }
+    } leave;
     for (;;) {
         if (st.queue.empty()) {
             st.clockMs += waitMs > 0 ? waitMs : 1;
@@ -1041,6 +1065,71 @@ void ReleaseStartupLock() {
     S().startupLockHeld = false;
 }
 
+std::uint32_t TakeStartNumber() {
+    const std::uint32_t number = ++S().startNumber;
+    S().startNumber += S().laterStarts;
+    return number;
+}
+
+bool IsLatestStart(std::uint32_t number) {
+    return number == S().startNumber;
+}
+
+Window FindOtherCopysPanel() {
+    memplat::Log("FindOtherCopysPanel");
+    for (auto h : S().zOrder)
+        if (S().windows[h].copysPanel) return S().windows[h].handle;
+    return {};
+}
+
+HandOverAnswer AskPanelToHandOver(Window panel, HandOverRequest request, int timeoutMs) {
+    const HandOverAnswer answer =
+        S().handOverAnswer && memplat::Find(panel) ? S().handOverAnswer(panel, request) : HandOverAnswer::None;
+    if (answer == HandOverAnswer::None) S().clockMs += timeoutMs;  // the wait for an answer ran out
+    memplat::Log("AskHandOver " + Name(panel) + " " + std::to_string(static_cast<int>(request)) + " -> " +
+                 std::to_string(static_cast<int>(answer)));
+    return answer;
+}
+
+void SetHandOverResponder(HandOverResponder responder) {
+    S().handOverResponder = responder;
+}
+
+void SetEndSessionResponder(EndSessionResponder responder) {
+    S().endSessionResponder = responder;
+}
+
+bool InsideOwnPoll() {
+    return S().pollDepth > 0 && !S().inSystemLoop;
+}
+
+bool HasOpenBox(Window panel) {
+    for (const auto& [h, w] : S().windows)
+        if (!w.foreign && w.visible && !w.parent && w.kind == WindowClass::Dialog && w.handle != panel) return true;
+    return false;
+}
+
+void AllowForegroundFor(Window w) {
+    memplat::Log("AllowForeground " + Name(w));
+}
+
+void BringOwnWindowsForward(Window panel) {
+    Window front = panel;
+    for (auto h : S().zOrder) {
+        const memplat::FakeWindow& w = S().windows[h];
+        if (!w.foreign && w.visible && (w.kind == WindowClass::Panel || w.kind == WindowClass::Dialog)) {
+            front = w.handle;
+            break;
+        }
+    }
+    memplat::Log("Forward " + Name(front));
+    auto& z = S().zOrder;
+    if (auto it = std::find(z.begin(), z.end(), front.value); it != z.end()) {
+        z.erase(it);
+        z.insert(z.begin(), front.value);
+    }
+}
+
 std::optional<Text> GetOpenFileName(const OpenFileRequest& request) {
     memplat::Log("OpenFileDialog \"" + request.title + "\" in " + request.initialDirectory);
     if (S().openFileAnswer) return S().openFileAnswer(request);
@@ -1049,6 +1138,12 @@ std::optional<Text> GetOpenFileName(const OpenFileRequest& request) {
 
 bool WinHelp(Window owner, const Text& helpFile, unsigned command, int timeoutMs) {
     memplat::Log("WinHelp " + Name(owner) + " " + helpFile + " " + std::to_string(command));
+    // The help program's own loop runs inside the call.
+    if (S().onWinHelp) {
+        S().inSystemLoop = true;
+        S().onWinHelp();
+        S().inSystemLoop = false;
+    }
     if (S().helpAnswers) return true;
     S().clockMs += timeoutMs;
     return false;

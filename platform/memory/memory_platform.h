@@ -27,6 +27,7 @@ struct FakeWindow {
     bool foreign = false;         // belongs to another program
     bool closesOnWmClose = true;  // foreign windows: whether WM_CLOSE destroys them
     std::uintptr_t process = 0;   // foreign windows: the process that owns it (AddForeignProcess), 0 unknown
+    bool copysPanel = false;      // foreign windows: the panel of another copy of the program
     plat::Icon icon = plat::Icon::None;
     size_t textLimit = 0;   // edit boxes: EM_LIMITTEXT, how many characters can be typed (0: no limit)
     bool enabled = true;    // top-level windows: false while a box holds them (BeginModal)
@@ -70,7 +71,16 @@ struct State {
     Text windowsDirectory = "C:\\WINDOWS";
     Text currentDirectory = "C:\\";
     bool startupLockHeld = false;
-    bool startupLockBusy = false;  // another copy holds the lock
+    bool startupLockBusy = false;   // another copy holds the lock
+    std::uint32_t startNumber = 0;  // the counter of starts that copies share; raise it for a copy started later
+    std::uint32_t laterStarts = 0;  // copies that start right after the program has taken its number
+    // What another copy's panel answers a hand-over request; unset: it does not answer.
+    std::function<plat::HandOverAnswer(plat::Window panel, plat::HandOverRequest request)> handOverAnswer;
+    plat::HandOverResponder handOverResponder = nullptr;
+    plat::EndSessionResponder endSessionResponder = nullptr;
+    int pollDepth = 0;                // PollMessage calls running now
+    bool inSystemLoop = false;        // a system call runs a loop of its own (WinHelp waiting for its box)
+    std::function<void()> onWinHelp;  // runs inside WinHelp, as other programs' sent messages do there
     std::vector<StartedProgram> started;
     std::set<Text> startableUpper;  // upper-case program paths that start; empty set: every program starts
     bool everyProgramStarts = true;
@@ -155,6 +165,12 @@ std::uintptr_t AddForeignProcess();
 void EndForeignProcess(std::uintptr_t id);
 // A window of another program goes away.
 void RemoveForeignWindow(plat::Window w);
+// The panel of another copy of the program, with this title.
+plat::Window AddOtherCopysPanel(const Text& title);
+// Another copy asks the program's panel to hand over, as a newly started one does; returns the answer.
+plat::HandOverAnswer RequestHandOver(plat::HandOverRequest request);
+// The session asks whether it may end (log-off); returns the program's answer.
+bool QueryEndSession();
 // Runs `action` once the clock has reached `atMs` (at the first empty poll from then on).
 void At(std::int64_t atMs, std::function<void()> action);
 

@@ -70,6 +70,11 @@ struct BackendState {
     // list of children on every call, and a layout change looks up a dozen controls.
     std::map<std::pair<HWND, WORD>, HWND> controls;
     HANDLE startupLock = nullptr;
+    // The counter of starts that every copy shares (plat::TakeStartNumber), mapped while the program runs.
+    HANDLE startsMapping = nullptr;
+    volatile LONG* starts = nullptr;
+    plat::HandOverResponder handOverResponder = nullptr;
+    plat::EndSessionResponder endSessionResponder = nullptr;
     // The record that the running PollMessage fills; the window procedure writes into it.
     plat::EventRecord* record = nullptr;
     // A posted message taken by a peek that also ran a sent message which filled the record; the

@@ -35,6 +35,18 @@ UINT TextExtentMessage() {
     return message;
 }
 
+// The registered message with which a newly started copy asks a running panel to hand over:
+// wParam is the plat::HandOverRequest, the result the plat::HandOverAnswer.
+UINT HandOverMessage() {
+    static const UINT message = RegisterWindowMessageA("NETZEMO.QVBOX.HandOver");
+    return message;
+}
+
+bool IsOwnPanel(HWND hwnd) {
+    auto it = g_backend.topLevels.find(hwnd);
+    return it != g_backend.topLevels.end() && it->second.kind == plat::WindowClass::Panel;
+}
+
 LRESULT MeasureControlText(HWND window, HWND control, LPARAM mode) {
     if (!IsChild(window, control)) return -1;
     const int length = GetWindowTextLengthA(control);
@@ -484,7 +496,15 @@ constexpr UINT kDestroyReplacedMessage = WM_APP + 1;
 LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == TextExtentMessage() && msg != 0) return MeasureControlText(hwnd, reinterpret_cast<HWND>(wp), lp);
     if (msg == PicturesMessage() && msg != 0) return ButtonPicturesOf(hwnd, reinterpret_cast<HWND>(wp));
+    if (msg == HandOverMessage() && msg != 0) {
+        if (!IsOwnPanel(hwnd) || !g_backend.handOverResponder) return static_cast<LRESULT>(plat::HandOverAnswer::None);
+        return static_cast<LRESULT>(g_backend.handOverResponder(static_cast<plat::HandOverRequest>(wp)));
+    }
     switch (msg) {
+        case WM_QUERYENDSESSION:
+            if (IsOwnPanel(hwnd) && g_backend.endSessionResponder)
+                return g_backend.endSessionResponder() ? TRUE : FALSE;
+            break;
         case WM_ACTIVATE:
             if (LOWORD(wp) == WA_INACTIVE) {
                 HWND focus = ::GetFocus();
@@ -830,6 +850,77 @@ bool IsWindow(Window w) {
 
 Window FindWindowByTitle(const Text& title) {
     return W(FindWindowA(nullptr, title.c_str()));
+}
+
+Window FindOtherCopysPanel() {
+    for (HWND h = FindWindowExA(nullptr, nullptr, kPanelClassName, nullptr); h;
+         h = FindWindowExA(nullptr, h, kPanelClassName, nullptr)) {
+        DWORD pid = 0;
+        if (GetWindowThreadProcessId(h, &pid) && pid != GetCurrentProcessId()) return W(h);
+    }
+    return {};
+}
+
+HandOverAnswer AskPanelToHandOver(Window panel, HandOverRequest request, int timeoutMs) {
+    DWORD_PTR result = 0;
+    if (!HandOverMessage() ||
+        !SendMessageTimeoutA(H(panel), HandOverMessage(), static_cast<WPARAM>(request), 0, SMTO_ABORTIFHUNG,
+                             static_cast<UINT>(timeoutMs < 0 ? 0 : timeoutMs), &result))
+        return HandOverAnswer::None;
+    if (result > static_cast<DWORD_PTR>(HandOverAnswer::NotReady)) return HandOverAnswer::None;
+    return static_cast<HandOverAnswer>(result);
+}
+
+void SetHandOverResponder(HandOverResponder responder) {
+    g_backend.handOverResponder = responder;
+    HandOverMessage();
+}
+
+void SetEndSessionResponder(EndSessionResponder responder) {
+    g_backend.endSessionResponder = responder;
+}
+
+void AllowForegroundFor(Window w) {
+    DWORD pid = 0;
+    if (w && GetWindowThreadProcessId(H(w), &pid) && pid) AllowSetForegroundWindow(pid);
+}
+
+namespace {
+
+// The topmost of this thread's windows that takes input: an open box is above its panel, and a
+// modal one has the panel disabled.
+HWND FrontWindowOfThread() {
+    const DWORD thread = GetCurrentThreadId();
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        if (GetWindowThreadProcessId(h, nullptr) != thread || !IsWindowVisible(h) || !IsWindowEnabled(h)) continue;
+        char name[16] = {};
+        GetClassNameA(h, name, sizeof name);
+        if (lstrcmpiA(name, "IME") == 0) continue;
+        return h;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool InsideOwnPoll() {
+    return g_backend.record != nullptr;
+}
+
+bool HasOpenBox(Window panel) {
+    const HWND front = FrontWindowOfThread();
+    return front && front != H(panel);
+}
+
+void BringOwnWindowsForward(Window panel) {
+    HWND target = FrontWindowOfThread();
+    if (!target) target = H(panel);
+    if (!target) return;
+    SetForegroundWindow(target);
+    BringWindowToTop(target);
+    // Our own windows leave the focus to the program: put it back where it was.
+    if (auto it = g_backend.topLevels.find(target); it != g_backend.topLevels.end())
+        if (HWND f = it->second.lastFocus; f && ::IsWindow(f) && IsChild(target, f)) ::SetFocus(f);
 }
 
 Window GetDlgItem(Window parent, std::uint16_t id) {

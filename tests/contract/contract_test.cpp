@@ -526,4 +526,19 @@ TEST_F(ContractTest, FileHeldOpenCannotBeWrittenReplacedOrDeleted) {
     }
 }
 
+// The copies' start numbers tell the latest; the program's own panel is no other copy's, and a box
+// of its own beside it counts as open.
+TEST_F(ContractTest, StartNumbersTellTheLatestAndOurOwnPanelIsNoOtherCopys) {
+    const std::uint32_t first = plat::TakeStartNumber();
+    const std::uint32_t second = plat::TakeStartNumber();
+    EXPECT_GT(second, first);
+    EXPECT_TRUE(plat::IsLatestStart(second));
+    EXPECT_FALSE(plat::IsLatestStart(first));
+    Window panel = TopLevel(WindowClass::Panel, "contract panel");
+    EXPECT_FALSE(plat::FindOtherCopysPanel());
+    EXPECT_FALSE(plat::HasOpenBox(panel));
+    TopLevel(WindowClass::Dialog, "contract box");
+    EXPECT_TRUE(plat::HasOpenBox(panel));
+}
+
 }  // namespace

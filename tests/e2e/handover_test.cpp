@@ -231,8 +231,8 @@ TEST_F(HandOver, TheNewPanelShowsTheRunningSaverAndClosingItUnchangedKeepsIt) {
     std::fflush(stdout);
 }
 
-// A panel taken over by a new copy drops an unsaved flip of its Saver rocker: no saver is started and
-// "Run" stays as it was.
+// A panel taken over by a new copy asks about its unsaved flip of the Saver rocker; "No" drops it: no
+// saver is started and "Run" stays as it was.
 TEST_F(HandOver, AnUnsavedSaverRockerFlipIsDiscarded) {
     ASSERT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(SettingsFileLines())));
     SetWinIniValue("Run", "C:\\OTHER\\PROG.EXE");
@@ -242,9 +242,14 @@ TEST_F(HandOver, AnUnsavedSaverRockerFlipIsDiscarded) {
     ASSERT_EQ(RockerIsOn(a, qv::ID_SAVER_ROCKER), std::optional<bool>(false));
     ASSERT_TRUE(PostCommand(a, qv::ID_SAVER_ROCKER));
     ASSERT_TRUE(WaitUntil([&] { return RockerIsOn(a, qv::ID_SAVER_ROCKER) == std::optional<bool>(true); }));
+    ChildProcess* second = StartPanel();
+    ASSERT_TRUE(second);
+    panels_.push_back(second->Pid());
+    HWND question = WaitForChoiceBoxOf(first->Pid());
+    ASSERT_TRUE(question) << "A asked nothing";
+    EXPECT_EQ(AnswerChoiceBox(question, 2), kQuestion);  // No
     HWND b = nullptr;
-    ChildProcess* second = Panel(&b);
-    ASSERT_TRUE(second && b);
+    ASSERT_TRUE(WaitForPanel(PanelTitle(), &b, second->Pid()));
     ASSERT_TRUE(first->WaitForExit(kExitTimeoutMs));
     EXPECT_EQ(first->ExitCode(), 0u);
     EXPECT_EQ(WinIniValue("Run"), "C:\\OTHER\\PROG.EXE");

@@ -91,18 +91,38 @@ TEST_F(EventLoop, CloseRequestsWithoutChangesCloseWithoutAQuestion) {
     }
 }
 
-TEST_F(EventLoop, AnotherPanelsAnnouncementClosesWithoutAskingButOurOwnHandleIsIgnored) {
-    std::vector<Step> steps = {
-        ClickPanel(qv::ID_SOUND_ROCKER),
-        [] { memplat::Post(qv::Panel.panel, qv::PanelSyncMessage, qv::Panel.panel.value, 0); },
-        [] { EXPECT_TRUE(plat::IsWindow(qv::Panel.panel)) << "own handle ignored"; },
-        PostToPanel(qv::PanelSyncMessage, 0),
+// Another panel's announcement closes the panel, as a newer copy's request does; with unsaved changes
+// it asks its close question first. Its own handle is ignored.
+TEST_F(EventLoop, AnotherPanelsAnnouncementClosesAskingFirstAboutUnsavedChangesButOurOwnHandleIsIgnored) {
+    struct Case {
+        const char* name;
+        bool change;
+        int answer;  // to the close question; 0: none is asked
+        bool closes, saved;
     };
-    RunWith("", steps);
-    EXPECT_EQ(Count("Create Dialog"), 0u) << "unsaved changes are dropped without a question";
-    EXPECT_FALSE(Saved());
-    EXPECT_EQ(Count("Broadcast 0x9999"), 2u) << "it announces its own close in turn";
-    EXPECT_EQ(Count("Destroy panel"), 1u);
+    const Case cases[] = {
+        {"nothing unsaved", false, 0, true, false},
+        {"unsaved, Yes", true, 1, true, true},
+        {"unsaved, No", true, 2, true, false},
+        {"unsaved, Cancel", true, 3, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::vector<Step> steps;
+        if (c.change) steps.push_back(ClickPanel(qv::ID_SOUND_ROCKER));
+        steps.push_back([] { memplat::Post(qv::Panel.panel, qv::PanelSyncMessage, qv::Panel.panel.value, 0); });
+        steps.push_back([] { EXPECT_TRUE(plat::IsWindow(qv::Panel.panel)) << "own handle ignored"; });
+        steps.push_back(PostToPanel(qv::PanelSyncMessage, 0));
+        if (c.answer) steps.push_back(AnswerChoice(c.answer));
+        if (!c.closes) steps.push_back(ClickPanel(qv::ID_CLOSE));
+        if (!c.closes) steps.push_back(AnswerChoice(2));
+        RunWith("", steps);
+        EXPECT_EQ(Count("Create Dialog"), c.change ? (c.closes ? 1u : 2u) : 0u);
+        EXPECT_EQ(Saved(), c.saved);
+        EXPECT_EQ(Count("Broadcast 0x9999"), 2u) << "it announces its own close in turn";
+        EXPECT_EQ(Count("Destroy panel"), 1u);
+    }
 }
 
 TEST_F(EventLoop, AnnouncementReachingAnotherWindowOfTheThreadIsIgnored) {
@@ -160,6 +180,8 @@ TEST_F(EventLoop, APanelWaitingForAStreamProgramLetsAHandOverThrough) {
     const int code = RunWith(
         "", {ClickPanel(qv::ID_SOUND_ROCKER), ClickPanel(qv::ID_TEST_STREAM), PostToPanel(qv::SiblingStartedMessage),
              PostToPanel(qv::PanelSyncMessage),
+             // The unsaved change is asked about first: No.
+             AnswerChoice(2),
              // Only reached when the announcement was lost: the program ends, the
              // panel is closed by hand.
              [] { memplat::EndProgram(memplat::S().started.at(0).id); }, ClickPanel(qv::ID_CLOSE), AnswerChoice(2)});
@@ -167,7 +189,7 @@ TEST_F(EventLoop, APanelWaitingForAStreamProgramLetsAHandOverThrough) {
     EXPECT_SEQUENCE(
         std::vector<std::string>({"Move panel", "Destroy panel"}),
         ({"Move panel 101,10 437x66", "Move panel -800,10 100x100", "Move panel 101,10 437x66", "Destroy panel"}));
-    EXPECT_EQ(Count("Create Dialog"), 0u) << "no question";
+    EXPECT_EQ(Count("Create Dialog"), 1u) << "one question";
     EXPECT_FALSE(Saved());
     EXPECT_EQ(Count("Broadcast 0x9999"), 2u);
     EXPECT_EQ(memplat::ScriptStepsLeft(), 3u) << "the hand-over ended the panel, not the fallback steps";
@@ -274,8 +296,8 @@ TEST_F(EventLoop, YesTellsTheOtherProgramsAfterTheFileIsWrittenAndAFailedSaveTel
     }
 }
 
-// A panel closed by a newly started copy drops a flip of its Saver rocker with its other unsaved
-// changes: WIN.INI and the running saver end up as "No" leaves them.
+// A panel closed by a newly started copy, its question answered "No", drops a flip of its Saver
+// rocker with its other unsaved changes: WIN.INI and the running saver end up as "No" leaves them.
 TEST_F(EventLoop, AHandOverDiscardsAnUnsavedSaverRockerFlipAsNoDoes) {
     const std::vector<std::string> effects = {"Start", "WriteProfile", "Send 'SCREEN SAVER'"};
     for (bool saverRunning : {false, true}) {
@@ -289,6 +311,7 @@ TEST_F(EventLoop, AHandOverDiscardsAnUnsavedSaverRockerFlipAsNoDoes) {
                                        [] { memplat::S().log.push_back("-- flipped"); }};
             if (handOver) {
                 steps.push_back(PostToPanel(qv::PanelSyncMessage, 0));
+                steps.push_back(AnswerChoice(2));
             } else {
                 steps.push_back(ClickPanel(qv::ID_CLOSE));
                 steps.push_back(AnswerChoice(2));

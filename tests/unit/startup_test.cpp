@@ -44,12 +44,12 @@ TEST_F(Startup, WithoutSettingsFileShowsTheMasterControlPanelAndClosesSilently) 
             "FindWindow \"SCREEN SAVER\"",
             "Create Panel panel \"NET ZEMO - Master Control - Version 2.0\" -600,10 437x66 style=0x80CA0000",
             "Ctl3dSubclassDlg panel 0xFFFF",
+            "Unlock",  // once the panel exists, a copy started later finds it
             "Move panel 101,10 437x66",
             "Show panel",
             "SetFocus ctl196",  // the first tab stop, Call Player
             "BringToTop panel",
             "SetFocus ctl181",
-            "Unlock",
             "Broadcast 0x9999 0 0",
             "FindWindow \"SCREEN SAVER\"",  // the Saver rocker is off: running savers are closed
             "Destroy panel",
@@ -167,7 +167,7 @@ TEST_F(Startup, ASaverThatNeverClosesIsGivenUpAfterFiveSeconds) {
 
 TEST_F(Startup, APanelOfAnotherCopyIsWaitedForAtMostThreeSeconds) {
     qv::BuildTitles("XXXXX");
-    memplat::AddForeignWindow(qv::Program.MasterControlTitle, false);
+    memplat::Find(memplat::AddOtherCopysPanel(qv::Program.MasterControlTitle))->closesOnWmClose = false;
     const auto before = memplat::S().clockMs;
     EXPECT_EQ(RunWith("", {}), 1) << "no second panel beside one that never closes";
     EXPECT_GE(memplat::S().clockMs - before, 3000);
@@ -239,7 +239,8 @@ TEST_F(Startup, ACopyTakingOverLooksForSaversOnceTheOldPanelHasEnded) {
         SCOPED_TRACE(c.name);
         SetUp();
         qv::BuildTitles("XXXXX");
-        const plat::Window old = memplat::AddForeignWindow(qv::Program.MasterControlTitle);
+        const plat::Window old = memplat::AddOtherCopysPanel(qv::Program.MasterControlTitle);
+        memplat::S().handOverAnswer = [](plat::Window, plat::HandOverRequest) { return plat::HandOverAnswer::Yield; };
         const std::uintptr_t oldProgram = memplat::AddForeignProcess();
         memplat::Find(old)->process = oldProgram;
         // The old panel's way out: its window goes, the saver it switched on shows its window

@@ -1,0 +1,255 @@
+// The hand-over between copies: what a running panel answers a newly started copy and what it does
+// then, what the new copy does with each answer, and the session's end at log-off.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <utility>
+
+#include "app/handover.h"
+#include "base/state.h"
+#include "panel/controls.h"
+#include "protocol/messages.h"
+#include "tests/unit/fixture.h"
+
+using namespace qvtest;
+using plat::HandOverAnswer;
+using plat::HandOverRequest;
+
+namespace {
+
+const char* const kIni = "C:\\WINDOWS\\TARVOLT.INI";
+
+class HandOver : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        memplat::PutFile(kIni, MinimalSettingsFile());
+    }
+    static size_t Count(const std::string& prefix) { return memplat::LogLines({prefix}).size(); }
+    static bool Saved() { return Count("ReplaceFile C:\\WINDOWS\\TARVOLT.INI.NEW -> C:\\WINDOWS\\TARVOLT.INI") == 1; }
+    // A step that asks the running panel as a newly started copy does and keeps the answer.
+    static Step Ask(HandOverRequest request, HandOverAnswer* answer) {
+        return [request, answer] { *answer = memplat::RequestHandOver(request); };
+    }
+};
+
+// ---- the running panel's answers ---------------------------------------------------------------
+
+// Idle, it yields at once; with unsaved changes it brings its close question forward and the copy
+// asks for the outcome; with a box of its own open it brings the box forward and stays.
+TEST_F(HandOver, TheRunningPanelYieldsAsksFirstOrStaysWithItsBox) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint16_t> clicks;  // before the request
+        HandOverAnswer answer;
+        int reply;              // to the close question (0: none) or, for a box, to the box
+        HandOverAnswer status;  // asked once the question or box is answered
+        bool closes, saved;
+    };
+    const Case cases[] = {
+        {"idle", {}, HandOverAnswer::Yield, 0, HandOverAnswer::Yield, true, false},
+        {"unsaved, Yes", {qv::ID_SOUND_ROCKER}, HandOverAnswer::Asking, 1, HandOverAnswer::Yield, true, true},
+        {"unsaved, No", {qv::ID_SOUND_ROCKER}, HandOverAnswer::Asking, 2, HandOverAnswer::Yield, true, false},
+        {"unsaved, Cancel", {qv::ID_SOUND_ROCKER}, HandOverAnswer::Asking, 3, HandOverAnswer::Kept, false, false},
+        {"a choice box open", {qv::ID_PLAY_LOCATION}, HandOverAnswer::Busy, 1, HandOverAnswer::Kept, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        HandOverAnswer answer{}, whileOpen{}, after{};
+        std::string asked, front;
+        std::vector<Step> steps;
+        for (std::uint16_t id : c.clicks) steps.push_back(ClickPanel(id));
+        steps.push_back(Ask(HandOverRequest::TakeOver, &answer));
+        if (c.reply) {
+            steps.push_back([&] {
+                asked = BoxLines().front();
+                front = memplat::Name(plat::Window{memplat::S().zOrder.front()});
+                whileOpen = memplat::RequestHandOver(HandOverRequest::Status);
+                AnswerChoice(c.reply)();
+            });
+        }
+        const bool box = c.answer == HandOverAnswer::Busy;
+        if (!c.closes) {
+            steps.push_back(Ask(HandOverRequest::Status, &after));
+            steps.push_back(ClickPanel(qv::ID_CLOSE));
+            steps.push_back(AnswerChoice(2));
+        }
+        const int code = RunWith("", steps);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(answer, c.answer);
+        if (c.reply) {
+            EXPECT_EQ(front, "dialog") << "the open box is in front";
+            EXPECT_EQ(asked, box ? "Video playback location:" : "You have made changes.");
+            EXPECT_EQ(whileOpen, box ? HandOverAnswer::Kept : HandOverAnswer::Asking);
+        }
+        if (!c.closes) EXPECT_EQ(after, c.status);
+        EXPECT_EQ(Saved(), c.saved);
+        // Kept: the panel stayed until the person closed it, and was asked again then.
+        EXPECT_EQ(Count("Create Dialog"), (c.reply ? 1u : 0u) + (c.closes ? 0u : 1u));
+        EXPECT_EQ(Count("Destroy panel"), 1u);
+    }
+}
+
+// While start-up is not done the panel asks the copy to come back; while it asks about an unreadable
+// settings file it stays, with that question in front. The question comes once the lock is let go.
+TEST_F(HandOver, ABusySettingsFileAtStartHoldsNoOtherCopyBack) {
+    memplat::S().heldOpenUntilMs[memplat::Upper(kIni)] = 1000000;
+    HandOverAnswer answer{};
+    std::string asked;
+    RunWith("", {[&] {
+                     asked = BoxLines().front();
+                     answer = memplat::RequestHandOver(HandOverRequest::TakeOver);
+                     AnswerChoice(1)();
+                 },
+                 ClickPanel(qv::ID_CLOSE)});
+    EXPECT_EQ(asked, "The settings file could not be read.");
+    EXPECT_EQ(answer, HandOverAnswer::Busy);
+    EXPECT_SEQUENCE(
+        std::vector<std::string>({"Unlock", "Create Dialog dialog", "Forward"}),
+        ({"Unlock", "Create Dialog dialog \"NET ZEMO XXXXX - MASTER CONTROL\" 128,162 384x155 style=0x80C80000",
+          "Forward dialog"}));
+}
+
+// Between the panel's creation and its event loop nothing is decided yet: the copy is asked to come
+// back, unless a box of the start-up is open.
+TEST_F(HandOver, BeforeItsEventLoopRunsThePanelAsksTheCopyToComeBack) {
+    StandPanel();
+    EXPECT_EQ(qv::AnswerHandOver(HandOverRequest::TakeOver), HandOverAnswer::NotReady);
+    EXPECT_TRUE(qv::AnswerEndSession()) << "nothing to lose yet";
+    qv::MarkStartupBox(true);
+    EXPECT_EQ(qv::AnswerHandOver(HandOverRequest::TakeOver), HandOverAnswer::Busy);
+    EXPECT_FALSE(qv::AnswerEndSession());
+    EXPECT_EQ(Count("Forward"), 2u);
+}
+
+// A poll of the panel's own without a box (the wait for a stream program) hands the request on and
+// the panel yields; inside the help program's call (held by its box) the panel stays.
+TEST_F(HandOver, AWaitOfItsOwnHandsTheRequestOnButTheHelpProgramsCallHoldsIt) {
+    HandOverAnswer answer{};
+    const int code = RunWith(
+        "", {ClickPanel(qv::ID_TEST_STREAM), [] { memplat::Post(qv::Panel.panel, qv::SiblingStartedMessage, 0, 0); },
+             Ask(HandOverRequest::TakeOver, &answer)});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(answer, HandOverAnswer::Yield);
+    EXPECT_EQ(Count("Destroy panel"), 1u) << "the wait handed the request on";
+
+    SetUp();
+    memplat::PutFile("C:\\NETZEMO\\NET_ZEMO.HLP", "help");
+    bool asked = false;
+    memplat::S().onWinHelp = [&] {
+        if (!std::exchange(asked, true)) answer = memplat::RequestHandOver(HandOverRequest::TakeOver);
+    };
+    RunWith("",
+            {ClickPanel(qv::ID_HELP), [] { EXPECT_TRUE(plat::IsWindow(qv::Panel.panel)); }, ClickPanel(qv::ID_CLOSE)});
+    EXPECT_EQ(answer, HandOverAnswer::Busy);
+    EXPECT_EQ(Count("Destroy panel"), 1u);
+}
+
+// ---- the new copy's side ------------------------------------------------------------------------
+
+// What the new copy does with each answer of the running panel: only a panel that yields (or has
+// gone) is taken over; a copy that does not take over announces nothing and leaves the running saver.
+TEST_F(HandOver, TheNewCopyTakesOverOnlyFromAPanelThatYields) {
+    struct Case {
+        const char* name;
+        std::vector<HandOverAnswer> answers;  // in turn; the panel's window goes after the last
+        bool goesOnItsOwn;                    // the old window goes while the copy waits
+        bool takesOver;
+    };
+    const Case cases[] = {
+        {"yields", {HandOverAnswer::Yield}, false, true},
+        {"busy with a box", {HandOverAnswer::Busy}, false, false},
+        {"asks, then Cancel", {HandOverAnswer::Asking, HandOverAnswer::Asking, HandOverAnswer::Kept}, false, false},
+        {"asks, then Yes or No", {HandOverAnswer::Asking, HandOverAnswer::Asking}, true, true},
+        {"still starting, then yields", {HandOverAnswer::NotReady, HandOverAnswer::Yield}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        qv::BuildTitles("1.0");  // another version: found all the same
+        const plat::Window old = memplat::AddOtherCopysPanel(qv::Program.MasterControlTitle);
+        memplat::AddForeignWindow("SCREEN SAVER");
+        auto answers = std::make_shared<std::deque<HandOverAnswer>>(c.answers.begin(), c.answers.end());
+        memplat::S().handOverAnswer = [answers, old, &c](plat::Window, HandOverRequest) {
+            const HandOverAnswer a = answers->front();
+            if (answers->size() > 1)
+                answers->pop_front();
+            else if (c.goesOnItsOwn)
+                memplat::RemoveForeignWindow(old);  // the question is answered: the panel goes
+            if (a == HandOverAnswer::Yield) memplat::RemoveForeignWindow(old);
+            return a;
+        };
+        const int code = RunWith("", c.takesOver ? std::vector<Step>{ClickPanel(qv::ID_CLOSE)} : std::vector<Step>{});
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(Count("Create Panel"), c.takesOver ? 1u : 0u);
+        EXPECT_EQ(Count("Broadcast 0x9999") > 0, c.takesOver) << "a copy that stays out announces nothing";
+        EXPECT_EQ(Count("Send 'SCREEN SAVER' 0x0010") > 0, c.takesOver) << "and leaves the saver alone";
+        EXPECT_EQ(Count("AllowForeground 'NET ZEMO 1.0 - MASTER CONTROL'"), 1u);
+        EXPECT_FALSE(memplat::S().startupLockHeld);
+    }
+}
+
+// Copies started together: one that is no longer the latest when it gets the lock, or becomes so
+// while the running panel asks its question, ends without touching anything.
+TEST_F(HandOver, ACopyStartedLaterTakesOverInsteadOfThisOne) {
+    for (bool whileAsking : {false, true}) {
+        SCOPED_TRACE(whileAsking ? "while the panel asks" : "at the lock");
+        SetUp();
+        qv::BuildTitles("XXXXX");
+        memplat::AddOtherCopysPanel(qv::Program.MasterControlTitle);
+        memplat::S().handOverAnswer = [](plat::Window, HandOverRequest) {
+            ++memplat::S().startNumber;  // another copy starts meanwhile
+            return HandOverAnswer::Asking;
+        };
+        if (!whileAsking) memplat::S().laterStarts = 1;
+        EXPECT_EQ(RunWith("", {}), 0);
+        EXPECT_EQ(Count("AskHandOver"), whileAsking ? 1u : 0u);
+        EXPECT_EQ(Count("Create Panel"), 0u);
+        EXPECT_EQ(Count("Broadcast"), 0u);
+        EXPECT_FALSE(memplat::S().startupLockHeld);
+    }
+}
+
+// ---- log-off ------------------------------------------------------------------------------------
+
+// With nothing unsaved the session may end; with unsaved changes not yet: the close question comes
+// forward, and its answer acts as at a close.
+TEST_F(HandOver, LogOffAsksAboutUnsavedChangesAsTheCloseDoes) {
+    struct Case {
+        const char* name;
+        bool change;
+        int answer;
+        bool fine, saved, closes;
+    };
+    const Case cases[] = {
+        {"nothing unsaved", false, 0, true, false, false},
+        {"unsaved, Yes", true, 1, false, true, true},
+        {"unsaved, Cancel", true, 3, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        bool fine = false;
+        std::string asked;
+        std::vector<Step> steps;
+        if (c.change) steps.push_back(ClickPanel(qv::ID_SOUND_ROCKER));
+        steps.push_back([&] { fine = memplat::QueryEndSession(); });
+        if (c.answer)
+            steps.push_back([&] {
+                asked = BoxLines().front();
+                AnswerChoice(c.answer)();
+            });
+        if (!c.closes) {
+            steps.push_back(ClickPanel(qv::ID_CLOSE));
+            if (c.change) steps.push_back(AnswerChoice(2));
+        }
+        RunWith("", steps);
+        EXPECT_EQ(fine, c.fine);
+        if (c.answer) EXPECT_EQ(asked, "You have made changes.");
+        EXPECT_EQ(Saved(), c.saved);
+        EXPECT_EQ(Count("Destroy panel"), 1u);
+    }
+}
+
+}  // namespace
