@@ -707,11 +707,6 @@ const char* ControlClassName(plat::WindowClass kind) {
     }
 }
 
-bool IsButton(HWND h) {
-    char cls[8] = {};
-    return GetClassNameA(h, cls, sizeof cls) == 6 && lstrcmpiA(cls, "Button") == 0;
-}
-
 bool SameProcess(HWND h) {
     DWORD pid = 0;
     GetWindowThreadProcessId(h, &pid);

@@ -93,7 +93,9 @@ TEST_F(BusySettingsFileAtStart, ACopyStartedMeanwhileBringsTheMessageForwardAndE
     ChildProcess* second = StartPanel();
     ASSERT_TRUE(second);
     EXPECT_TRUE(second->WaitForExit(kWindowTimeoutMs)) << "the new copy waits";
-    if (!second->Running()) EXPECT_EQ(second->ExitCode(), 0u);
+    if (!second->Running()) {
+        EXPECT_EQ(second->ExitCode(), 0u);
+    }
     EXPECT_TRUE(WaitUntil([message] { return GetForegroundWindow() == message; })) << "the message is not in front";
     const std::vector<std::string> lines = AnswerChoiceBox(message, 1);
     ASSERT_FALSE(lines.empty());

@@ -92,7 +92,9 @@ protected:
     // The new copy ended without a panel of its own and the first one is the only panel.
     void ExpectSecondEndedAndFirstStays(ChildProcess* second) {
         EXPECT_TRUE(second->WaitForExit(kWindowTimeoutMs)) << "the new copy still runs";
-        if (!second->Running()) EXPECT_EQ(second->ExitCode(), 0u);
+        if (!second->Running()) {
+            EXPECT_EQ(second->ExitCode(), 0u);
+        }
         EXPECT_TRUE(first_->Running()) << "the running panel ended";
         EXPECT_EQ(Panels(), std::vector<HWND>{a_});
     }
@@ -103,7 +105,9 @@ protected:
         HWND b = nullptr;
         EXPECT_TRUE(WaitForPanel(Title(), &b, second->Pid()));
         EXPECT_EQ(Panels().size(), 1u);
-        if (!first_->Running()) EXPECT_EQ(first_->ExitCode(), 0u);
+        if (!first_->Running()) {
+            EXPECT_EQ(first_->ExitCode(), 0u);
+        }
         if (b) {
             EXPECT_TRUE(WaitUntil([b] { return InFrontWithTheKeyboard(b); })) << ForegroundReport();
         }

@@ -114,7 +114,9 @@ TEST_F(SlowSaverRace, CopiesStartedTogetherLeaveOnePanelAndOneSaver) {
             EXPECT_EQ(TopLevelWindows(title).size(), 1u) << "panels on the screen";
             EXPECT_EQ(first->ExitCode(), 0u);
             for (const auto& c : copies)
-                if (c.get() != left[0]) EXPECT_EQ(c->ExitCode(), 0u) << "copy " << c->Pid() << " did not end cleanly";
+                if (c.get() != left[0]) {
+                    EXPECT_EQ(c->ExitCode(), 0u) << "copy " << c->Pid() << " did not end cleanly";
+                }
             if (panel) {
                 EXPECT_TRUE(RoundTrips(panel)) << "the panel does not answer";
                 EXPECT_EQ(RockerIsOn(panel, qv::ID_SAVER_ROCKER), std::optional<bool>(true))

@@ -91,8 +91,9 @@ TEST_F(Changes, CloseAsksOnlyWhenAValueOrARockerDiffersFromWhatWasRead) {
         // Without a question the panel closes before the answering step.
         EXPECT_EQ(memplat::ScriptStepsLeft(), c.asked ? 0u : 1u);
         memplat::DropScript();
-        if (c.asked)
+        if (c.asked) {
             EXPECT_EQ(question, (std::vector<std::string>{"You have made changes.", "Do you wish to save them?"}));
+        }
         EXPECT_EQ(memplat::LogLines({"Destroy panel"}).size(), 1u);
     }
 }

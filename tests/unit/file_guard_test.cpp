@@ -102,7 +102,9 @@ TEST_F(FileGuard, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo) {
         EXPECT_EQ(question, kQuestion);
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(buttons, c.buttons);
-        if (c.answer) EXPECT_EQ(defaultButton, "&Back to the panel");
+        if (c.answer) {
+            EXPECT_EQ(defaultButton, "&Back to the panel");
+        }
         if (c.answer == kBack) {
             EXPECT_TRUE(openAfterBack) << "the panel stayed open";
             EXPECT_EQ(soundAfterBack, 1) << "with its changes";

@@ -83,7 +83,9 @@ TEST_F(HandOver, TheRunningPanelYieldsAsksFirstOrStaysWithItsBox) {
             EXPECT_EQ(asked, box ? "Video playback location:" : "You have made changes.");
             EXPECT_EQ(whileOpen, box ? HandOverAnswer::Kept : HandOverAnswer::Asking);
         }
-        if (!c.closes) EXPECT_EQ(after, c.status);
+        if (!c.closes) {
+            EXPECT_EQ(after, c.status);
+        }
         EXPECT_EQ(Saved(), c.saved);
         // Kept: the panel stayed until the person closed it, and was asked again then.
         EXPECT_EQ(Count("Create Dialog"), (c.reply ? 1u : 0u) + (c.closes ? 0u : 1u));
@@ -246,7 +248,9 @@ TEST_F(HandOver, LogOffAsksAboutUnsavedChangesAsTheCloseDoes) {
         }
         RunWith("", steps);
         EXPECT_EQ(fine, c.fine);
-        if (c.answer) EXPECT_EQ(asked, "You have made changes.");
+        if (c.answer) {
+            EXPECT_EQ(asked, "You have made changes.");
+        }
         EXPECT_EQ(Saved(), c.saved);
         EXPECT_EQ(Count("Destroy panel"), 1u);
     }
