@@ -51,7 +51,8 @@ TEST_F(HandOver, TheRunningPanelYieldsAsksFirstOrStaysWithItsBox) {
         {"unsaved, Yes", {qv::ID_SOUND_ROCKER}, HandOverAnswer::Asking, 1, HandOverAnswer::Yield, true, true},
         {"unsaved, No", {qv::ID_SOUND_ROCKER}, HandOverAnswer::Asking, 2, HandOverAnswer::Yield, true, false},
         {"unsaved, Cancel", {qv::ID_SOUND_ROCKER}, HandOverAnswer::Asking, 3, HandOverAnswer::Kept, false, false},
-        {"a choice box open", {qv::ID_PLAY_LOCATION}, HandOverAnswer::Busy, 1, HandOverAnswer::Kept, false, false},
+        // "Random", not the preselected button: a change, so that the later close asks.
+        {"a choice box open", {qv::ID_PLAY_LOCATION}, HandOverAnswer::Busy, 2, HandOverAnswer::Kept, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

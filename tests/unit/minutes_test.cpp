@@ -32,7 +32,7 @@ protected:
         return steps;
     }
     // Runs the panel with `steps`, then records the box, the value and the focus, and closes as a newly
-    // started copy makes it close: without a question.
+    // started copy makes it close: a panel with changes asks first, and is answered "No".
     struct Seen {
         std::string box;
         int value;
@@ -45,7 +45,11 @@ protected:
                     plat::GetFocus() == qv::Panel.minutesBox};
         });
         steps.push_back([] { memplat::Post(qv::Panel.panel, qv::PanelSyncMessage, 0, 0); });
+        steps.push_back(AnswerChoice(2));
         RunWith("Screen Saver", steps);
+        // Without a change the panel yields at once, and the answer is left.
+        EXPECT_LE(memplat::ScriptStepsLeft(), 1u);
+        memplat::DropScript();
         return seen;
     }
 };

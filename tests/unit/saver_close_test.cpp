@@ -171,8 +171,10 @@ TEST_F(SaverClose, NoHandOverAndKeepCloseAlike) {
             std::vector<Step> steps = {ClickPanel(qv::ID_SAVER_ROCKER), Note("flipped")};
             const std::string how_ = how;
             if (how_ == "No") steps.insert(steps.end(), {ClickPanel(qv::ID_CLOSE), AnswerChoice(2)});
+            // A panel with unsaved changes asks before it yields to a new copy: "No".
             if (how_ == "hand-over")
-                steps.push_back([] { memplat::Post(qv::Panel.panel, qv::PanelSyncMessage, 0, 0); });
+                steps.insert(steps.end(),
+                             {[] { memplat::Post(qv::Panel.panel, qv::PanelSyncMessage, 0, 0); }, AnswerChoice(2)});
             if (how_ == "Keep")
                 steps.insert(steps.end(), {[] { memplat::PutFile(kSettings, MinimalSettingsFile("D:\\ELSEWHERE\\")); },
                                            ClickPanel(qv::ID_CLOSE), AnswerChoice(1), AnswerChoice(2)});
