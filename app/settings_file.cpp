@@ -109,13 +109,10 @@ std::vector<Text> LayoutValues(const SettingsRecord& s, const Text& minutes, con
 // Reads a Unicode file: its settings in ANSI onto the panel, and, kept aside, the same settings in the
 // file's own characters, so that a save can give back what the panel did not change.
 void ReadUnicodeSettings(const DecodedFile& file) {
-    const SettingsRecord before = Settings;
+    SettingsRecord own = Settings;
     std::optional<Text> ownMinutes;
-    ReadSettingLines(file.utf8, [&ownMinutes](const ReaderEffect& effect) {
+    for (const ReaderEffect& effect : ReadSettings(file.utf8, own))
         if (effect.kind == ReaderEffect::Kind::Minutes) ownMinutes = effect.text;
-    });
-    const SettingsRecord own = Settings;
-    Settings = before;
     ReadSettingsBytes(file.ansi);
     SettingsFileForm form{file.encoding, LayoutValues(Settings, g_minutesRead.value_or(Text{}), VersionIn(file.ansi)),
                           LayoutValues(own, ownMinutes.value_or(Text{}), VersionIn(file.utf8))};

@@ -34,54 +34,34 @@ Text LineValue(const Text& line, size_t k) {
     return k + 1 <= length ? line.substr(k + 1) : Text{};
 }
 
-void ApplySetting(const Text& key, const Text& rawValue, const ReaderEffects& apply) {
+void ApplySetting(const Text& key, const Text& rawValue, SettingsRecord& record, const ReaderEffects& apply) {
     size_t start = 0;
     // A tab counts as a blank, as it does for the profile functions that the saver reads with.
     while (start < rawValue.size() && (rawValue[start] == ' ' || rawValue[start] == '\t' || rawValue[start] == '='))
         ++start;
     const Text value = rawValue.substr(start);
     const Text text = TextValue(value);
-    auto is = [&key](const char* name) { return key.compare(0, Text(name).size(), name) == 0; };
 
-    if (is("LOOPING")) {
-        Settings.Looping = text;
-        apply({ReaderEffect::Kind::ShowPanel, {}});
+    for (const SettingsKey& row : SettingsKeys()) {
+        if (!row.readKey || key.compare(0, Text(row.readKey).size(), row.readKey) != 0) continue;
+        switch (row.field) {
+            case KeyField::Text: record.*row.text = text; break;
+            // The minutes box shows the text as read, and a save the person made for another reason
+            // writes it back so: the screen saver may take values that the spinner cannot reach. The
+            // spinner steps from the nearest bound.
+            case KeyField::Number:
+            case KeyField::Minutes: record.*row.number = ReadNumber(value); break;
+            case KeyField::Sound: record.soundRockerState = NoTest(value) ? RockerState::Off : RockerState::On; break;
+            case KeyField::Fixed:
+            case KeyField::Version: break;
+        }
+        if (!row.hasEffect) continue;
+        const bool withText = row.effect == ReaderEffect::Kind::MediaFile || row.effect == ReaderEffect::Kind::Minutes;
+        apply({row.effect, withText ? text : Text{}});
     }
-    if (is("SAVER PATH")) {
-        Settings.SaverPath = text;
-        apply({ReaderEffect::Kind::ShowPanel, {}});
-    }
-    if (is("MCP START POSX")) Settings.PanelLeft = ReadNumber(value);
-    if (is("MCP START POSY")) Settings.PanelTop = ReadNumber(value);
-    if (is("ANIMATION FILE")) {
-        Settings.AnimationFile = text;
-        apply({ReaderEffect::Kind::MediaFile, text});
-    }
-    if (is("AUDIO FILE")) Settings.AudioFile = text;
-    if (is("PLAY STARTING WARNING SOUND")) Settings.StartWarningSound = text;
-    if (is("PLAY ENDING WARNING SOUND")) Settings.EndWarningSound = text;
-    if (is("MINUTES TO WAIT")) {
-        // The box shows the text as read, and a save the person made for another reason writes it
-        // back so: the screen saver may take values that the spinner cannot reach. The spinner
-        // steps from the nearest bound.
-        Settings.minutesToWait = ReadNumber(value);
-        apply({ReaderEffect::Kind::Minutes, text});
-    }
-    if (is("USE PASSWORD")) Settings.UsePassword = text;
-    if (is("PASSWORD")) Settings.Password = text;
-    if (is("VIDEO WINDOW SIZE")) Settings.VideoWindowSize = text;
-    if (is("MOVE VIDEO WINDOW DURRING PLAY")) Settings.MoveVideoWindow = text;
-    if (is("VIDEO WINDOW MOVE RATE")) Settings.VideoMoveRate = text;
-    if (is("VIDEO PLAY MODE")) Settings.VideoPlayMode = text;
-    if (is("PLAY SOUNDTRACK")) {
-        Settings.soundRockerState = NoTest(value) ? RockerState::Off : RockerState::On;
-        apply({ReaderEffect::Kind::SoundRocker, {}});
-    }
-    if (is("CHECK I/O PORTS")) Settings.CheckIoPorts = text;
-    if (is("GOVERNOR")) Settings.Governor = text;
 }
 
-void ReadSettingLines(const std::string& bytes, const ReaderEffects& apply) {
+void ReadSettingLines(const std::string& bytes, SettingsRecord& record, const ReaderEffects& apply) {
     size_t start = 0;
     while (start < bytes.size()) {
         size_t lf = bytes.find('\n', start);
@@ -90,8 +70,18 @@ void ReadSettingLines(const std::string& bytes, const ReaderEffects& apply) {
         start = end;
         const Text key = LineKey(line);
         if (key.empty()) continue;  // header, section, empty and blank lines carry no setting
-        ApplySetting(key, LineValue(line, key.size()), apply);
+        ApplySetting(key, LineValue(line, key.size()), record, apply);
     }
+}
+
+void ReadSettingLines(const std::string& bytes, const ReaderEffects& apply) {
+    ReadSettingLines(bytes, Settings, apply);
+}
+
+std::vector<ReaderEffect> ReadSettings(const std::string& bytes, SettingsRecord& record) {
+    std::vector<ReaderEffect> effects;
+    ReadSettingLines(bytes, record, [&effects](const ReaderEffect& e) { effects.push_back(e); });
+    return effects;
 }
 
 }  // namespace qv

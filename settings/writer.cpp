@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "settings/encoding.h"
 #include "settings/file_form.h"
+#include "settings/key_table.h"
 #include "settings/profile_form.h"
 #include "settings/settings.h"
 
@@ -54,37 +55,26 @@ Text KeyOf(const Text& prefix) {
 }  // namespace
 
 std::vector<LayoutLine> SettingsFileLayout(const SettingsRecord& s, const Text& minutesText, const Text& version) {
-    return {
-        {"// ****  Screen Saver TARVOLT.INI file  **** //", {}},
-        {" ", {}},
-        {"[** File and Path info **]", {}},
-        {"SAVER PATH = ", s.SaverPath},
-        {"ANIMATION FILE = ", s.AnimationFile},
-        {"PLAY STARTING VIDEO = ", {}},
-        {"AUDIO FILENAME = ", s.AudioFile},
-        {"PLAY STARTING WARNING SOUND = ", s.StartWarningSound},
-        {"PLAY ENDING WARNING SOUND = ", s.EndWarningSound},
-        {"", {}},
-        {"[** System Info **]", {}},
-        {"VERSION=", version},
-        {"MINUTES TO WAIT = ", minutesText},
-        {"BLACK OUT SCREEN BEFORE PLAY = Yes", {}},
-        {"USE PASSWORD = ", s.UsePassword},
-        {"PASSWORD = ", s.Password},
-        {"CHECK I/O PORTS = ", s.CheckIoPorts},
-        {"LOOPING = ", s.Looping},
-        {" ", {}},
-        {"[** Video Info **]", {}},
-        {"VIDEO WINDOW SIZE = ", s.VideoWindowSize},
-        {"MOVE VIDEO WINDOW DURRING PLAY = ", s.MoveVideoWindow},
-        {"VIDEO WINDOW MOVE RATE = ", s.VideoMoveRate},
-        {"VIDEO PLAY MODE = ", s.VideoPlayMode},
-        {"PLAY SOUNDTRACK = ", s.soundRockerState == RockerState::On ? "YES" : "NO"},
-        {"GOVERNOR = ", s.Governor},
-        {"MCP Start PosX = ", WriteNumber(s.PanelLeft)},
-        {"MCP Start PosY = ", WriteNumber(s.PanelTop)},
-        {" ", {}},
-    };
+    std::vector<LayoutLine> lines;
+    for (const SettingsKey& row : SettingsKeys()) {
+        Text value;
+        switch (row.field) {
+            case KeyField::Fixed: break;
+            case KeyField::Text: value = s.*row.text; break;
+            case KeyField::Number: value = WriteNumber(s.*row.number); break;
+            case KeyField::Minutes: value = minutesText; break;
+            case KeyField::Sound: value = s.soundRockerState == RockerState::On ? "YES" : "NO"; break;
+            case KeyField::Version: value = version; break;
+        }
+        lines.push_back({row.line, value});
+    }
+    return lines;
+}
+
+std::string SettingsFileBytes(const SettingsRecord& s, const Text& minutesText, const Text& version) {
+    std::string out;
+    for (const LayoutLine& line : SettingsFileLayout(s, minutesText, version)) out += line.prefix + line.value + "\r\n";
+    return out;
 }
 
 std::vector<Text> SettingsFileLines(const Text& minutesText) {
@@ -95,9 +85,7 @@ std::vector<Text> SettingsFileLines(const Text& minutesText) {
 }
 
 std::string SettingsFileBytes(const Text& minutesText) {
-    std::string out;
-    for (const Text& line : SettingsFileLines(minutesText)) out += line + "\r\n";
-    return out;
+    return SettingsFileBytes(Settings, minutesText, Program.VersionText);
 }
 
 namespace {

@@ -17,8 +17,10 @@ struct LayoutLine {
     Text value;
 };
 // The file's 29 lines for the settings in `s`, with `minutesText` as the minutes and `version` as the
-// version.
+// version: the key table's lines in its order.
 std::vector<LayoutLine> SettingsFileLayout(const SettingsRecord& s, const Text& minutesText, const Text& version);
+// Those lines as the file's bytes, each ended by CR LF.
+std::string SettingsFileBytes(const SettingsRecord& s, const Text& minutesText, const Text& version);
 // The file's lines for the settings as they are now, without their line ends.
 std::vector<Text> SettingsFileLines(const Text& minutesText);
 // The file's bytes for the settings as they are now, with `minutesText` as the minutes.
