@@ -18,6 +18,7 @@
 #include "media/filter_list.h"
 #include "platform/memory/memory_platform.h"
 #include "settings/settings.h"
+#include "tests/data/canonical_settings.h"
 
 namespace {
 
@@ -76,40 +77,23 @@ std::string Describe(const std::string& device) {
 }
 
 std::string SettingsText(size_t bytes) {
-    static const char* const lines[] = {
-        "// ****  Screen Saver TARVOLT.INI file  **** //",
-        " ",
-        "[** File and Path info **]",
-        "SAVER PATH = C:\\NETZEMO\\",
-        "ANIMATION FILE = C:\\VIDEOS\\CLIP.AVI",
-        "PLAY STARTING VIDEO = ",
-        "AUDIO FILENAME = ",
-        "PLAY STARTING WARNING SOUND = ",
-        "PLAY ENDING WARNING SOUND = ",
-        "",
-        "[** System Info **]",
-        "VERSION=2.0",
-        "MINUTES TO WAIT = 05",
-        "BLACK OUT SCREEN BEFORE PLAY = Yes",
-        "USE PASSWORD = NO",
-        "PASSWORD = ",
-        "CHECK I/O PORTS = PRN/COM",
-        "LOOPING = ",
-        " ",
-        "[** Video Info **]",
-        "VIDEO WINDOW SIZE = Small",
-        "MOVE VIDEO WINDOW DURRING PLAY = Off",
-        "VIDEO WINDOW MOVE RATE = 5",
-        "VIDEO PLAY MODE = Normal",
-        "PLAY SOUNDTRACK = YES",
-        "GOVERNOR = Off",
-        "MCP Start PosX = 0",
-        "MCP Start PosY = 10",
-        " ",
-    };
+    static const std::string file = qvdata::CanonicalSettingsFile({
+        {"ANIMATION FILE", "C:\\VIDEOS\\CLIP.AVI"},
+        {"AUDIO FILENAME", ""},
+        {"PLAY STARTING WARNING SOUND", ""},
+        {"PLAY ENDING WARNING SOUND", ""},
+        {"MINUTES TO WAIT", "05"},
+        {"USE PASSWORD", "NO"},
+        {"PASSWORD", ""},
+        {"LOOPING", ""},
+        {"MOVE VIDEO WINDOW DURRING PLAY", "Off"},
+        {"VIDEO PLAY MODE", "Normal"},
+        {"PLAY SOUNDTRACK", "YES"},
+        {"GOVERNOR", "Off"},
+        {"MCP Start PosX", "0"},
+    });
     std::string s;
-    while (s.size() < bytes)
-        for (const char* line : lines) (s += line) += "\r\n";
+    while (s.size() < bytes) s += file;
     s.resize(bytes);
     return s;
 }

@@ -33,6 +33,8 @@ include(GoogleTest)
 file(GLOB QV_UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp
     ${CMAKE_SOURCE_DIR}/tests/contract/*.cpp ${CMAKE_SOURCE_DIR}/tests/contract/memory/*.cpp)
 add_executable(qvbox_unit_tests ${QV_UNIT_TEST_SOURCES})
+include(${CMAKE_SOURCE_DIR}/tests/data/canonical_settings.cmake)
+qv_use_canonical_settings(qvbox_unit_tests)
 target_link_libraries(qvbox_unit_tests PRIVATE qvbox_logic GTest::gtest GTest::gmock GTest::gtest_main)
 gtest_discover_tests(qvbox_unit_tests DISCOVERY_TIMEOUT 60)
 include(${CMAKE_SOURCE_DIR}/tests/layers/layers_tests.cmake)

@@ -15,39 +15,10 @@ CORPUS = os.path.join(ROOT, "fuzz", "corpus")
 SAVER = b"C:\\NETZEMO\\QVSAVER.EXE"
 KIB64 = 64 * 1024
 
-# The settings file as the writer writes it: these are the bytes that the unit test
+# The settings file as the writer writes it, from the one canonical file that the unit test
 # SettingsFile.ReadingAWrittenFileAndSavingAgainGivesTheSameBytes holds the writer to.
-WRITER_FILE = (
-    b"// ****  Screen Saver TARVOLT.INI file  **** //\r\n"
-    b" \r\n"
-    b"[** File and Path info **]\r\n"
-    b"SAVER PATH = C:\\NETZEMO\\\r\n"
-    b"ANIMATION FILE = C:\\VIDEOS\\INTRO.AVI\r\n"
-    b"PLAY STARTING VIDEO = \r\n"
-    b"AUDIO FILENAME = C:\\SOUNDS\\A.WAV\r\n"
-    b"PLAY STARTING WARNING SOUND = start.wav\r\n"
-    b"PLAY ENDING WARNING SOUND = end.wav\r\n"
-    b"\r\n"
-    b"[** System Info **]\r\n"
-    b"VERSION=2.0\r\n"
-    b"MINUTES TO WAIT = 07\r\n"
-    b"BLACK OUT SCREEN BEFORE PLAY = Yes\r\n"
-    b"USE PASSWORD = YES\r\n"
-    b"PASSWORD = SECRET\r\n"
-    b"CHECK I/O PORTS = PRN/COM\r\n"
-    b"LOOPING = Yes\r\n"
-    b" \r\n"
-    b"[** Video Info **]\r\n"
-    b"VIDEO WINDOW SIZE = Small\r\n"
-    b"MOVE VIDEO WINDOW DURRING PLAY = Random\r\n"
-    b"VIDEO WINDOW MOVE RATE = 5\r\n"
-    b"VIDEO PLAY MODE = Bounce\r\n"
-    b"PLAY SOUNDTRACK = NO\r\n"
-    b"GOVERNOR = On\r\n"
-    b"MCP Start PosX = -5\r\n"
-    b"MCP Start PosY = 10\r\n"
-    b" \r\n"
-)
+with open(os.path.join(ROOT, "tests", "data", "canonical_settings.ini"), "rb") as canonical:
+    WRITER_FILE = canonical.read()
 
 # Bytes put in place of one byte of the writer's file: the line ends, NUL, blank, "=", a byte with
 # the high bit, Ctrl-Z, a lower-case letter and a digit.

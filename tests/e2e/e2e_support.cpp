@@ -2,6 +2,7 @@
 #include "tests/e2e/e2e_support.h"
 
 #include "platform/win32/start_process.h"
+#include "tests/data/canonical_settings.h"
 
 #include <tlhelp32.h>
 
@@ -843,37 +844,24 @@ bool WriteProfile(const std::string& file, const std::string& section, const std
 // ---- the settings file ---------------------------------------------------------------------
 
 std::vector<std::string> SettingsFileLines(const SettingsFile& s) {
-    return {
-        "// ****  Screen Saver TARVOLT.INI file  **** //",
-        " ",
-        "[** File and Path info **]",
-        "SAVER PATH = " + s.saverPath,
-        "ANIMATION FILE = " + s.animationFile,
-        "PLAY STARTING VIDEO = ",
-        "AUDIO FILENAME = " + s.audioFile,
-        "PLAY STARTING WARNING SOUND = " + s.startingWarningSound,
-        "PLAY ENDING WARNING SOUND = " + s.endingWarningSound,
-        "",
-        "[** System Info **]",
-        "VERSION=2.0",
-        "MINUTES TO WAIT = " + s.minutesToWait,
-        "BLACK OUT SCREEN BEFORE PLAY = Yes",
-        "USE PASSWORD = " + s.usePassword,
-        "PASSWORD = " + s.password,
-        "CHECK I/O PORTS = " + s.checkPorts,
-        "LOOPING = Yes",
-        " ",
-        "[** Video Info **]",
-        "VIDEO WINDOW SIZE = Small",
-        "MOVE VIDEO WINDOW DURRING PLAY = " + s.moveVideo,
-        "VIDEO WINDOW MOVE RATE = " + s.moveRate,
-        "VIDEO PLAY MODE = Bounce",
-        "PLAY SOUNDTRACK = " + s.soundtrack,
-        "GOVERNOR = " + s.governor,
-        "MCP Start PosX = " + s.posX,
-        "MCP Start PosY = " + s.posY,
-        " ",
-    };
+    return qvdata::CanonicalSettingsLines({
+        {"SAVER PATH", s.saverPath},
+        {"ANIMATION FILE", s.animationFile},
+        {"AUDIO FILENAME", s.audioFile},
+        {"PLAY STARTING WARNING SOUND", s.startingWarningSound},
+        {"PLAY ENDING WARNING SOUND", s.endingWarningSound},
+        {"VERSION", kVersion},
+        {"MINUTES TO WAIT", s.minutesToWait},
+        {"USE PASSWORD", s.usePassword},
+        {"PASSWORD", s.password},
+        {"CHECK I/O PORTS", s.checkPorts},
+        {"MOVE VIDEO WINDOW DURRING PLAY", s.moveVideo},
+        {"VIDEO WINDOW MOVE RATE", s.moveRate},
+        {"PLAY SOUNDTRACK", s.soundtrack},
+        {"GOVERNOR", s.governor},
+        {"MCP Start PosX", s.posX},
+        {"MCP Start PosY", s.posY},
+    });
 }
 
 // ---- fixture -------------------------------------------------------------------------------

@@ -327,7 +327,7 @@ struct SettingsFile {
     std::string posX = std::to_string(CentredPanelLeft());
     std::string posY = std::to_string(kPanelTop);
 };
-// The file's lines, without line ends.
+// The canonical settings file's lines with these values, without line ends.
 std::vector<std::string> SettingsFileLines(const SettingsFile& s = {});
 
 // ---- fixture -------------------------------------------------------------------------------

@@ -26,6 +26,7 @@ namespace qvtest {
 #include "panel/controls.h"
 #include "panel/modes.h"
 #include "settings/settings.h"
+#include "tests/data/canonical_settings.h"
 
 namespace qvtest {
 
@@ -52,8 +53,11 @@ void StandPanel(const std::string& saverPath) {
 }
 
 std::string MinimalSettingsFile(const std::string& saverPath) {
-    return "// ****  Screen Saver TARVOLT.INI file  **** //\r\n \r\n[** File and Path info **]\r\nSAVER PATH = " +
-           saverPath + "\r\n";
+    // The canonical file's head down to its SAVER PATH line.
+    const std::vector<std::string> lines = qvdata::CanonicalSettingsLines({{"SAVER PATH", saverPath}});
+    std::string out;
+    for (size_t i = 0; i < 4; ++i) out += lines[i] + "\r\n";
+    return out;
 }
 
 }  // namespace qvtest

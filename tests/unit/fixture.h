@@ -52,7 +52,7 @@ int RunWith(const std::string& commandLine, std::vector<Step> steps);
 // settings' defaults (and `saverPath` when given), the panel built and placed at 101,10 437x66.
 void StandPanel(const std::string& saverPath = "");
 
-// A settings file as the writer writes it, with `saverPath`.
+// The head of a settings file as the writer writes it, down to its SAVER PATH line with `saverPath`.
 std::string MinimalSettingsFile(const std::string& saverPath = "C:\\NETZEMO\\");
 
 }  // namespace qvtest

@@ -8,6 +8,7 @@
 #include "panel/modes.h"
 #include "settings/settings.h"
 #include "settings/writer.h"
+#include "tests/data/canonical_settings.h"
 #include "tests/unit/fixture.h"
 
 using namespace qvtest;
@@ -233,72 +234,35 @@ TEST_F(SettingsFile, NoFileOrAnUnreadableOneChangesNothing) {
     EXPECT_EQ(qv::Settings.SaverPath, "C:\\WINDOWS");
 }
 
-const char* const kDefaultsFile =
-    "// ****  Screen Saver TARVOLT.INI file  **** //\r\n"
-    " \r\n"
-    "[** File and Path info **]\r\n"
-    "SAVER PATH = C:\\WINDOWS\r\n"
-    "ANIMATION FILE = \r\n"
-    "PLAY STARTING VIDEO = \r\n"
-    "AUDIO FILENAME = \r\n"
-    "PLAY STARTING WARNING SOUND = \r\n"
-    "PLAY ENDING WARNING SOUND = \r\n"
-    "\r\n"
-    "[** System Info **]\r\n"
-    "VERSION=XXXXX\r\n"
-    "MINUTES TO WAIT = 01\r\n"
-    "BLACK OUT SCREEN BEFORE PLAY = Yes\r\n"
-    "USE PASSWORD = \r\n"
-    "PASSWORD = \r\n"
-    "CHECK I/O PORTS = \r\n"
-    "LOOPING = \r\n"
-    " \r\n"
-    "[** Video Info **]\r\n"
-    "VIDEO WINDOW SIZE = \r\n"
-    "MOVE VIDEO WINDOW DURRING PLAY = \r\n"
-    "VIDEO WINDOW MOVE RATE = \r\n"
-    "VIDEO PLAY MODE = \r\n"
-    "PLAY SOUNDTRACK = YES\r\n"
-    "GOVERNOR = \r\n"
-    "MCP Start PosX = 101\r\n"
-    "MCP Start PosY = 10\r\n"
-    " \r\n";
+// The canonical file with the defaults in place: what the writer lays out before anything is read.
+const std::string kDefaultsFile = qvdata::CanonicalSettingsFile({
+    {"SAVER PATH", "C:\\WINDOWS"},
+    {"ANIMATION FILE", ""},
+    {"AUDIO FILENAME", ""},
+    {"PLAY STARTING WARNING SOUND", ""},
+    {"PLAY ENDING WARNING SOUND", ""},
+    {"VERSION", "XXXXX"},
+    {"MINUTES TO WAIT", "01"},
+    {"USE PASSWORD", ""},
+    {"PASSWORD", ""},
+    {"CHECK I/O PORTS", ""},
+    {"LOOPING", ""},
+    {"VIDEO WINDOW SIZE", ""},
+    {"MOVE VIDEO WINDOW DURRING PLAY", ""},
+    {"VIDEO WINDOW MOVE RATE", ""},
+    {"VIDEO PLAY MODE", ""},
+    {"PLAY SOUNDTRACK", "YES"},
+    {"GOVERNOR", ""},
+    {"MCP Start PosX", "101"},
+});
 
 TEST_F(SettingsFile, WriterLaysOutTheDefaultsByteForByte) {
     qv::ShowPanel("");
     EXPECT_EQ(qv::SettingsFileBytes(qv::MinutesBoxText()), kDefaultsFile);
 }
 
-const char* const kFullFile =
-    "// ****  Screen Saver TARVOLT.INI file  **** //\r\n"
-    " \r\n"
-    "[** File and Path info **]\r\n"
-    "SAVER PATH = C:\\NETZEMO\\\r\n"
-    "ANIMATION FILE = C:\\VIDEOS\\INTRO.AVI\r\n"
-    "PLAY STARTING VIDEO = \r\n"
-    "AUDIO FILENAME = C:\\SOUNDS\\A.WAV\r\n"
-    "PLAY STARTING WARNING SOUND = start.wav\r\n"
-    "PLAY ENDING WARNING SOUND = end.wav\r\n"
-    "\r\n"
-    "[** System Info **]\r\n"
-    "VERSION=2.0\r\n"
-    "MINUTES TO WAIT = 07\r\n"
-    "BLACK OUT SCREEN BEFORE PLAY = Yes\r\n"
-    "USE PASSWORD = YES\r\n"
-    "PASSWORD = SECRET\r\n"
-    "CHECK I/O PORTS = PRN/COM\r\n"
-    "LOOPING = Yes\r\n"
-    " \r\n"
-    "[** Video Info **]\r\n"
-    "VIDEO WINDOW SIZE = Small\r\n"
-    "MOVE VIDEO WINDOW DURRING PLAY = Random\r\n"
-    "VIDEO WINDOW MOVE RATE = 5\r\n"
-    "VIDEO PLAY MODE = Bounce\r\n"
-    "PLAY SOUNDTRACK = NO\r\n"
-    "GOVERNOR = On\r\n"
-    "MCP Start PosX = -5\r\n"
-    "MCP Start PosY = 10\r\n"
-    " \r\n";
+// The canonical file as it is: a value on every line that carries one.
+const std::string kFullFile = qvdata::CanonicalSettingsFile();
 
 TEST_F(SettingsFile, ReadingAWrittenFileAndSavingAgainGivesTheSameBytes) {
     qv::Program.VersionText = "2.0";
