@@ -102,38 +102,32 @@ wine_write_first_settings() {
     if [ -n "$(find "$windows" -maxdepth 1 -iname TARVOLT.INI -print -quit)" ]; then
         return 0
     fi
-    local lines=(
-        "// ****  Screen Saver TARVOLT.INI file  **** //"
-        " "
-        "[** File and Path info **]"
-        'SAVER PATH = C:\NETZEMO\'
-        "ANIMATION FILE = "
-        "PLAY STARTING VIDEO = "
-        "AUDIO FILENAME = "
-        "PLAY STARTING WARNING SOUND = "
-        "PLAY ENDING WARNING SOUND = "
-        ""
-        "[** System Info **]"
-        "VERSION=2.0"
-        "MINUTES TO WAIT = 05"
-        "BLACK OUT SCREEN BEFORE PLAY = Yes"
-        "USE PASSWORD = NO"
-        "PASSWORD = "
-        "CHECK I/O PORTS = PRN/COM"
-        "LOOPING = "
-        " "
-        "[** Video Info **]"
-        "VIDEO WINDOW SIZE = Small"
-        "MOVE VIDEO WINDOW DURRING PLAY = Off"
-        "VIDEO WINDOW MOVE RATE = 5"
-        "VIDEO PLAY MODE = Normal"
-        "PLAY SOUNDTRACK = YES"
-        "GOVERNOR = Off"
-        "MCP Start PosX = 0"
-        "MCP Start PosY = 10"
-        " "
-    )
-    printf '%s\r\n' "${lines[@]}" >"$windows/TARVOLT.INI"
+    # The canonical settings file with an installer's first values in place, each line ended by CR LF.
+    local canonical
+    canonical="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/data/canonical_settings.ini"
+    awk '
+        BEGIN {
+            v["ANIMATION FILE"] = ""; v["AUDIO FILENAME"] = ""; v["PLAY STARTING WARNING SOUND"] = ""
+            v["PLAY ENDING WARNING SOUND"] = ""; v["MINUTES TO WAIT"] = "05"; v["USE PASSWORD"] = "NO"
+            v["PASSWORD"] = ""; v["LOOPING"] = ""; v["MOVE VIDEO WINDOW DURRING PLAY"] = "Off"
+            v["VIDEO PLAY MODE"] = "Normal"; v["PLAY SOUNDTRACK"] = "YES"; v["GOVERNOR"] = "Off"
+            v["MCP Start PosX"] = "0"
+        }
+        {
+            sub(/\r$/, "")
+            eq = index($0, "=")
+            if (eq) {
+                key = substr($0, 1, eq - 1)
+                sub(/ +$/, "", key)
+                if (key in v) {
+                    head = substr($0, 1, eq)
+                    if (substr($0, eq + 1, 1) == " ") head = head " "
+                    $0 = head v[key]
+                }
+            }
+            printf "%s\r\n", $0
+        }
+    ' "$canonical" >"$windows/TARVOLT.INI"
     echo "wine-env: wrote a first C:\\windows\\TARVOLT.INI"
 }
 
