@@ -11,6 +11,7 @@
 #include "panel/minutes.h"
 #include "settings/settings.h"
 #include "settings/writer.h"
+#include "tests/data/canonical_settings.h"
 #include "tests/unit/fixture.h"
 
 using namespace qvtest;
@@ -18,20 +19,6 @@ using namespace qvtest;
 namespace {
 
 const char* const kIni = "C:\\WINDOWS\\TARVOLT.INI";
-
-// The file in the writer's layout with `video` and `soundtrack`, as UTF-16 text.
-std::u16string Layout(const std::u16string& video, const std::u16string& soundtrack) {
-    return u"// ****  Screen Saver TARVOLT.INI file  **** //\r\n \r\n[** File and Path info **]\r\n"
-           u"SAVER PATH = C:\\Программы\\\r\nANIMATION FILE = " +
-           video +
-           u"\r\nPLAY STARTING VIDEO = \r\nAUDIO FILENAME = C:\\Ήχοι\\Ωδή.WAV\r\n"
-           u"PLAY STARTING WARNING SOUND = \r\nPLAY ENDING WARNING SOUND = \r\n\r\n[** System Info **]\r\n"
-           u"VERSION=XXXXX\r\nMINUTES TO WAIT = 05\r\nBLACK OUT SCREEN BEFORE PLAY = Yes\r\nUSE PASSWORD = NO\r\n"
-           u"PASSWORD = \r\nCHECK I/O PORTS = \r\nLOOPING = 日本語\r\n \r\n[** Video Info **]\r\n"
-           u"VIDEO WINDOW SIZE = \r\nMOVE VIDEO WINDOW DURRING PLAY = \r\nVIDEO WINDOW MOVE RATE = \r\n"
-           u"VIDEO PLAY MODE = \r\nPLAY SOUNDTRACK = " +
-           soundtrack + u"\r\nGOVERNOR = \r\nMCP Start PosX = 101\r\nMCP Start PosY = 10\r\n \r\n";
-}
 
 enum class Encoding { Utf16Little, Utf16Big, Utf8 };
 
@@ -56,6 +43,45 @@ std::string Bytes(const std::u16string& text, Encoding encoding) {
         }
     }
     return out;
+}
+
+// UTF-8 text as UTF-16 (the test's text has no character past U+FFFF).
+std::u16string Utf16(const std::string& utf8) {
+    std::u16string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char b = static_cast<unsigned char>(utf8[i]);
+        const int more = b < 0x80 ? 0 : b < 0xE0 ? 1 : 2;
+        char16_t c = more == 0 ? b : more == 1 ? (b & 0x1F) : (b & 0x0F);
+        for (int n = 1; n <= more; ++n) c = static_cast<char16_t>((c << 6) | (utf8[i + n] & 0x3F));
+        out += c;
+        i += 1 + more;
+    }
+    return out;
+}
+
+// The canonical file with `video`, `soundtrack` and values beyond ANSI in place, as UTF-16 text.
+std::u16string Layout(const std::u16string& video, const std::u16string& soundtrack) {
+    auto utf8 = [](const std::u16string& text) { return Bytes(text, Encoding::Utf8).substr(3); };
+    return Utf16(qvdata::CanonicalSettingsFile({
+        {"SAVER PATH", "C:\\Программы\\"},
+        {"ANIMATION FILE", utf8(video)},
+        {"AUDIO FILENAME", "C:\\Ήχοι\\Ωδή.WAV"},
+        {"PLAY STARTING WARNING SOUND", ""},
+        {"PLAY ENDING WARNING SOUND", ""},
+        {"VERSION", "XXXXX"},
+        {"MINUTES TO WAIT", "05"},
+        {"USE PASSWORD", "NO"},
+        {"PASSWORD", ""},
+        {"CHECK I/O PORTS", ""},
+        {"LOOPING", "日本語"},
+        {"VIDEO WINDOW SIZE", ""},
+        {"MOVE VIDEO WINDOW DURRING PLAY", ""},
+        {"VIDEO WINDOW MOVE RATE", ""},
+        {"VIDEO PLAY MODE", ""},
+        {"PLAY SOUNDTRACK", utf8(soundtrack)},
+        {"GOVERNOR", ""},
+        {"MCP Start PosX", "101"},
+    }));
 }
 
 class SettingsEncoding : public ProgramTest {
