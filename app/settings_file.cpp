@@ -81,7 +81,7 @@ void ReadSettingsBytes(const std::string& bytes) {
     g_layoutApplied = false;
     g_beforePanel = ReadBeforePanel{};
     g_minutesRead.reset();
-    ReadSettingLines(bytes, ApplyReaderEffect);
+    ReadSettingLines(bytes, Settings, ApplyReaderEffect);
 }
 
 namespace {

@@ -74,10 +74,6 @@ void ReadSettingLines(const std::string& bytes, SettingsRecord& record, const Re
     }
 }
 
-void ReadSettingLines(const std::string& bytes, const ReaderEffects& apply) {
-    ReadSettingLines(bytes, Settings, apply);
-}
-
 std::vector<ReaderEffect> ReadSettings(const std::string& bytes, SettingsRecord& record) {
     std::vector<ReaderEffect> effects;
     ReadSettingLines(bytes, record, [&effects](const ReaderEffect& e) { effects.push_back(e); });

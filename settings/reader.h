@@ -20,8 +20,6 @@ using ReaderEffects = std::function<void(const ReaderEffect&)>;
 // Reads settings from the file's bytes into `record`, line by line, applying each line's setting and
 // handing on its effects in line order. Touches nothing but `record`.
 void ReadSettingLines(const std::string& bytes, SettingsRecord& record, const ReaderEffects& apply);
-// The same into the program's settings record.
-void ReadSettingLines(const std::string& bytes, const ReaderEffects& apply);
 // Reads the bytes into `record` and gives the effects in line order.
 std::vector<ReaderEffect> ReadSettings(const std::string& bytes, SettingsRecord& record);
 

@@ -32,7 +32,7 @@ protected:
     // Each effect with the record's fields that the panel shows, as they stand when it arrives.
     static std::vector<std::string> Read(const std::string& bytes) {
         std::vector<std::string> seen;
-        qv::ReadSettingLines(bytes, [&seen](const qv::ReaderEffect& e) {
+        qv::ReadSettingLines(bytes, qv::Settings, [&seen](const qv::ReaderEffect& e) {
             seen.push_back(std::string(KindName(e.kind)) + " '" + e.text + "' path=" + qv::Settings.SaverPath +
                            " video=" + qv::Settings.AnimationFile +
                            " minutes=" + std::to_string(qv::Settings.minutesToWait) +
