@@ -76,7 +76,7 @@ def copy_tree():
 
 
 def build(log):
-    return run(["cmake", "--build", BUILD, "-j", str(os.cpu_count() or 2), "--target", "qvbox_unit_tests"], SRC, log) == 0
+    return run(["cmake", "--build", BUILD, "-j", os.environ.get("NPROC") or str(os.cpu_count() or 2), "--target", "qvbox_unit_tests"], SRC, log) == 0
 
 
 def tests_pass(log):
