@@ -247,10 +247,15 @@ Rect GetWindowRect(Window w) {
     if (!fw) return {};
     Rect r = fw->rect;
     for (FakeWindow* p = Find(fw->parent); p; p = Find(p->parent)) {
-        r.left += p->rect.left;
-        r.right += p->rect.left;
-        r.top += p->rect.top;
-        r.bottom += p->rect.top;
+        // A control's place is in its window's client area: inside a captioned window's thin border,
+        // below its caption.
+        const bool captioned = !p->parent && (p->style & WS_CAPTION) == WS_CAPTION;
+        const int dx = p->rect.left + (captioned ? 1 : 0);
+        const int dy = p->rect.top + (captioned ? S().panelNonClientHeight - 1 : 0);
+        r.left += dx;
+        r.right += dx;
+        r.top += dy;
+        r.bottom += dy;
     }
     return r;
 }
