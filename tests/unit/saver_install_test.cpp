@@ -31,7 +31,10 @@ protected:
         memplat::S().endStartedPrograms = true;  // a started saver is not waited for here
         memplat::S().log.clear();
     }
-    void TearDown() override { qv::ResetSaverSwitchState(); }
+    void TearDown() override {
+        qv::ResetSaverSwitchState();
+        ProgramTest::TearDown();
+    }
 
     static void PutRun(const std::optional<std::string>& run) {
         if (run) memplat::PutFile(kWinIni, "[windows]\r\nload=\r\nRun=" + *run + "\r\nBeep=yes\r\n");
@@ -281,6 +284,7 @@ TEST_F(SaverSwitch, AFailedWriteOfTheWindowsConfigurationIsToldAndTheOtherWrites
             AnswerChoice(1)();
         }));
         Apply(c.on);
+        memplat::DropScript();  // the steps past the boxes told are spare
         EXPECT_EQ(told, c.told);
         if (c.on)
             EXPECT_SEQUENCE(kPrefixes, (ExpectedOn(1, P + ",C:\\A.EXE")));
