@@ -10,6 +10,7 @@ applies. The result table goes into docs/reliability.md between its mutation fig
 
   tools/mutate.py [NAME_SUBSTRING]     only the mutations whose name contains it
   QV_MUTATE_DOC   where the table goes (default docs/reliability.md; "-" for nowhere)
+  NPROC           how many jobs the builds run at once (default: every core), as for `make test`
 
 The list's format, one block per mutation, blocks separated by blank lines:
   name: what rule the mutation breaks
@@ -76,7 +77,8 @@ def copy_tree():
 
 
 def build(log):
-    return run(["cmake", "--build", BUILD, "-j", str(os.cpu_count() or 2), "--target", "qvbox_unit_tests"], SRC, log) == 0
+    jobs = os.environ.get("NPROC") or str(os.cpu_count() or 2)
+    return run(["cmake", "--build", BUILD, "-j", jobs, "--target", "qvbox_unit_tests"], SRC, log) == 0
 
 
 def tests_pass(log):
