@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -16,6 +17,12 @@ namespace {
 
 State g_state;
 size_t g_abandonedSteps = 0;  // see TakeAbandonedScriptSteps
+// NameControl's table: (the parent's class, the id) -> name; made on first use, as the tests fill it
+// while their program starts.
+std::map<std::pair<plat::WindowClass, std::uint16_t>, std::string>& ControlNames() {
+    static std::map<std::pair<plat::WindowClass, std::uint16_t>, std::string> names;
+    return names;
+}
 
 }  // namespace
 
@@ -235,10 +242,18 @@ std::string Name(plat::Window w) {
     FakeWindow* fw = Find(w);
     if (!fw) return "dead";
     if (fw->foreign) return "'" + fw->text + "'";
-    if (fw->parent) return "ctl" + std::to_string(fw->id);
+    if (fw->parent) {
+        const FakeWindow* parent = Find(fw->parent);
+        auto named = parent ? ControlNames().find({parent->kind, fw->id}) : ControlNames().end();
+        return named != ControlNames().end() ? "ctl:" + named->second : "ctl" + std::to_string(fw->id);
+    }
     if (fw->kind == plat::WindowClass::Panel) return "panel";
     if (fw->kind == plat::WindowClass::Dialog) return "dialog";
     return "'" + fw->text + "'";
+}
+
+void NameControl(plat::WindowClass parentKind, std::uint16_t id, const std::string& name) {
+    ControlNames()[{parentKind, id}] = name;
 }
 
 Text Upper(const Text& s) {

@@ -335,7 +335,7 @@ TEST_F(SaverSwitch, ALaterCloseUsesTheRockersCheckStateAfterASave) {
         closeOff(c.saved);
         EXPECT_EQ(qv::SaverStateForLaterClose(), c.laterOn);
         Lines expected = {"FindWindow \"SCREEN SAVER\""};
-        if (c.saved == 1) expected.insert(expected.begin(), "Send ctl186 0x00F0 0 0");
+        if (c.saved == 1) expected.insert(expected.begin(), "Send ctl:saver_rocker 0x00F0 0 0");
         EXPECT_SEQUENCE(Lines({"Send", "FindWindow"}), (expected));
     }
     // A close without a save goes back to what start-up found.
