@@ -10,10 +10,10 @@ TEST(KeyboardRules, TabWalksRowsFromTheTopEachFromTheLeft) {
     // Given in creation order, as a layout leaves them: the lower row first, a row's boxes mixed.
     const std::vector<qv::Box> boxes = {
         {10, 60, 90, 80},      // 0: second row, left
-        {200, 12, 260, 30},    // 1: first row, right, a little lower than the row's first box
+        {200, 10, 260, 30},    // 1: first row, right: the row's first box, as its top is the highest
         {100, 60, 180, 80},    // 2: second row, right
         {110, 10, 190, 40},    // 3: first row, middle
-        {10, 10, 90, 40},      // 4: first row, left
+        {10, 12, 90, 40},      // 4: first row, left, a little lower than the row's first box
         {300, 41, 340, 55},    // 5: below the first row's first box: a row of its own
         {300, 100, 340, 120},  // 6: third row
     };
