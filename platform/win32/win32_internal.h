@@ -120,6 +120,10 @@ bool OutOfView(HWND control);
 // WM_GETOBJECT for one of our controls: its accessible object, or 0 for the window system's own.
 LRESULT AnswerGetObject(HWND control, WPARAM wp, LPARAM lp);
 
+// The end-to-end tests' questions to the running panel (win32_probes.cpp): true, with the answer,
+// when `msg` is one of them.
+bool AnswerTestProbe(HWND window, UINT msg, WPARAM wp, LPARAM lp, LRESULT& answer);
+
 // ---- the keyboard policy (win32_keyboard.cpp) ----
 
 bool IsButtonClass(HWND h);

@@ -27,15 +27,6 @@ HFONT ControlFont() {
     return font;
 }
 
-// A registered message that the end-to-end tests send to one of our windows to measure a control's
-// text in the control's own font, in this process: wParam is the control; lParam 0 asks for the
-// width and height of its whole text on one line, 1 for the width of what a one-line drawing with an
-// end ellipsis leaves of the text and how many of its characters that keeps (MAKELONG(width, n)).
-UINT TextExtentMessage() {
-    static const UINT message = RegisterWindowMessageA("NETZEMO.QVBOX.TextExtent");
-    return message;
-}
-
 // The registered message with which a newly started copy asks a running panel to hand over:
 // wParam is the plat::HandOverRequest, the result the plat::HandOverAnswer.
 UINT HandOverMessage() {
@@ -46,60 +37,6 @@ UINT HandOverMessage() {
 bool IsOwnPanel(HWND hwnd) {
     auto it = g_backend.topLevels.find(hwnd);
     return it != g_backend.topLevels.end() && it->second.kind == plat::WindowClass::Panel;
-}
-
-LRESULT MeasureControlText(HWND window, HWND control, LPARAM mode) {
-    if (!IsChild(window, control)) return -1;
-    const int length = GetWindowTextLengthA(control);
-    std::vector<char> text(static_cast<size_t>(length) + 8, '\0');
-    GetWindowTextA(control, text.data(), length + 1);
-    const std::string original(text.data());
-    char name[16] = {};
-    GetClassNameA(control, name, sizeof name);
-    UINT format = DT_SINGLELINE | DT_LEFT;
-    const LONG_PTR style = GetWindowLongPtrA(control, GWL_STYLE);
-    if (lstrcmpiA(name, "Edit") == 0 || (lstrcmpiA(name, "Static") == 0 && (style & SS_NOPREFIX)))
-        format |= DT_NOPREFIX;
-    RECT client{};
-    GetClientRect(control, &client);
-    HDC dc = GetDC(control);
-    HFONT font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
-    HGDIOBJ oldFont = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
-    int kept = length;
-    if (mode == 1) {
-        // Drawn off screen: DT_MODIFYSTRING leaves the text as the drawing shortened it.
-        HDC memory = CreateCompatibleDC(dc);
-        HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right + 1, client.bottom + 1);
-        HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
-        HGDIOBJ memoryFont = SelectObject(memory, font ? font : GetStockObject(SYSTEM_FONT));
-        RECT r = client;
-        DrawTextA(memory, text.data(), -1, &r, format | DT_END_ELLIPSIS | DT_MODIFYSTRING);
-        SelectObject(memory, memoryFont);
-        SelectObject(memory, oldBitmap);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
-        const std::string drawn(text.data());
-        if (drawn != original && drawn.size() >= 3 && drawn.compare(drawn.size() - 3, 3, "...") == 0)
-            kept = static_cast<int>(drawn.size()) - 3;
-    }
-    RECT r{0, 0, 0, 0};
-    DrawTextA(dc, text.data(), -1, &r, format | DT_CALCRECT);
-    SelectObject(dc, oldFont);
-    ReleaseDC(control, dc);
-    return MAKELONG(r.right - r.left, mode == 1 ? kept : r.bottom - r.top);
-}
-
-// A registered message that the end-to-end tests send to one of our windows to ask which two
-// pictures its picture button (wParam) shows: MAKELONG(released, pressed), 0 for any other control.
-UINT PicturesMessage() {
-    static const UINT message = RegisterWindowMessageA("NETZEMO.QVBOX.Pictures");
-    return message;
-}
-
-LRESULT ButtonPicturesOf(HWND window, HWND control) {
-    auto it = g_backend.pictures.find(control);
-    if (!IsChild(window, control) || it == g_backend.pictures.end()) return 0;
-    return MAKELONG(it->second.first, it->second.second);
 }
 
 HBRUSH BrushFor(COLORREF color) {
@@ -314,8 +251,7 @@ constexpr UINT kDestroyReplacedMessage = WM_APP + 1;
 // Panel and Dialog windows: translate what the program's loops read into the current record and
 // leave every decision to them; draw the picture buttons and the grey.
 LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == TextExtentMessage() && msg != 0) return MeasureControlText(hwnd, reinterpret_cast<HWND>(wp), lp);
-    if (msg == PicturesMessage() && msg != 0) return ButtonPicturesOf(hwnd, reinterpret_cast<HWND>(wp));
+    if (LRESULT answer = 0; AnswerTestProbe(hwnd, msg, wp, lp, answer)) return answer;
     if (msg == HandOverMessage() && msg != 0) {
         if (!IsOwnPanel(hwnd) || !g_backend.handOverResponder) return static_cast<LRESULT>(plat::HandOverAnswer::None);
         return static_cast<LRESULT>(g_backend.handOverResponder(static_cast<plat::HandOverRequest>(wp)));
