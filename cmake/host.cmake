@@ -5,7 +5,8 @@ if(QV_SANITIZE)
 endif()
 
 # The logic needs a platform backend; this build gives it the in-memory one.
-add_library(qvbox_memplat STATIC platform/memory/memory_platform.cpp)
+add_library(qvbox_memplat STATIC platform/memory/memory_platform.cpp platform/memory/memory_windows.cpp
+    platform/memory/memory_system.cpp platform/memory/memory_dialogs.cpp)
 target_include_directories(qvbox_memplat PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(qvbox_logic PUBLIC qvbox_memplat)
 if(QV_SANITIZE)

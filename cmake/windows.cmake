@@ -6,6 +6,8 @@ add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX)
 
 add_library(qvbox_win32 STATIC
     platform/win32/win32_windows.cpp
+    platform/win32/win32_keyboard.cpp
+    platform/win32/win32_probes.cpp
     platform/win32/win32_accessible.cpp
     platform/win32/win32_system.cpp
     platform/win32/win32_dialogs.cpp

@@ -10,6 +10,7 @@ applies. The result table goes into docs/reliability.md between its mutation fig
 
   tools/mutate.py [NAME_SUBSTRING]     only the mutations whose name contains it
   QV_MUTATE_DOC   where the table goes (default docs/reliability.md; "-" for nowhere)
+  NPROC           how many jobs the builds run at once (default: every core), as for `make test`
 
 The list's format, one block per mutation, blocks separated by blank lines:
   name: what rule the mutation breaks
@@ -64,19 +65,31 @@ def run(command, cwd, log):
 
 
 def copy_tree():
-    if os.path.isdir(SRC):
-        shutil.rmtree(SRC)
+    # A file whose bytes changed is copied with a new time, so that the build made from the last copy
+    # rebuilds what depends on it (a copy keeping the source's older time would leave stale objects);
+    # unchanged files keep theirs, and files no longer in the tree go.
     files = subprocess.run(["git", "ls-files", "-z"], cwd=ROOT, capture_output=True, check=True).stdout
+    wanted = set()
     for name in files.decode().split("\0"):
         if not name or not os.path.isfile(os.path.join(ROOT, name)):
             continue
-        target = os.path.join(SRC, name)
+        wanted.add(os.path.normpath(name))
+        source, target = os.path.join(ROOT, name), os.path.join(SRC, name)
+        if os.path.isfile(target) and open(source, "rb").read() == open(target, "rb").read():
+            continue
         os.makedirs(os.path.dirname(target), exist_ok=True)
-        shutil.copy2(os.path.join(ROOT, name), target)
+        shutil.copyfile(source, target)
+        shutil.copymode(source, target)
+    for folder, _, names in os.walk(SRC):
+        for name in names:
+            path = os.path.join(folder, name)
+            if os.path.normpath(os.path.relpath(path, SRC)) not in wanted:
+                os.remove(path)
 
 
 def build(log):
-    return run(["cmake", "--build", BUILD, "-j", os.environ.get("NPROC") or str(os.cpu_count() or 2), "--target", "qvbox_unit_tests"], SRC, log) == 0
+    jobs = os.environ.get("NPROC") or str(os.cpu_count() or 2)
+    return run(["cmake", "--build", BUILD, "-j", jobs, "--target", "qvbox_unit_tests"], SRC, log) == 0
 
 
 def tests_pass(log):

@@ -189,8 +189,12 @@ size_t TakeAbandonedScriptSteps();
 
 // Log lines that start with one of the prefixes, in order.
 std::vector<std::string> LogLines(const std::vector<std::string>& prefixes);
-// A readable name of a window for the log: "panel", "dialog", "ctl<id>" or the foreign window's title.
+// A readable name of a window for the log: "panel", "dialog", a control's "ctl:<name>" (NameControl)
+// or else "ctl<id>", or the foreign window's title.
 std::string Name(plat::Window w);
+// The log names a control with this id in a window of class `parentKind` "ctl:<name>". The names
+// are the tests' (a table in tests/unit/fixture.cpp) and outlast Reset.
+void NameControl(plat::WindowClass parentKind, std::uint16_t id, const std::string& name);
 
 Text Upper(const Text& s);
 void PutFile(const Text& path, const std::string& bytes);

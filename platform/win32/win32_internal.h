@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace win32 {
@@ -118,5 +119,27 @@ char AccessKeyOf(HWND control);
 bool OutOfView(HWND control);
 // WM_GETOBJECT for one of our controls: its accessible object, or 0 for the window system's own.
 LRESULT AnswerGetObject(HWND control, WPARAM wp, LPARAM lp);
+
+// The end-to-end tests' questions to the running panel (win32_probes.cpp): true, with the answer,
+// when `msg` is one of them.
+bool AnswerTestProbe(HWND window, UINT msg, WPARAM wp, LPARAM lp, LRESULT& answer);
+
+// ---- the keyboard policy (win32_keyboard.cpp) ----
+
+bool IsButtonClass(HWND h);
+// Moves the focus to `target`; when it is a push button it also becomes the default one, as in a
+// dialog box, so that Enter presses the button the user tabbed to.
+void FocusDialogControl(HWND dialog, HWND target);
+// The window's tab stops that can take the focus and lie at least partly in its client area (a
+// layout moves the controls it hides below the window), in reading order.
+std::vector<HWND> TabOrder(HWND dialog);
+bool InTabOrder(HWND dialog, HWND control);
+// Tab and Shift+Tab: the next or previous tab stop in reading order; an entry field gets its whole
+// text selected, as in a dialog box.
+void MoveFocusInReadingOrder(HWND dialog, bool backward);
+// Tab, Shift+Tab, the arrow keys and Alt+letter for our windows, ahead of IsDialogMessage, which
+// walks the tab stops in creation order (hidden controls included) and knows no picture button's
+// caption. Returns whether the key was taken.
+bool HandleDialogKey(const MSG& msg);
 
 }  // namespace win32

@@ -3,6 +3,7 @@
 #include "platform/win32/win32_internal.h"
 
 #include "base/direction.h"
+#include "platform/event_translation.h"
 
 #include <cstddef>
 
@@ -26,15 +27,6 @@ HFONT ControlFont() {
     return font;
 }
 
-// A registered message that the end-to-end tests send to one of our windows to measure a control's
-// text in the control's own font, in this process: wParam is the control; lParam 0 asks for the
-// width and height of its whole text on one line, 1 for the width of what a one-line drawing with an
-// end ellipsis leaves of the text and how many of its characters that keeps (MAKELONG(width, n)).
-UINT TextExtentMessage() {
-    static const UINT message = RegisterWindowMessageA("NETZEMO.QVBOX.TextExtent");
-    return message;
-}
-
 // The registered message with which a newly started copy asks a running panel to hand over:
 // wParam is the plat::HandOverRequest, the result the plat::HandOverAnswer.
 UINT HandOverMessage() {
@@ -45,60 +37,6 @@ UINT HandOverMessage() {
 bool IsOwnPanel(HWND hwnd) {
     auto it = g_backend.topLevels.find(hwnd);
     return it != g_backend.topLevels.end() && it->second.kind == plat::WindowClass::Panel;
-}
-
-LRESULT MeasureControlText(HWND window, HWND control, LPARAM mode) {
-    if (!IsChild(window, control)) return -1;
-    const int length = GetWindowTextLengthA(control);
-    std::vector<char> text(static_cast<size_t>(length) + 8, '\0');
-    GetWindowTextA(control, text.data(), length + 1);
-    const std::string original(text.data());
-    char name[16] = {};
-    GetClassNameA(control, name, sizeof name);
-    UINT format = DT_SINGLELINE | DT_LEFT;
-    const LONG_PTR style = GetWindowLongPtrA(control, GWL_STYLE);
-    if (lstrcmpiA(name, "Edit") == 0 || (lstrcmpiA(name, "Static") == 0 && (style & SS_NOPREFIX)))
-        format |= DT_NOPREFIX;
-    RECT client{};
-    GetClientRect(control, &client);
-    HDC dc = GetDC(control);
-    HFONT font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
-    HGDIOBJ oldFont = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
-    int kept = length;
-    if (mode == 1) {
-        // Drawn off screen: DT_MODIFYSTRING leaves the text as the drawing shortened it.
-        HDC memory = CreateCompatibleDC(dc);
-        HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right + 1, client.bottom + 1);
-        HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
-        HGDIOBJ memoryFont = SelectObject(memory, font ? font : GetStockObject(SYSTEM_FONT));
-        RECT r = client;
-        DrawTextA(memory, text.data(), -1, &r, format | DT_END_ELLIPSIS | DT_MODIFYSTRING);
-        SelectObject(memory, memoryFont);
-        SelectObject(memory, oldBitmap);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
-        const std::string drawn(text.data());
-        if (drawn != original && drawn.size() >= 3 && drawn.compare(drawn.size() - 3, 3, "...") == 0)
-            kept = static_cast<int>(drawn.size()) - 3;
-    }
-    RECT r{0, 0, 0, 0};
-    DrawTextA(dc, text.data(), -1, &r, format | DT_CALCRECT);
-    SelectObject(dc, oldFont);
-    ReleaseDC(control, dc);
-    return MAKELONG(r.right - r.left, mode == 1 ? kept : r.bottom - r.top);
-}
-
-// A registered message that the end-to-end tests send to one of our windows to ask which two
-// pictures its picture button (wParam) shows: MAKELONG(released, pressed), 0 for any other control.
-UINT PicturesMessage() {
-    static const UINT message = RegisterWindowMessageA("NETZEMO.QVBOX.Pictures");
-    return message;
-}
-
-LRESULT ButtonPicturesOf(HWND window, HWND control) {
-    auto it = g_backend.pictures.find(control);
-    if (!IsChild(window, control) || it == g_backend.pictures.end()) return 0;
-    return MAKELONG(it->second.first, it->second.second);
 }
 
 HBRUSH BrushFor(COLORREF color) {
@@ -138,12 +76,6 @@ bool OwnColor(HWND hwnd, COLORREF& color) {
     return false;
 }
 
-bool IsButtonClass(HWND h) {
-    char name[16] = {};
-    GetClassNameA(h, name, sizeof name);
-    return lstrcmpiA(name, "Button") == 0;
-}
-
 // The id of the child button with BS_DEFPUSHBUTTON, for IsDialogMessage's Enter.
 LRESULT DefaultButtonId(HWND dialog) {
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -151,167 +83,6 @@ LRESULT DefaultButtonId(HWND dialog) {
         if ((style & 0xF) == BS_DEFPUSHBUTTON && IsButtonClass(c)) return MAKELRESULT(GetDlgCtrlID(c), DC_HASDEFID);
     }
     return 0;
-}
-
-// Moves the focus to `target`; when it is a push button it also becomes the default one, as in a
-// dialog box, so that Enter presses the button the user tabbed to.
-void FocusDialogControl(HWND dialog, HWND target) {
-    const LONG_PTR targetType = GetWindowLongPtrA(target, GWL_STYLE) & 0xF;
-    if (IsButtonClass(target) && (targetType == BS_PUSHBUTTON || targetType == BS_DEFPUSHBUTTON)) {
-        for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-            if (c == target || !IsButtonClass(c) || (GetWindowLongPtrA(c, GWL_STYLE) & 0xF) != BS_DEFPUSHBUTTON)
-                continue;
-            SendMessageA(c, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-        }
-        if (targetType != BS_DEFPUSHBUTTON) SendMessageA(target, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
-    }
-    ::SetFocus(target);
-}
-
-// The window's tab stops that can take the focus and lie at least partly in its client area (a
-// layout moves the controls it hides below the window), in reading order: rows from the top, each
-// row from the left. A control whose top lies above the bottom of a row's first control is in that row.
-std::vector<HWND> TabOrder(HWND dialog) {
-    struct Item {
-        HWND h;
-        RECT r;
-    };
-    std::vector<Item> items;
-    RECT client{};
-    GetClientRect(dialog, &client);
-    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        const LONG_PTR style = GetWindowLongPtrA(c, GWL_STYLE);
-        if ((style & (WS_TABSTOP | WS_VISIBLE | WS_DISABLED)) != (WS_TABSTOP | WS_VISIBLE)) continue;
-        RECT r{}, inside{};
-        ::GetWindowRect(c, &r);
-        MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&r), 2);
-        if (IntersectRect(&inside, &r, &client)) items.push_back({c, r});
-    }
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.r.top < b.r.top; });
-    std::vector<HWND> order;
-    for (size_t i = 0; i < items.size();) {
-        size_t end = i + 1;
-        while (end < items.size() && items[end].r.top < items[i].r.bottom) ++end;
-        std::stable_sort(items.begin() + static_cast<long>(i), items.begin() + static_cast<long>(end),
-                         [](const Item& a, const Item& b) { return a.r.left < b.r.left; });
-        for (; i < end; ++i) order.push_back(items[i].h);
-    }
-    return order;
-}
-
-bool InTabOrder(HWND dialog, HWND control) {
-    const std::vector<HWND> order = TabOrder(dialog);
-    return std::find(order.begin(), order.end(), control) != order.end();
-}
-
-// Tab and Shift+Tab: the next or previous tab stop in reading order; an entry field gets its whole
-// text selected, as in a dialog box.
-void MoveFocusInReadingOrder(HWND dialog, bool backward) {
-    const std::vector<HWND> order = TabOrder(dialog);
-    if (order.empty()) return;
-    const size_t n = order.size();
-    const auto at = std::find(order.begin(), order.end(), ::GetFocus());
-    size_t next = backward ? n - 1 : 0;
-    if (at != order.end()) {
-        const size_t i = static_cast<size_t>(at - order.begin());
-        next = backward ? (i + n - 1) % n : (i + 1) % n;
-    }
-    HWND target = order[next];
-    if (SendMessageA(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageA(target, EM_SETSEL, 0, -1);
-    FocusDialogControl(dialog, target);
-}
-
-bool IsPictureButton(HWND h) {
-    return (GetWindowLongPtrA(h, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW && IsButtonClass(h);
-}
-
-// Alt with a letter: the picture button in view whose caption marks that letter is pressed as a click
-// presses it; when several share the letter, the focus moves to the next of them in reading order.
-// A picture button out of view never answers its letter. Returns false when no picture button has
-// the letter (push buttons answer their own captions).
-bool PressAccessKey(HWND dialog, WPARAM character) {
-    const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(character & 0xFF)));
-    const std::vector<HWND> order = TabOrder(dialog);
-    std::vector<size_t> sharing;
-    for (size_t i = 0; i < order.size(); ++i)
-        if (IsPictureButton(order[i]) && AccessKeyOf(order[i]) == key) sharing.push_back(i);
-    if (sharing.empty()) {
-        for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-            if (IsPictureButton(c) && AccessKeyOf(c) == key) return true;  // out of view: nothing
-        return false;
-    }
-    if (sharing.size() == 1) {
-        SendMessageA(order[sharing[0]], BM_CLICK, 0, 0);
-        return true;
-    }
-    const auto at = std::find(order.begin(), order.end(), ::GetFocus());
-    const size_t focus = at == order.end() ? order.size() : static_cast<size_t>(at - order.begin());
-    size_t target = sharing.front();
-    for (size_t i : sharing)
-        if (focus != order.size() && i > focus) {
-            target = i;
-            break;
-        }
-    FocusDialogControl(dialog, order[target]);
-    return true;
-}
-
-// An arrow key: the focus moves to the tab stop in view that lies in the key's direction, or stays.
-void MoveFocusByArrow(HWND dialog, WPARAM key) {
-    const std::vector<HWND> order = TabOrder(dialog);
-    const auto at = std::find(order.begin(), order.end(), ::GetFocus());
-    if (at == order.end()) return;
-    std::vector<qv::Box> boxes;
-    for (HWND c : order) {
-        RECT r{};
-        ::GetWindowRect(c, &r);
-        boxes.push_back({r.left, r.top, r.right, r.bottom});
-    }
-    const qv::Direction direction = key == VK_LEFT    ? qv::Direction::Left
-                                    : key == VK_RIGHT ? qv::Direction::Right
-                                    : key == VK_UP    ? qv::Direction::Up
-                                                      : qv::Direction::Down;
-    if (auto next = qv::NearestInDirection(boxes, static_cast<size_t>(at - order.begin()), direction))
-        FocusDialogControl(dialog, order[*next]);
-}
-
-// The program's Panel or Dialog window that `h` is or belongs to; null for any other window.
-HWND OwnDialogOf(HWND h) {
-    HWND root = h ? GetAncestor(h, GA_ROOT) : nullptr;
-    return root && g_backend.topLevels.count(root) ? root : nullptr;
-}
-
-// Tab, Shift+Tab and Alt+letter for our windows, ahead of IsDialogMessage, which walks the tab stops
-// in creation order (hidden controls included) and knows no picture button's caption.
-bool HandleDialogKey(const MSG& msg) {
-    HWND dialog = OwnDialogOf(msg.hwnd);
-    if (!dialog) return false;
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) {
-        const LRESULT code = SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
-        if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) return false;
-        MoveFocusInReadingOrder(dialog, GetKeyState(VK_SHIFT) < 0);
-        return true;
-    }
-    if (msg.message == WM_KEYDOWN &&
-        (msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT || msg.wParam == VK_UP || msg.wParam == VK_DOWN)) {
-        // IsDialogMessage would walk the window list's group instead, hidden controls included.
-        const LRESULT code = SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
-        if (code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) return false;
-        MoveFocusByArrow(dialog, msg.wParam);
-        return true;
-    }
-    if (msg.message == WM_CHAR) {
-        // A letter alone, where the focused control takes no typing, would make IsDialogMessage press
-        // the picture button that marks it, in view or not: on the panel only Alt presses one.
-        const LRESULT code = SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
-        if (code & (DLGC_WANTCHARS | DLGC_WANTMESSAGE | DLGC_WANTALLKEYS)) return false;
-        const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(msg.wParam & 0xFF)));
-        for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-            if (IsPictureButton(c) && AccessKeyOf(c) == key) return true;
-        return false;
-    }
-    if (msg.message == WM_SYSCHAR) return PressAccessKey(dialog, msg.wParam);
-    return false;
 }
 
 // The focus mark of a picture button: three one-pixel frames inside its edge, black, white and
@@ -351,20 +122,6 @@ void DrawPictureButton(const DRAWITEMSTRUCT& dis) {
     SelectObject(mem, old);
     DeleteDC(mem);
     if (dis.itemState & ODS_FOCUS) DrawFocusMark(dis);
-}
-
-void RecordScroll(HWND, UINT msg, WPARAM wp, LPARAM lp) {
-    const unsigned code = LOWORD(wp);
-    // SB_THUMBTRACK, SB_ENDSCROLL and the rest leave the record alone: a click on an arrow sends
-    // SB_LINEUP and then SB_ENDSCROLL within the same dispatch, and the step must survive.
-    if (!g_backend.record || code > SB_THUMBPOSITION) return;
-    g_backend.record->Message = msg;
-    g_backend.record->WParam = wp;
-    g_backend.record->LParam = lp;
-    g_backend.record->Window = W(reinterpret_cast<HWND>(lp));
-    g_backend.record->Kind = plat::ScrollEventKind(msg == WM_VSCROLL, code);
-    g_backend.record->CommandWindow = {};
-    g_backend.record->ControlId = 0;
 }
 
 // ---- scroll bar arrows held down --------------------------------------------------------------
@@ -494,8 +251,7 @@ constexpr UINT kDestroyReplacedMessage = WM_APP + 1;
 // Panel and Dialog windows: translate what the program's loops read into the current record and
 // leave every decision to them; draw the picture buttons and the grey.
 LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == TextExtentMessage() && msg != 0) return MeasureControlText(hwnd, reinterpret_cast<HWND>(wp), lp);
-    if (msg == PicturesMessage() && msg != 0) return ButtonPicturesOf(hwnd, reinterpret_cast<HWND>(wp));
+    if (LRESULT answer = 0; AnswerTestProbe(hwnd, msg, wp, lp, answer)) return answer;
     if (msg == HandOverMessage() && msg != 0) {
         if (!IsOwnPanel(hwnd) || !g_backend.handOverResponder) return static_cast<LRESULT>(plat::HandOverAnswer::None);
         return static_cast<LRESULT>(g_backend.handOverResponder(static_cast<plat::HandOverRequest>(wp)));
@@ -561,19 +317,12 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 g_backend.creationOrder.end());
             break;
         case WM_COMMAND:
-            if (g_backend.record) {
-                g_backend.record->Message = WM_COMMAND;
-                g_backend.record->WParam = wp;
-                g_backend.record->LParam = lp;
-                g_backend.record->Window = W(hwnd);
-                g_backend.record->Kind =
-                    (HIWORD(wp) == 1 && lp == 0) ? plat::EventKind::MenuCommand : plat::EventKind::Command;
-                g_backend.record->CommandWindow = W(hwnd);
-                g_backend.record->ControlId = LOWORD(wp);
-            }
+            if (g_backend.record) plat::RecordCommand(*g_backend.record, W(hwnd), wp, lp);
             return 0;
         case WM_VSCROLL:
-        case WM_HSCROLL: RecordScroll(hwnd, msg, wp, lp); return 0;
+        case WM_HSCROLL:
+            if (g_backend.record) plat::RecordScroll(*g_backend.record, msg, wp, lp);
+            return 0;
         case WM_SYSCOMMAND:
             if ((wp & 0xFFF0) != SC_CLOSE) break;
             [[fallthrough]];

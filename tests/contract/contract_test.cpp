@@ -541,4 +541,135 @@ TEST_F(ContractTest, StartNumbersTellTheLatestAndOurOwnPanelIsNoOtherCopys) {
     EXPECT_TRUE(plat::HasOpenBox(panel));
 }
 
+// ---- commands, scroll notifications and window places ------------------------------------------
+
+// A click on a control (BM_CLICK, as Alt with a letter presses a button) and a command posted to the
+// window reach the program as a command to the window that holds the control, with the control's id;
+// a command with notification code 1 and no control is a menu's or an accelerator's.
+TEST_F(ContractTest, ClicksAndCommandsReachTheWindowThatHoldsTheControl) {
+    Window panel = TopLevel(WindowClass::Panel, "QV contract commands panel");
+    Window panelButton = Control(panel, WindowClass::Button, 104, "Panel");
+    Window box = TopLevel(WindowClass::Dialog, "QV contract commands box");
+    Window boxButton = Control(box, WindowClass::Button, 105, "Box");
+    struct Case {
+        const char* name;
+        Window target;  // where the message goes
+        std::uint16_t message;
+        std::uintptr_t wParam;
+        std::intptr_t lParam;
+        Window receiver;
+        std::uint16_t id;
+        std::uintptr_t recordedWParam;
+        std::intptr_t recordedLParam;
+        std::int16_t kind;
+    };
+    const auto handle = [](Window w) { return static_cast<std::intptr_t>(w.value); };
+    const Case cases[] = {
+        {"click on the panel's button", panelButton, plat::BM_CLICK, 0, 0, panel, 104, 104, handle(panelButton),
+         plat::EventKind::Command},
+        {"click on the box's button", boxButton, plat::BM_CLICK, 0, 0, box, 105, 105, handle(boxButton),
+         plat::EventKind::Command},
+        {"command posted to the panel", panel, plat::WM_COMMAND, 104, handle(panelButton), panel, 104, 104,
+         handle(panelButton), plat::EventKind::Command},
+        {"command with a notification code", box, plat::WM_COMMAND, (5u << 16) | 105, handle(boxButton), box, 105,
+         (5u << 16) | 105, handle(boxButton), plat::EventKind::Command},
+        {"accelerator command", panel, plat::WM_COMMAND, (1u << 16) | 77, 0, panel, 77, (1u << 16) | 77, 0,
+         plat::EventKind::MenuCommand},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " (" + contract::BackendName() + ")");
+        Drain();
+        plat::PostMessage(c.target, c.message, c.wParam, c.lParam);
+        std::vector<plat::EventRecord> commands;
+        for (const plat::EventRecord& r : Drain())
+            if (r.Message == plat::WM_COMMAND) commands.push_back(r);
+        ASSERT_EQ(commands.size(), 1u);
+        const plat::EventRecord& r = commands[0];
+        EXPECT_EQ(r.Window, c.receiver);
+        EXPECT_EQ(r.CommandWindow, c.receiver);
+        EXPECT_EQ(r.ControlId, c.id);
+        EXPECT_EQ(r.WParam, c.recordedWParam);
+        EXPECT_EQ(r.LParam, c.recordedLParam);
+        EXPECT_EQ(r.Kind, c.kind);
+    }
+}
+
+// A scroll bar's notification to its window is reported from the bar, with the kind of step; the
+// thumb's tracking and the end of a scroll come through as they are, without a kind.
+TEST_F(ContractTest, ScrollNotificationsAreReportedFromTheBarWithTheirKind) {
+    Window panel = TopLevel(WindowClass::Panel, "QV contract scroll");
+    Window bar = Control(panel, WindowClass::ScrollBar, 106, "", plat::SBS_VERT);
+    struct Case {
+        std::uint16_t message;
+        std::uintptr_t wParam;
+        std::int16_t kind;  // 0: none, the message as it came
+    };
+    const Case cases[] = {
+        {plat::WM_VSCROLL, plat::SB_LINEUP, plat::EventKind::LineUp},
+        {plat::WM_VSCROLL, plat::SB_LINEDOWN, plat::EventKind::LineDown},
+        {plat::WM_VSCROLL, plat::SB_PAGEUP, plat::EventKind::PageUp},
+        {plat::WM_VSCROLL, plat::SB_PAGEDOWN, plat::EventKind::PageDown},
+        {plat::WM_VSCROLL, (9u << 16) | plat::SB_THUMBPOSITION, plat::EventKind::VerticalThumb},
+        {plat::WM_HSCROLL, plat::SB_LINEUP, plat::EventKind::LineLeft},
+        {plat::WM_HSCROLL, plat::SB_LINEDOWN, plat::EventKind::LineRight},
+        {plat::WM_HSCROLL, plat::SB_PAGEUP, plat::EventKind::PageLeft},
+        {plat::WM_HSCROLL, plat::SB_PAGEDOWN, plat::EventKind::PageRight},
+        {plat::WM_HSCROLL, (3u << 16) | plat::SB_THUMBPOSITION, plat::EventKind::HorizontalThumb},
+        {plat::WM_VSCROLL, (9u << 16) | plat::SB_THUMBTRACK, 0},
+        {plat::WM_VSCROLL, plat::SB_ENDSCROLL, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("message " + std::to_string(c.message) + " code " + std::to_string(c.wParam & 0xFFFF) + " (" +
+                     contract::BackendName() + ")");
+        Drain();
+        plat::PostMessage(panel, c.message, c.wParam, static_cast<std::intptr_t>(bar.value));
+        std::vector<plat::EventRecord> scrolls;
+        for (const plat::EventRecord& r : Drain())
+            if (r.Message == c.message) scrolls.push_back(r);
+        ASSERT_EQ(scrolls.size(), 1u);
+        const plat::EventRecord& r = scrolls[0];
+        EXPECT_EQ(r.Kind, c.kind);
+        EXPECT_EQ(r.WParam, c.wParam);
+        EXPECT_EQ(r.LParam, static_cast<std::intptr_t>(bar.value));
+        EXPECT_EQ(r.Window, c.kind ? bar : panel);
+        EXPECT_FALSE(r.CommandWindow);
+        EXPECT_EQ(r.ControlId, 0);
+    }
+}
+
+// MoveWindow places a top-level window on the screen and a control in its window's client area, which
+// lies inside the window: the control keeps its place in the window when the window moves.
+TEST_F(ContractTest, MoveWindowPlacesWindowsOnTheScreenAndControlsInTheirWindow) {
+    SCOPED_TRACE(contract::BackendName());
+    Window panel = TopLevel(WindowClass::Panel, "QV contract places");
+    Window first = Control(panel, WindowClass::Button, 107, "First");
+    Window second = Control(panel, WindowClass::Static, 108, "Second");
+    plat::MoveWindow(panel, 30, 40, 200, 150);
+    plat::MoveWindow(first, 5, 6, 50, 20);
+    plat::MoveWindow(second, 60, 36, 40, 10);
+    Drain();
+    EXPECT_EQ(plat::GetWindowRect(panel), (plat::Rect{30, 40, 230, 190}));
+    const plat::Rect a = plat::GetWindowRect(first), b = plat::GetWindowRect(second);
+    EXPECT_EQ(a.Width(), 50);
+    EXPECT_EQ(a.Height(), 20);
+    EXPECT_EQ(b.Width(), 40);
+    EXPECT_EQ(b.Height(), 10);
+    EXPECT_EQ(b.left - a.left, 55);
+    EXPECT_EQ(b.top - a.top, 30);
+    // The client area's origin lies inside the window, below its caption.
+    EXPECT_GE(a.left, 30 + 5);
+    EXPECT_GT(a.top, 40 + 6);
+    EXPECT_LE(b.right, 230);
+    EXPECT_LE(b.bottom, 190);
+
+    plat::MoveWindow(panel, 80, 70, 200, 150);
+    Drain();
+    EXPECT_EQ(plat::GetWindowRect(panel), (plat::Rect{80, 70, 280, 220}));
+    const plat::Rect moved = plat::GetWindowRect(first);
+    EXPECT_EQ(moved.left - a.left, 50);
+    EXPECT_EQ(moved.top - a.top, 30);
+    EXPECT_EQ(moved.Width(), 50);
+    EXPECT_EQ(moved.Height(), 20);
+}
+
 }  // namespace

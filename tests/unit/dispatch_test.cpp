@@ -65,9 +65,9 @@ const Row kRows[] = {
     {qv::ID_SELECT_VIDEO, "OpenFileDialog \"Select a Multimedia file\""},
     {qv::ID_PLAY_LOCATION, "Create Static ctl0 \"Video playback location:\""},
     {qv::ID_SYSTEM_MON, "Create Static ctl0 \"Digital Video can slow system processes.  The System\""},
-    {qv::ID_SOUND_ROCKER, "Pictures ctl114 6,5"},
+    {qv::ID_SOUND_ROCKER, "Pictures ctl:sound_rocker 6,5"},
     {qv::ID_PASSWORD, "Create Dialog dialog \"Change Password\""},
-    {qv::ID_SAVER_ROCKER, "Pictures ctl186 6,5"},
+    {qv::ID_SAVER_ROCKER, "Pictures ctl:saver_rocker 6,5"},
 };
 
 std::string Evidence(const Row& r) {

@@ -88,3 +88,68 @@ std::string BoxDefault() {
 }
 
 }  // namespace qvtest
+
+#include "resources/resources.h"
+
+namespace qvtest {
+
+namespace {
+
+// The log names the panel's and the password box's controls by these words, so that a sequence
+// that differs reads as what was done to which control.
+const bool kControlsNamed = [] {
+    struct Row {
+        plat::WindowClass parent;
+        std::uint16_t id;
+        const char* name;
+    };
+    const Row rows[] = {
+        {plat::WindowClass::Panel, qv::ID_CALL_PLAYER, "call_player"},
+        {plat::WindowClass::Panel, qv::ID_CALL_SAVER, "call_saver"},
+        {plat::WindowClass::Panel, qv::ID_OPTIONS, "options"},
+        {plat::WindowClass::Panel, qv::ID_HELP, "help"},
+        {plat::WindowClass::Panel, qv::ID_CLOSE, "close"},
+        {plat::WindowClass::Panel, qv::ID_FRAME_TOP_OUTER, "frame_top_outer"},
+        {plat::WindowClass::Panel, qv::ID_FRAME_TOP_INNER, "frame_top_inner"},
+        {plat::WindowClass::Panel, qv::ID_FRAME_LOWER_OUTER, "frame_lower_outer"},
+        {plat::WindowClass::Panel, qv::ID_FRAME_LOWER_INNER, "frame_lower_inner"},
+        {plat::WindowClass::Panel, qv::ID_TEST, "test"},
+        {plat::WindowClass::Panel, qv::ID_SELECT_VIDEO, "select_video"},
+        {plat::WindowClass::Panel, qv::ID_MEDIA_FILE, "media_file"},
+        {plat::WindowClass::Panel, qv::ID_PASSWORD, "password"},
+        {plat::WindowClass::Panel, qv::ID_PLAY_LOCATION, "play_location"},
+        {plat::WindowClass::Panel, qv::ID_SYSTEM_MON, "system_mon"},
+        {plat::WindowClass::Panel, qv::ID_START_AFTER, "start_after"},
+        {plat::WindowClass::Panel, qv::ID_MINUTES_BOX, "minutes_box"},
+        {plat::WindowClass::Panel, qv::ID_MINUTES_LABEL, "minutes_label"},
+        {plat::WindowClass::Panel, qv::ID_MINUTES_SPIN, "minutes_spin"},
+        {plat::WindowClass::Panel, qv::ID_SOUND_LABEL, "sound_label"},
+        {plat::WindowClass::Panel, qv::ID_SOUND_ROCKER, "sound_rocker"},
+        {plat::WindowClass::Panel, qv::ID_SAVER_LABEL, "saver_label"},
+        {plat::WindowClass::Panel, qv::ID_SAVER_ROCKER, "saver_rocker"},
+        {plat::WindowClass::Panel, qv::ID_FRAME_SOUND, "frame_sound"},
+        {plat::WindowClass::Panel, qv::ID_FRAME_SAVER, "frame_saver"},
+        {plat::WindowClass::Panel, qv::ID_FRAME_MEDIA, "frame_media"},
+        {plat::WindowClass::Panel, qv::ID_FRAME_MINUTES, "frame_minutes"},
+        {plat::WindowClass::Panel, qv::ID_FRAME_STREAM, "frame_stream"},
+        {plat::WindowClass::Panel, qv::ID_PLAY, "play"},
+        {plat::WindowClass::Panel, qv::ID_STREAM_LABEL, "stream_label"},
+        {plat::WindowClass::Panel, qv::ID_TEST_STREAM, "test_stream"},
+        {plat::WindowClass::Panel, qv::ID_STREAM_PREFS, "stream_prefs"},
+        {plat::WindowClass::Dialog, qv::ID_PASSWORD_HEADING, "password_heading"},
+        {plat::WindowClass::Dialog, qv::ID_CURRENT_PASSWORD, "current_password"},
+        {plat::WindowClass::Dialog, qv::ID_NEW_PASSWORD, "new_password"},
+        {plat::WindowClass::Dialog, qv::ID_RETYPE_PASSWORD, "retype_password"},
+        {plat::WindowClass::Dialog, qv::ID_USE_PASSWORD_ROCKER, "use_password_rocker"},
+        {plat::WindowClass::Dialog, qv::ID_CURRENT_LABEL, "current_label"},
+        {plat::WindowClass::Dialog, qv::ID_NEW_LABEL, "new_label"},
+        {plat::WindowClass::Dialog, qv::ID_RETYPE_LABEL, "retype_label"},
+        {plat::WindowClass::Dialog, qv::ID_USE_PASSWORD_LABEL, "use_password_label"},
+    };
+    for (const Row& r : rows) memplat::NameControl(r.parent, r.id, r.name);
+    return true;
+}();
+
+}  // namespace
+
+}  // namespace qvtest

@@ -12,7 +12,8 @@ using namespace qvtest;
 
 namespace {
 
-const std::vector<std::string> kLayoutPrefixes = {"Move ", "SetText panel", "Pictures ctl195", "Pictures ctl196"};
+const std::vector<std::string> kLayoutPrefixes = {"Move ", "SetText panel", "Pictures ctl:call_saver",
+                                                  "Pictures ctl:call_player"};
 
 class PanelModes : public ProgramTest {
 protected:
@@ -30,22 +31,22 @@ TEST_F(PanelModes, ScreenSaverLayoutMovesItsControlsInOrderAndGrowsThePanel) {
     qv::ShowPanel("Screen Saver");
     EXPECT_SEQUENCE(kLayoutPrefixes, ({
                                          "SetText panel \"NET ZEMO XXXXX - SCREEN SAVER\"",
-                                         "Pictures ctl195 22,21",
-                                         "Move ctl302 0,55 435x134",
-                                         "Move ctl303 1,56 433x132",
-                                         "Move ctl190 10,600 95x35",
-                                         "Move ctl184 10,60 95x35",
-                                         "Move ctl113 10,105 95x35",
-                                         "Move ctl115 115,105 95x35",
-                                         "Move ctl101 410,105 20x35",
-                                         "Move ctl102 311,115 17x17",
-                                         "Move ctl205 221,115 85x25",
-                                         "Move ctl206 330,115 75x20",
-                                         "Move ctl313 220,105 185x35",
-                                         "Move ctl314 220,600 210x33",
-                                         "Move ctl122 221,600 208x20",
-                                         "Move ctl121 10,600 95x35",
-                                         "Move ctl123 115,600 95x35",
+                                         "Pictures ctl:call_saver 22,21",
+                                         "Move ctl:frame_lower_outer 0,55 435x134",
+                                         "Move ctl:frame_lower_inner 1,56 433x132",
+                                         "Move ctl:play 10,600 95x35",
+                                         "Move ctl:test 10,60 95x35",
+                                         "Move ctl:system_mon 10,105 95x35",
+                                         "Move ctl:play_location 115,105 95x35",
+                                         "Move ctl:minutes_spin 410,105 20x35",
+                                         "Move ctl:minutes_box 311,115 17x17",
+                                         "Move ctl:start_after 221,115 85x25",
+                                         "Move ctl:minutes_label 330,115 75x20",
+                                         "Move ctl:frame_minutes 220,105 185x35",
+                                         "Move ctl:frame_stream 220,600 210x33",
+                                         "Move ctl:stream_label 221,600 208x20",
+                                         "Move ctl:test_stream 10,600 95x35",
+                                         "Move ctl:stream_prefs 115,600 95x35",
                                          "Move panel 101,10 437x211",
                                      }));
     EXPECT_TRUE(qv::Layout.saverLayoutActive);
@@ -68,8 +69,8 @@ TEST_F(PanelModes, PlayerLayoutsShowTheirControls) {
     SetUp();
     qv::ShowPanel("Video");
     EXPECT_EQ(PanelRect().Height(), 121);
-    EXPECT_SEQUENCE({"Move ctl"}, ({"Move ctl302 0,55 435x44", "Move ctl303 1,56 433x42", "Move ctl184 10,600 95x35",
-                                    "Move ctl190 10,60 95x35"}));
+    EXPECT_SEQUENCE({"Move ctl"}, ({"Move ctl:frame_lower_outer 0,55 435x44", "Move ctl:frame_lower_inner 1,56 433x42",
+                                    "Move ctl:test 10,600 95x35", "Move ctl:play 10,60 95x35"}));
 }
 
 TEST_F(PanelModes, ModeWordsAreTestedInTheirOrder) {

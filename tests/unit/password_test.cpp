@@ -80,31 +80,32 @@ Lines BoxCalls(const Lines& prefixes) {
 }
 
 TEST_F(PasswordBox, HasTheCurrentPasswordRowOnlyWhenAPasswordIsSet) {
-    const Lines prefixes = {"Create", "Pictures ctl404", "Show",       "SetFocus",
-                            "Ctl3d",  "Background",      "Move panel", "Destroy dialog"};
+    const Lines prefixes = {
+        "Create",        "Pictures ctl:use_password_rocker", "Show", "SetFocus", "Ctl3d", "Background", "Move panel",
+        "Destroy dialog"};
     memplat::Script({Click(2), AnswerChoice(1)});
     qv::ChangePassword("ZEBRA7");
     EXPECT_TRUE(SameSequence(
         {
             "Create Dialog dialog \"Change Password\" 70,5 388x272 style=0x80C00000",
-            "Create Static ctl400 \"Enter Current and New Password\" 10,20 360x20 style=0x50000001",
-            "Create Edit ctl401 \"\" 190,50 150x20 style=0x508100A0",
-            "Create Static ctl410 \"Current Password\" 10,52 160x20 style=0x50000002",
-            "Create Edit ctl402 \"\" 190,90 150x20 style=0x508100A0",
-            "Create Edit ctl403 \"\" 190,130 150x20 style=0x508100A0",
-            "Create Button ctl404 \"Use Password\" 190,163 45x25 style=0x5001000B",
-            "Create Static ctl411 \"New Password\" 10,92 160x20 style=0x50000002",
-            "Create Static ctl412 \"Retype New Password\" 10,132 160x20 style=0x50000002",
-            "Create Static ctl413 \"Use Password?\" 10,168 160x20 style=0x50000002",
+            "Create Static ctl:password_heading \"Enter Current and New Password\" 10,20 360x20 style=0x50000001",
+            "Create Edit ctl:current_password \"\" 190,50 150x20 style=0x508100A0",
+            "Create Static ctl:current_label \"Current Password\" 10,52 160x20 style=0x50000002",
+            "Create Edit ctl:new_password \"\" 190,90 150x20 style=0x508100A0",
+            "Create Edit ctl:retype_password \"\" 190,130 150x20 style=0x508100A0",
+            "Create Button ctl:use_password_rocker \"Use Password\" 190,163 45x25 style=0x5001000B",
+            "Create Static ctl:new_label \"New Password\" 10,92 160x20 style=0x50000002",
+            "Create Static ctl:retype_label \"Retype New Password\" 10,132 160x20 style=0x50000002",
+            "Create Static ctl:use_password_label \"Use Password?\" 10,168 160x20 style=0x50000002",
             "Create Button ctl1 \"&OK\" 70,200 100x40 style=0x50010001",
             "Create Button ctl2 \"&Cancel\" 210,200 100x40 style=0x50010000",
-            "Pictures ctl404 6,5",
+            "Pictures ctl:use_password_rocker 6,5",
             "Ctl3dSubclassDlg dialog 0xFFFF",
             "Background dialog 0xC0C0C0",
             "Show dialog",
             "Move panel -800,10 100x100",
-            "SetFocus ctl401",
-            "SetFocus ctl401",
+            "SetFocus ctl:current_password",
+            "SetFocus ctl:current_password",
             "Destroy dialog",
         },
         BoxCalls(prefixes)));
@@ -113,25 +114,25 @@ TEST_F(PasswordBox, HasTheCurrentPasswordRowOnlyWhenAPasswordIsSet) {
     memplat::Script({Click(2), AnswerChoice(1)});
     qv::ChangePassword("");
     const Lines liftedPrefixes = {"Create Dialog dialog \"Change",
-                                  "Create Static ctl4",
+                                  "Create Static ctl:",
                                   "Create Edit",
                                   "Create Button ctl",
-                                  "SetFocus ctl4",
+                                  "SetFocus ctl:",
                                   "Destroy dialog"};
     EXPECT_TRUE(SameSequence(
         {
             "Create Dialog dialog \"Change Password\" 70,5 388x232 style=0x80C00000",
-            "Create Static ctl400 \"Enter New Password\" 10,20 360x20 style=0x50000001",
-            "Create Edit ctl402 \"\" 190,50 150x20 style=0x508100A0",
-            "Create Edit ctl403 \"\" 190,90 150x20 style=0x508100A0",
-            "Create Button ctl404 \"Use Password\" 190,123 45x25 style=0x5001000B",
-            "Create Static ctl411 \"New Password\" 10,52 160x20 style=0x50000002",
-            "Create Static ctl412 \"Retype New Password\" 10,92 160x20 style=0x50000002",
-            "Create Static ctl413 \"Use Password?\" 10,128 160x20 style=0x50000002",
+            "Create Static ctl:password_heading \"Enter New Password\" 10,20 360x20 style=0x50000001",
+            "Create Edit ctl:new_password \"\" 190,50 150x20 style=0x508100A0",
+            "Create Edit ctl:retype_password \"\" 190,90 150x20 style=0x508100A0",
+            "Create Button ctl:use_password_rocker \"Use Password\" 190,123 45x25 style=0x5001000B",
+            "Create Static ctl:new_label \"New Password\" 10,52 160x20 style=0x50000002",
+            "Create Static ctl:retype_label \"Retype New Password\" 10,92 160x20 style=0x50000002",
+            "Create Static ctl:use_password_label \"Use Password?\" 10,128 160x20 style=0x50000002",
             "Create Button ctl1 \"&OK\" 70,160 100x40 style=0x50010001",
             "Create Button ctl2 \"&Cancel\" 210,160 100x40 style=0x50010000",
-            "SetFocus ctl402",
-            "SetFocus ctl402",
+            "SetFocus ctl:new_password",
+            "SetFocus ctl:new_password",
             "Destroy dialog",
         },
         BoxCalls(liftedPrefixes)));
@@ -372,8 +373,8 @@ TEST_F(PasswordBox, RockerShowsTheUseOfThePasswordAndFlipsIt) {
         memplat::Script({Click(404), drawRocker, Click(2), AnswerChoice(1)});
         qv::ChangePassword("");
         Lines looks;
-        for (const std::string& look : c.looks) looks.push_back("Pictures ctl404 " + look);
-        EXPECT_EQ(memplat::LogLines({"Pictures ctl404"}), looks);
+        for (const std::string& look : c.looks) looks.push_back("Pictures ctl:use_password_rocker " + look);
+        EXPECT_EQ(memplat::LogLines({"Pictures ctl:use_password_rocker"}), looks);
         EXPECT_EQ(drawn, std::string(c.after) == "YES" ? "ROCK_OUT" : "ROCK_IN")
             << "the on look shows ROCK_OUT at rest";
         EXPECT_EQ(qv::Settings.UsePassword, c.after);

@@ -31,7 +31,10 @@ protected:
         memplat::S().endStartedPrograms = true;  // a started saver is not waited for here
         memplat::S().log.clear();
     }
-    void TearDown() override { qv::ResetSaverSwitchState(); }
+    void TearDown() override {
+        qv::ResetSaverSwitchState();
+        ProgramTest::TearDown();
+    }
 
     static void PutRun(const std::optional<std::string>& run) {
         if (run) memplat::PutFile(kWinIni, "[windows]\r\nload=\r\nRun=" + *run + "\r\nBeep=yes\r\n");
@@ -281,6 +284,7 @@ TEST_F(SaverSwitch, AFailedWriteOfTheWindowsConfigurationIsToldAndTheOtherWrites
             AnswerChoice(1)();
         }));
         Apply(c.on);
+        memplat::DropScript();  // the steps past the boxes told are spare
         EXPECT_EQ(told, c.told);
         if (c.on)
             EXPECT_SEQUENCE(kPrefixes, (ExpectedOn(1, P + ",C:\\A.EXE")));
@@ -331,7 +335,7 @@ TEST_F(SaverSwitch, ALaterCloseUsesTheRockersCheckStateAfterASave) {
         closeOff(c.saved);
         EXPECT_EQ(qv::SaverStateForLaterClose(), c.laterOn);
         Lines expected = {"FindWindow \"SCREEN SAVER\""};
-        if (c.saved == 1) expected.insert(expected.begin(), "Send ctl186 0x00F0 0 0");
+        if (c.saved == 1) expected.insert(expected.begin(), "Send ctl:saver_rocker 0x00F0 0 0");
         EXPECT_SEQUENCE(Lines({"Send", "FindWindow"}), (expected));
     }
     // A close without a save goes back to what start-up found.

@@ -47,9 +47,9 @@ TEST_F(Startup, WithoutSettingsFileShowsTheMasterControlPanelAndClosesSilently) 
             "Unlock",  // once the panel exists, a copy started later finds it
             "Move panel 101,10 437x66",
             "Show panel",
-            "SetFocus ctl196",  // the first tab stop, Call Player
+            "SetFocus ctl:call_player",  // the first tab stop, Call Player
             "BringToTop panel",
-            "SetFocus ctl181",
+            "SetFocus ctl:close",
             "Broadcast 0x9999 0 0",
             "FindWindow \"SCREEN SAVER\"",  // the Saver rocker is off: running savers are closed
             "Destroy panel",
@@ -97,9 +97,10 @@ TEST_F(Startup, TallerCaptionsMakeTheBasePanelTaller) {
     memplat::S().panelNonClientHeight = 28;
     RunWith("", {ClickPanel(qv::ID_CLOSE)});
     EXPECT_SEQUENCE({"Move panel"}, ({"Move panel 101,10 437x73"}));
-    EXPECT_SEQUENCE({"Create Edit ctl102"}, ({"Create Edit ctl102 \"01\" 309,115 20x20 style=0x50012080"}));
-    EXPECT_SEQUENCE({"Create Static ctl112"},
-                    ({"Create Static ctl112 \"Media File is \" 221,70 206x20 style=0x5000408C"}));
+    EXPECT_SEQUENCE({"Create Edit ctl:minutes_box"},
+                    ({"Create Edit ctl:minutes_box \"01\" 309,115 20x20 style=0x50012080"}));
+    EXPECT_SEQUENCE({"Create Static ctl:media_file"},
+                    ({"Create Static ctl:media_file \"Media File is \" 221,70 206x20 style=0x5000408C"}));
 }
 
 TEST_F(Startup, ThePanelIsSizedFromItsOwnCaptionAndBorder) {
@@ -109,7 +110,8 @@ TEST_F(Startup, ThePanelIsSizedFromItsOwnCaptionAndBorder) {
     RunWith("Screen Saver", {ClickPanel(qv::ID_CALL_SAVER), ClickPanel(qv::ID_CALL_SAVER), ClickPanel(qv::ID_CLOSE)});
     EXPECT_SEQUENCE({"Move panel"}, ({"Move panel -600,10 437x215", "Move panel 101,10 437x215",
                                       "Move panel 101,10 437x70", "Move panel 101,10 437x215"}));
-    EXPECT_SEQUENCE({"Create Edit ctl102"}, ({"Create Edit ctl102 \"01\" 311,115 17x17 style=0x50012080"}));
+    EXPECT_SEQUENCE({"Create Edit ctl:minutes_box"},
+                    ({"Create Edit ctl:minutes_box \"01\" 311,115 17x17 style=0x50012080"}));
 }
 
 TEST_F(Startup, PictureButtonsAreTabStopsWithTheirCaptionsAccessLetters) {
@@ -261,7 +263,7 @@ TEST_F(Startup, ACopyTakingOverLooksForSaversOnceTheOldPanelHasEnded) {
         EXPECT_EQ(qv::Program.SaverWasRunning, c.saverRunning);
         EXPECT_EQ(rocker, c.saverRunning ? "5,6" : "6,5");
         EXPECT_LT(shownAt, 100 + 6000 + 200) << "the wait for the old program is bounded";
-        EXPECT_SEQUENCE({"SetFocus"}, ({"SetFocus ctl196", "SetFocus ctl181"}))
+        EXPECT_SEQUENCE({"SetFocus"}, ({"SetFocus ctl:call_player", "SetFocus ctl:close"}))
             << "the focus on &Close, as after a normal start";
     }
 }
