@@ -56,7 +56,7 @@ bool ConfirmClose(bool takenOver) {
     // Y and N answer it, as in the system's own Yes/No/Cancel box.
     constexpr int kYes = 1, kNo = 2;
     switch (
-        AskChoice(ChoiceIcon::Question, "You have made changes.|Do you wish to save them?", kYes, "_Yes|_No|Cancel")) {
+        AskChoice(plat::Icon::Question, "You have made changes.|Do you wish to save them?", kYes, "_Yes|_No|Cancel")) {
         case kYes:
             switch (SaveSettingsAtClose()) {
                 case SaveOutcome::Back: return false;  // the user was told; the panel keeps its changes

@@ -84,7 +84,7 @@ TEST_F(Buttons, AFailedImageLoadLeavesZeroAndDrawsNothing) {
     memplat::S().missingBitmaps = {"POWR_IN"};
     qv::BuildTitles("XXXXX");
     plat::SetPictureChooser(qv::ChoosePicture);
-    qv::ShowPanel("");
+    qv::ShowPanel(std::nullopt);
     EXPECT_EQ(Pictures(qv::ID_CLOSE), "1,0");
     EXPECT_EQ(Drawn(qv::ID_CLOSE, true), "nothing");
     qv::FreeButtonImages();

@@ -113,7 +113,7 @@ TEST_F(Dispatch, OnlyTheSettingCommandsMarkTheSettingsAsChanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "id " << c.id << " layout '" << c.layout << "'");
         SetUp();
-        qv::LayoutPanel(c.layout);
+        qv::LayoutPanel(qv::LayoutNamedBy(c.layout));
         Dispatched(c.id);
         EXPECT_EQ(qv::Program.SettingsChanged, c.marks);
     }

@@ -265,7 +265,7 @@ const char* const kDefaultsFile =
     " \r\n";
 
 TEST_F(SettingsFile, WriterLaysOutTheDefaultsByteForByte) {
-    qv::ShowPanel("");
+    qv::ShowPanel(std::nullopt);
     EXPECT_EQ(qv::SettingsFileBytes(qv::MinutesBoxText()), kDefaultsFile);
 }
 
@@ -307,7 +307,7 @@ TEST_F(SettingsFile, ReadingAWrittenFileAndSavingAgainGivesTheSameBytes) {
 }
 
 TEST_F(SettingsFile, TypedMinutesAreSavedAsTyped) {
-    qv::ShowPanel("");
+    qv::ShowPanel(std::nullopt);
     for (const char* typed : {"7", "12"}) {
         memplat::Type(qv::Panel.minutesBox, typed);
         EXPECT_NE(qv::SettingsFileBytes(qv::MinutesBoxText()).find(std::string("MINUTES TO WAIT = ") + typed + "\r\n"),
@@ -321,7 +321,7 @@ TEST_F(SettingsFile, KeysWithoutAFieldAreDroppedByTheNextSave) {
 }
 
 TEST_F(SettingsFile, TestSaveWritesTheTestFileOnlyAndKeepsTheChangedFlag) {
-    qv::ShowPanel("");
+    qv::ShowPanel(std::nullopt);
     memplat::PutFile(kIni, "old");
     qv::Program.SettingsChanged = true;
     ASSERT_TRUE(qv::WriteSettingsFile(1, qv::MinutesBoxText()));
@@ -382,7 +382,7 @@ TEST_F(SettingsFile, ASaveThatFailsAtAnyStepLeavesTheOldFileAndNoTemporaryFile) 
     };
     for (auto [fault, reason] : cases) {
         SetUp();
-        qv::ShowPanel("");
+        qv::ShowPanel(std::nullopt);
         memplat::PutFile(kIni, "old bytes");
         qv::Program.SettingsChanged = true;
         memplat::S().fault = fault;
@@ -404,7 +404,7 @@ TEST_F(SettingsFile, ATargetHeldOpenBrieflyIsWaitedForAndOneHeldOpenLongerFailsT
     };
     for (Case c : {Case{3, true}, Case{-1, false}}) {
         SetUp();
-        qv::ShowPanel("");
+        qv::ShowPanel(std::nullopt);
         memplat::PutFile(kIni, "old bytes");
         memplat::S().fault = memplat::FileFault::Busy;
         memplat::S().faultCount = c.busyTimes;

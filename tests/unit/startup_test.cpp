@@ -63,13 +63,13 @@ TEST_F(Startup, WithoutSettingsFileShowsTheMasterControlPanelAndClosesSilently) 
 TEST_F(Startup, TitlesDropTheirSuffixesFrom25Characters) {
     const std::string v24(24, 'v'), v25(25, 'v');
     qv::BuildTitles(v24);
-    EXPECT_EQ(qv::Program.MasterControlTitle, "NET ZEMO " + v24 + " - MASTER CONTROL");
-    EXPECT_EQ(qv::Program.ScreenSaverTitle, "NET ZEMO " + v24 + " - SCREEN SAVER");
-    EXPECT_EQ(qv::Program.MediaPlayerTitle, "NET ZEMO " + v24 + " - MULTIMEDIA PLAYER");
+    EXPECT_EQ(qv::PanelTitle(qv::PanelLayout::Master), "NET ZEMO " + v24 + " - MASTER CONTROL");
+    EXPECT_EQ(qv::PanelTitle(qv::PanelLayout::Saver), "NET ZEMO " + v24 + " - SCREEN SAVER");
+    EXPECT_EQ(qv::PanelTitle(qv::PanelLayout::ExtendedPlayer), "NET ZEMO " + v24 + " - MULTIMEDIA PLAYER");
     qv::BuildTitles(v25);
-    EXPECT_EQ(qv::Program.MasterControlTitle, "NET ZEMO " + v25);
-    EXPECT_EQ(qv::Program.ScreenSaverTitle, "NET ZEMO " + v25);
-    EXPECT_EQ(qv::Program.MediaPlayerTitle, "NET ZEMO " + v25);
+    EXPECT_EQ(qv::PanelTitle(qv::PanelLayout::Master), "NET ZEMO " + v25);
+    EXPECT_EQ(qv::PanelTitle(qv::PanelLayout::Saver), "NET ZEMO " + v25);
+    EXPECT_EQ(qv::PanelTitle(qv::PanelLayout::ExtendedPlayer), "NET ZEMO " + v25);
 }
 
 TEST_F(Startup, VersionComesFromTheSettingsFile) {
@@ -167,7 +167,7 @@ TEST_F(Startup, ASaverThatNeverClosesIsGivenUpAfterFiveSeconds) {
 
 TEST_F(Startup, APanelOfAnotherCopyIsWaitedForAtMostThreeSeconds) {
     qv::BuildTitles("XXXXX");
-    memplat::Find(memplat::AddOtherCopysPanel(qv::Program.MasterControlTitle))->closesOnWmClose = false;
+    memplat::Find(memplat::AddOtherCopysPanel(qv::PanelTitle(qv::PanelLayout::Master)))->closesOnWmClose = false;
     const auto before = memplat::S().clockMs;
     EXPECT_EQ(RunWith("", {}), 1) << "no second panel beside one that never closes";
     EXPECT_GE(memplat::S().clockMs - before, 3000);
@@ -239,7 +239,7 @@ TEST_F(Startup, ACopyTakingOverLooksForSaversOnceTheOldPanelHasEnded) {
         SCOPED_TRACE(c.name);
         SetUp();
         qv::BuildTitles("XXXXX");
-        const plat::Window old = memplat::AddOtherCopysPanel(qv::Program.MasterControlTitle);
+        const plat::Window old = memplat::AddOtherCopysPanel(qv::PanelTitle(qv::PanelLayout::Master));
         memplat::S().handOverAnswer = [](plat::Window, plat::HandOverRequest) { return plat::HandOverAnswer::Yield; };
         const std::uintptr_t oldProgram = memplat::AddForeignProcess();
         memplat::Find(old)->process = oldProgram;
