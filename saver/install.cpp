@@ -167,7 +167,7 @@ void RememberSaverStartState(bool on) {
     g_switch.startOn = on;
 }
 
-void ApplySaverSwitch(int saved) {
+void ApplySaverSwitch(CloseSave saved) {
     const bool before = SaverStateForLaterClose();
     g_switch.useRockerCheck = saved == CloseSave::Saved;
     g_switch.rockerCheck =

@@ -566,8 +566,7 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 g_backend.record->WParam = wp;
                 g_backend.record->LParam = lp;
                 g_backend.record->Window = W(hwnd);
-                g_backend.record->Kind =
-                    (HIWORD(wp) == 1 && lp == 0) ? plat::EventKind::MenuCommand : plat::EventKind::Command;
+                g_backend.record->Kind = plat::EventKind::Command;
                 g_backend.record->CommandWindow = W(hwnd);
                 g_backend.record->ControlId = LOWORD(wp);
             }

@@ -144,7 +144,7 @@ TEST_F(Startup, RunningSaversAreClosedAndTheSaverRockerStartsOn) {
     EXPECT_EQ(memplat::LogLines({"Send 'SCREEN SAVER' 0x0010"}).size(), 2u);
     EXPECT_TRUE(qv::Program.SaverWasRunning);
     EXPECT_EQ(rocker, "5,6") << "ROCK_OUT at rest: on";
-    EXPECT_EQ(qv::Rockers.saverRockerState, 0);
+    EXPECT_EQ(qv::Rockers.saverRockerState, qv::RockerState::On);
 }
 
 TEST_F(Startup, WithoutARunningSaverTheSaverRockerStartsOff) {
@@ -153,7 +153,7 @@ TEST_F(Startup, WithoutARunningSaverTheSaverRockerStartsOff) {
                  ClickPanel(qv::ID_CLOSE)});
     EXPECT_FALSE(qv::Program.SaverWasRunning);
     EXPECT_EQ(rocker, "6,5");
-    EXPECT_EQ(qv::Rockers.saverRockerState, 1);
+    EXPECT_EQ(qv::Rockers.saverRockerState, qv::RockerState::Off);
 }
 
 TEST_F(Startup, ASaverThatNeverClosesIsGivenUpAfterFiveSeconds) {
@@ -276,10 +276,10 @@ TEST_F(Startup, InitSettingsDerivesThePathsFromTheWindowsDirectory) {
     EXPECT_EQ(qv::Settings.minutesToWait, 1);
     EXPECT_EQ(qv::Settings.minutesMax, 99);
     EXPECT_EQ(qv::Settings.PanelLeft, 42) << "start-up's placement is kept";
-    EXPECT_EQ(qv::Settings.soundRockerState, 0);
+    EXPECT_EQ(qv::Settings.soundRockerState, qv::RockerState::On);
     EXPECT_EQ(qv::SoundYesNo(), "YES");
     for (int state : {1, 7}) {
-        qv::Settings.soundRockerState = static_cast<std::uint8_t>(state);
+        qv::Settings.soundRockerState = static_cast<qv::RockerState>(state);
         EXPECT_EQ(qv::SoundYesNo(), "NO");
     }
     memplat::S().windowsDirectory = "";
