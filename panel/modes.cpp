@@ -1,4 +1,4 @@
-// Panel layouts and placement: which controls each layout shows, the window height and title.
+// Switching the panel between its layouts (the rows of panel/layout_table), and stepping out of sight and back.
 #include "panel/modes.h"
 
 #include <utility>
