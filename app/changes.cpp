@@ -17,7 +17,7 @@ namespace {
 struct PanelState {
     SettingsRecord settings;
     Text minutesText;
-    std::uint8_t saverRocker = 0;
+    RockerState saverRocker = RockerState::On;
     friend bool operator==(const PanelState&, const PanelState&) = default;
 };
 

@@ -8,6 +8,7 @@
 #include "dialogs/video.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
+#include "panel/layout_table.h"
 #include "panel/modes.h"
 #include "pump/message_pump.h"
 #include "saver/launchers.h"
@@ -43,8 +44,6 @@ const CommandRow kCommands[] = {
     {ID_PLAY, PlayMediaFile, Marks::Never},
     {ID_HELP, [] { ShowHelp("MAIN"); }, Marks::Never},
     {ID_OPTIONS, ShowOptions, Marks::Never},
-    {ID_CALL_SAVER, [] { ShowPanel("Screen Saver"); }, Marks::Never},
-    {ID_CALL_PLAYER, [] { ShowPanel("Extended Video Player"); }, Marks::Never},
     {ID_SELECT_VIDEO, SelectVideo, Marks::InSaverLayout},
     {ID_PLAY_LOCATION, ChoosePlayLocation, Marks::Always},
     {ID_SYSTEM_MON, ChooseSystemMonitor, Marks::Always},
@@ -59,10 +58,15 @@ const CommandRow kCommands[] = {
 
 void DispatchCommand() {
     const std::uint16_t id = CurrentEvent().ControlId;
+    // A layout's Call button: the layout is no setting.
+    if (const std::optional<PanelLayout> layout = LayoutCalledBy(id)) {
+        ShowPanel(layout);
+        return;
+    }
     for (const CommandRow& row : kCommands) {
         if (row.id != id) continue;
         row.action();
-        if (row.marks == Marks::Always || (row.marks == Marks::InSaverLayout && Layout.saverLayoutActive))
+        if (row.marks == Marks::Always || (row.marks == Marks::InSaverLayout && Layout == PanelLayout::Saver))
             Program.SettingsChanged = true;
         return;
     }

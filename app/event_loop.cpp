@@ -54,10 +54,10 @@ bool ConfirmClose(bool takenOver) {
         return true;
     }
     // Y and N answer it, as in the system's own Yes/No/Cancel box.
-    constexpr int kYes = 1, kNo = 2;
-    switch (
-        AskChoice(ChoiceIcon::Question, "You have made changes.|Do you wish to save them?", kYes, "_Yes|_No|Cancel")) {
-        case kYes:
+    enum class Answer { Yes = 1, No, Cancel };
+    switch (static_cast<Answer>(AskChoice(plat::Icon::Question, "You have made changes.|Do you wish to save them?",
+                                          static_cast<int>(Answer::Yes), "_Yes|_No|Cancel"))) {
+        case Answer::Yes:
             switch (SaveSettingsAtClose()) {
                 case SaveOutcome::Back: return false;  // the user was told; the panel keeps its changes
                 case SaveOutcome::Kept:
@@ -70,9 +70,10 @@ bool ConfirmClose(bool takenOver) {
             plat::BroadcastMessage(PanelSyncMessage, 0, 0);
             ApplySaverSwitch(CloseSave::Saved);
             return true;
-        case kNo: DiscardAndClose(); return true;
-        default: return false;
+        case Answer::No: DiscardAndClose(); return true;
+        case Answer::Cancel: return false;
     }
+    return false;
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ void ShowPanelForReader() {
     // Once the panel stands in its layout, showing it again with no mode changes nothing: skip the
     // window searches, so that a file with many such lines does not stall the start.
     if (g_layoutApplied && Panel.panel) return;
-    ShowPanel(g_layoutApplied ? Text{} : Program.StartCommand);
+    ShowPanel(g_layoutApplied ? std::nullopt : Program.StartLayout);
     g_layoutApplied = true;
     ShowSettingsReadBeforePanel();
 }
@@ -148,7 +148,7 @@ void TellSettingsFileUnread(const Text& path) {
     // The file is there but another program keeps it: the panel shows the defaults, and the save
     // will ask before it replaces the file.
     AskChoice(
-        ChoiceIcon::Exclamation,
+        plat::Icon::Exclamation,
         "The settings file could not be read.|" + LiteralChoiceText(path) + "|The panel shows the default settings.", 1,
         "_OK");
 }
@@ -166,7 +166,7 @@ Before AskBeforeReplacing(const Text& path) {
     where += "|";
     constexpr int kWrite = 1, kKeep = 2, kBack = 3;
     auto ask = [&](const Text& what, const Text& question, const Text& buttons) {
-        switch (AskChoice(ChoiceIcon::Exclamation, what + where + question, kBack, buttons)) {
+        switch (AskChoice(plat::Icon::Exclamation, what + where + question, kBack, buttons)) {
             case kWrite: return Before::Write;
             case kKeep: return Before::Keep;
             default: return Before::Back;
@@ -188,7 +188,7 @@ Before AskBeforeReplacing(const Text& path) {
         case SettingsFileState::InUse: {
             constexpr int kTryAgain = 1, kBackFromBusy = 2;
             const int answer =
-                AskChoice(ChoiceIcon::Exclamation,
+                AskChoice(plat::Icon::Exclamation,
                           "Another program is using the settings file." + where + "Close that program, then try again.",
                           kBackFromBusy, "_Try again|_Back to the panel");
             return answer == kTryAgain ? Before::Again : Before::Back;

@@ -12,6 +12,7 @@
 #include "panel/buttons.h"
 #include "panel/controls.h"
 #include "panel/geometry.h"
+#include "panel/layout_table.h"
 #include "panel/modes.h"
 #include "platform/platform.h"
 #include "protocol/messages.h"
@@ -52,9 +53,6 @@ void SetPanelMetrics(bool beforeBuild) {
     // From the panel's own caption and border, so that every layout's client area has its exact
     // height; FrameExcess, measured on a sizable window, misses the panel's thinner frame.
     Metrics.PanelBaseHeight = static_cast<std::int16_t>(Metrics.PanelClientHeight + Metrics.PanelNonClientHeight);
-    Metrics.SaverSectionHeight = 145;
-    Metrics.PlayerSectionHeight = 55;
-    Metrics.StreamRowHeight = 45;
 }
 
 bool AllEnded(const std::vector<plat::Process>& processes) {
@@ -84,9 +82,7 @@ void FocusFirstTabStop() {
 void BuildTitles(const Text& versionText) {
     const Text base = Text(ProductName) + " " + versionText;
     const bool plain = versionText.size() >= kVersionWithoutSuffixes;
-    Program.MasterControlTitle = plain ? base : base + MasterControlSuffix;
-    Program.ScreenSaverTitle = plain ? base : base + ScreenSaverSuffix;
-    Program.MediaPlayerTitle = plain ? base : base + MediaPlayerSuffix;
+    for (const LayoutRow& row : LayoutRows()) PanelTitle(row.layout) = plain ? base : base + row.titleSuffix;
 }
 
 int CentredPanelLeft(int screenWidth) {
@@ -100,7 +96,7 @@ void ResetProgramState() {
     Metrics = PanelMetrics{};
     Panel = PanelHandles{};
     Rockers = RockerStates{};
-    Layout = LayoutState{};
+    Layout = PanelLayout::Master;
     FileFilterList.clear();
     ResetSaverSwitchState();
     ForgetOpenedHelp();
@@ -113,6 +109,7 @@ int RunProgram(const Text& commandLine) {
     plat::SetPictureChooser(ChoosePicture);
 
     Program.StartCommand = commandLine;
+    Program.StartLayout = LayoutNamedBy(commandLine);
     Program.VersionText = plat::GetProfileString("TARVOLT.INI", "** System Info **", "VERSION", "XXXXX", 100);
     BuildTitles(Program.VersionText);
     Program.ScreenWidth = static_cast<std::int16_t>(plat::ScreenWidth());
@@ -156,7 +153,7 @@ int RunProgram(const Text& commandLine) {
 
     InitSettings();
     const bool unread = !ReadSettingsFileWithoutAsking(Settings.SettingsFilePath);
-    if (!Panel.panel) ShowPanel(Program.StartCommand);  // no settings file, or no line that shows the panel
+    if (!Panel.panel) ShowPanel(Program.StartLayout);  // no settings file, or no line that shows the panel
     ShowSettingsReadBeforePanel();
     if (!Panel.panel) return EndWithoutPanel(true, 1);
     // From here a copy started later finds this panel and asks it: the lock is let go before the
@@ -173,8 +170,8 @@ int RunProgram(const Text& commandLine) {
         SetRocker(ID_SAVER_ROCKER, FindSaverSwitchState(Program.SaverWasRunning) ? RockerState::Off : RockerState::On);
     SetPanelMetrics(false);
     // The layout named on the command line keeps its height; Master Control is PanelBaseHeight high.
-    const int height = Layout.saverLayoutActive || Layout.playerLayoutActive ? plat::GetWindowRect(Panel.panel).Height()
-                                                                             : Metrics.PanelBaseHeight;
+    const int height =
+        Layout != PanelLayout::Master ? plat::GetWindowRect(Panel.panel).Height() : Metrics.PanelBaseHeight;
     plat::MoveWindow(Panel.panel, Settings.PanelLeft, Settings.PanelTop, Metrics.PanelWidth, height);
     plat::ShowWindow(Panel.panel);
     FocusFirstTabStop();

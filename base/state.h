@@ -2,17 +2,19 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "base/layout.h"
 #include "base/text.h"
 
 namespace qv {
 
 struct StartupState {
     Text StartCommand;
+    // The layout the command line names, read from it once at the start.
+    std::optional<PanelLayout> StartLayout;
     Text VersionText;
-    Text MasterControlTitle;
-    Text ScreenSaverTitle;
-    Text MediaPlayerTitle;
+    Text Titles[kPanelLayoutCount];  // the panel's title in each layout, by PanelLayout
     std::int16_t ScreenWidth = 0;
     bool SaverWasRunning = false;
     bool SettingsChanged = false;
@@ -22,5 +24,9 @@ struct StartupState {
 };
 
 extern StartupState Program;
+
+inline Text& PanelTitle(PanelLayout layout) {
+    return Program.Titles[static_cast<int>(layout)];
+}
 
 }  // namespace qv

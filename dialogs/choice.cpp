@@ -15,17 +15,6 @@ namespace {
 
 constexpr int kMargin = 16, kButtonHeight = 26, kButtonGap = 8, kIconSize = 32, kLineGap = 2;
 
-plat::Icon IconFor(int icon) {
-    switch (icon) {
-        case ChoiceIcon::Exclamation: return plat::Icon::Exclamation;
-        case ChoiceIcon::Question: return plat::Icon::Question;
-        case ChoiceIcon::Stop: return plat::Icon::Stop;
-        case ChoiceIcon::Information: return plat::Icon::Information;
-        case ChoiceIcon::Program: return plat::Icon::Program;
-        default: return plat::Icon::None;
-    }
-}
-
 Text WithoutAccessMarks(const Text& caption) {
     Text out;
     for (size_t i = 0; i < caption.size(); ++i) {
@@ -84,14 +73,14 @@ int ChoiceCancelAnswer(const std::vector<Text>& captions, int defaultButton) {
     return defaultButton;
 }
 
-int AskChoice(int icon, const Text& text, int defaultButton, const Text& buttons, plat::Window* kept) {
+int AskChoice(plat::Icon icon, const Text& text, int defaultButton, const Text& buttons, plat::Window* kept) {
     DrainMessages();
 
     const std::vector<Text> lines = ChoiceLines(text);
     const std::vector<Text> captions = ChoiceButtons(buttons);
     const int count = static_cast<int>(captions.size());
     if (defaultButton < 1 || defaultButton > count) defaultButton = 1;
-    const plat::Icon iconKind = IconFor(icon);
+    const plat::Icon iconKind = icon;
 
     int textWidth = 0, lineHeight = 16;
     for (const Text& line : lines) {
@@ -105,7 +94,7 @@ int AskChoice(int icon, const Text& text, int defaultButton, const Text& buttons
     const int iconSpace = iconKind == plat::Icon::None ? 0 : kIconSize + kMargin;
     const int textHeight = static_cast<int>(lines.size()) * (lineHeight + kLineGap);
     const int rowWidth = count * buttonWidth + (count - 1) * kButtonGap;
-    const Text title = Panel.panel ? plat::GetWindowText(Panel.panel) : Program.MasterControlTitle;
+    const Text title = Panel.panel ? plat::GetWindowText(Panel.panel) : PanelTitle(PanelLayout::Master);
     // Wide enough for its title too, which a window manager would cut short.
     const int clientWidth =
         std::max(std::max(iconSpace + textWidth, rowWidth) + 2 * kMargin, plat::MeasureTitleWidth(title) - 8);

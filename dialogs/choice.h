@@ -8,17 +8,12 @@
 
 namespace qv {
 
-// The icons of AskChoice; any other number shows none.
-namespace ChoiceIcon {
-inline constexpr int Exclamation = 1, Question = 2, Stop = 3, Information = 4, Program = 5;
-}
-
 // `text` is split into lines at "|" (a backslash makes the next character literal; at most 1000
 // characters are used); `buttons` is split at "|" (at most 8), "_" marking a caption's access key.
 // Returns the chosen button's number from 1. Closing the box without a button answers "Cancel"
 // when there is such a button, otherwise the default button. With `kept`, an answered box stays on
 // the screen and is handed back there, for a box that takes its place or for the caller to destroy.
-int AskChoice(int icon, const Text& text, int defaultButton, const Text& buttons, plat::Window* kept = nullptr);
+int AskChoice(plat::Icon icon, const Text& text, int defaultButton, const Text& buttons, plat::Window* kept = nullptr);
 
 // Makes a text show literally in a choice box line: backslashes and "|" are escaped (for paths).
 Text LiteralChoiceText(const Text& text);

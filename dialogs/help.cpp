@@ -33,7 +33,7 @@ void ShowHelp(const Text&) {
     // Without the file the help program shows an error box of its own and holds the panel inside
     // WinHelp until it is answered; the panel says it itself and goes on.
     if (!plat::FileExists(helpFile)) {
-        AskChoice(ChoiceIcon::Exclamation, "The help file " + LiteralChoiceText(helpFile) + " could not be found.", 1,
+        AskChoice(plat::Icon::Exclamation, "The help file " + LiteralChoiceText(helpFile) + " could not be found.", 1,
                   "_OK");
         return;
     }
@@ -56,7 +56,7 @@ void ForgetOpenedHelp() {
 void ShowOptions() {
     constexpr int kProductHelp = 1, kMakerInfo = 2, kPartnerInfo = 3;
     plat::Window box{};
-    const int answer = AskChoice(ChoiceIcon::Program, kOptionsText, kProductHelp, kOptionsButtons, &box);
+    const int answer = AskChoice(plat::Icon::Program, kOptionsText, kProductHelp, kOptionsButtons, &box);
     // The maker's box takes the options box's place; anything else follows once it is gone.
     if (answer == kMakerInfo) {
         ShowMakerInfo(box);

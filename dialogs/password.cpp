@@ -70,7 +70,7 @@ const char* PasswordFault(const Text& password) {
 }
 
 void ShowMessage(const char* message) {
-    AskChoice(ChoiceIcon::Exclamation, message, 1, "_OK");
+    AskChoice(plat::Icon::Exclamation, message, 1, "_OK");
 }
 
 // A complaint while the box stays open: a beep and the message, then the focus goes back where it was,

@@ -58,7 +58,7 @@ void Choose(const FourChoice& choice, Text& setting) {
             break;
         }
     }
-    const int answer = AskChoice(ChoiceIcon::Question, choice.text, preselected, choice.buttons);
+    const int answer = AskChoice(plat::Icon::Question, choice.text, preselected, choice.buttons);
     // The preselected button (Esc answers with it too) is what the stored text already stands for:
     // the text stays as it was read.
     if (answer == preselected) return;

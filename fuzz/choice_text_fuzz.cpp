@@ -52,7 +52,8 @@ std::vector<memplat::FakeWindow> Children(plat::Window box, plat::WindowClass ki
 
 void CheckBox(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return;
-    const int mode = data[0] % 11, icon = data[1] % 7, requestedDefault = data[2] % 10;
+    const int mode = data[0] % 11, requestedDefault = data[2] % 10;
+    const auto icon = static_cast<plat::Icon>(data[1] % 6);
     Text text, buttons = "Yes|No|Cancel";
     const Text rest = qvfuzz::Bytes(data + 3, size - 3);
     const size_t nul = rest.find('\0');
@@ -67,7 +68,7 @@ void CheckBox(const std::uint8_t* data, std::size_t size) {
     const int expected = click ? click : mode == 8 ? defaultButton : qv::ChoiceCancelAnswer(captions, defaultButton);
 
     qvfuzz::FreshProgram();
-    qv::Program.MasterControlTitle = "NET ZEMO XXXXX - MASTER CONTROL";
+    qv::PanelTitle(qv::PanelLayout::Master) = "NET ZEMO XXXXX - MASTER CONTROL";
     bool shown = false;
     memplat::Script({[&] {
         const plat::Window box = memplat::TopLevel(plat::WindowClass::Dialog);

@@ -137,7 +137,7 @@ void CheckThroughWinIni(const Text& directory, const Text& run, bool on) {
     if (seen.size() < (100u << 10) - 1) expected = on ? qv::RunWithSaver(seen, path) : qv::RunWithoutSaver(seen, path);
     memplat::S().log.clear();
     qv::RememberSaverStartState(!on);  // a flip of the rocker
-    qv::Rockers.saverRockerState = on ? 0 : 1;
+    qv::Rockers.saverRockerState = on ? qv::RockerState::On : qv::RockerState::Off;
     qv::ApplySaverSwitch(qv::CloseSave::NotSaved);
     const auto written = memplat::LogLines({"WriteProfile WIN.INI [Windows] Run="});
     QV_FUZZ_CHECK(written.size() == (expected ? 1u : 0u));

@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // A value ends at its line's end.
     QV_FUZZ_CHECK(NoLineFeeds());
-    QV_FUZZ_CHECK(qv::Settings.soundRockerState <= 1);
+    QV_FUZZ_CHECK(qv::Settings.soundRockerState == qv::RockerState::On ||
+                  qv::Settings.soundRockerState == qv::RockerState::Off);
 
     // The saved file has the writer's 29 lines, each ended by CR LF.
     const std::string first = qv::SettingsFileBytes(qv::MinutesBoxText());

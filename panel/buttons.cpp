@@ -76,7 +76,7 @@ void ShowRocker(plat::Window rocker, const char* name, bool on) {
     plat::SetAccessibleInfo(rocker, info);
 }
 
-std::uint8_t SetRocker(std::uint16_t controlId, std::uint8_t state) {
+RockerState SetRocker(std::uint16_t controlId, RockerState state) {
     const bool on = state != RockerState::On;
     ShowRocker(PanelControl(controlId), controlId == ID_SOUND_ROCKER ? "Sound Once" : "Screen Saver", on);
     return on ? RockerState::On : RockerState::Off;

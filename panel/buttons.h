@@ -43,7 +43,7 @@ enum ButtonImage : int {
 };
 
 struct RockerStates {
-    std::uint8_t saverRockerState = RockerState::On;  // On: the screen saver is switched on
+    RockerState saverRockerState = RockerState::On;  // On: the screen saver is switched on
 };
 extern RockerStates Rockers;  // the sound rocker's state lives in the settings record
 
@@ -58,7 +58,7 @@ bool BuildImages(std::uint16_t controlId, ButtonImage& released);
 void ShowRocker(plat::Window rocker, const char* name, bool on);
 // Flips a rocker: state On shows the off look and returns Off; any other state shows the on look and
 // returns On.
-std::uint8_t SetRocker(std::uint16_t controlId, std::uint8_t state);
+RockerState SetRocker(std::uint16_t controlId, RockerState state);
 // The drawing rule: which loaded picture a button with these two picture references (from 1 in
 // loading order, 0: none) shows.
 plat::Bitmap ChoosePicture(int released, int pressed, bool isPressed, plat::DrawAction action);

@@ -14,9 +14,6 @@ struct PanelMetrics {
     std::int16_t PanelClientHeight = 45;     // the top row and its frames
     std::int16_t PanelWidth = kPanelWidth;
     std::int16_t PanelBaseHeight = 66;
-    std::int16_t SaverSectionHeight = 145;
-    std::int16_t PlayerSectionHeight = 55;
-    std::int16_t StreamRowHeight = 45;
     std::int16_t rowBase = 50;
     std::int16_t minutesBoxX = 311;
 };

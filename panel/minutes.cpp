@@ -31,7 +31,7 @@ void ShowMinutes(plat::Window box, int value) {
     plat::SetWindowText(box, MinutesDisplay(value));
 }
 
-void StepMinutes(plat::Window scrollBar, std::int16_t kind) {
+void StepMinutes(plat::Window scrollBar, plat::EventKind kind) {
     if (!scrollBar || scrollBar != Panel.minutesSpin) return;
     int value = NearestMinutes(Settings.minutesToWait);
     if (kind == plat::EventKind::LineUp) {
@@ -49,7 +49,7 @@ int ParseMinutes(plat::Window box) {
 }
 
 void ReadMinutesBox(plat::Window box, bool byKey) {
-    const std::int16_t kind = CurrentEvent().Kind;
+    const plat::EventKind kind = CurrentEvent().Kind;
     if (kind != plat::EventKind::LineUp && kind != plat::EventKind::LineDown) return;
     const int n = ParseMinutes(box);
     if (n == kNotMinutes) {

@@ -10,7 +10,7 @@ namespace qv {
 
 // Steps the minutes for an arrow of the spinner and shows the value in the box. A value outside
 // 1..99 (as read from the file) is stepped from the nearest bound.
-void StepMinutes(plat::Window scrollBar, std::int16_t kind);
+void StepMinutes(plat::Window scrollBar, plat::EventKind kind);
 // Sets the box text to the two-digit form of the value.
 void ShowMinutes(plat::Window box, int value);
 // Takes over what the person typed in the box when an arrow (or the Up or Down key) steps the

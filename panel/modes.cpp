@@ -1,4 +1,4 @@
-// Panel layouts and placement: which controls each layout shows, the window height and title.
+// Switching the panel between its layouts (the rows of panel/layout_table), and stepping out of sight and back.
 #include "panel/modes.h"
 
 #include <utility>
@@ -7,26 +7,17 @@
 #include "panel/buttons.h"
 #include "panel/controls.h"
 #include "panel/geometry.h"
+#include "panel/layout_table.h"
 #include "platform/platform.h"
 
 namespace qv {
 
-LayoutState Layout;
+PanelLayout Layout = PanelLayout::Master;
 
 namespace {
 
 plat::Rect g_hiddenFrom;
 bool g_hidden = false;
-
-constexpr int kHidden = 600;  // a y below every panel height
-
-struct Place {
-    std::uint16_t id;
-    int x;
-    int y;
-};
-
-enum class Kind { Saver, Extended, Video };
 
 void ResizePanel(int height) {
     plat::Rect r = plat::GetWindowRect(Panel.panel);
@@ -47,90 +38,56 @@ void PlaceLowerFrames(int sectionHeight) {
         plat::MoveWindow(inner, 1, 56, Metrics.PanelWidth - 4, sectionHeight - 13);
 }
 
-void ApplyPlaces(Kind kind) {
-    const int b = Metrics.rowBase, mx = Metrics.minutesBoxX;
-    const Place saver[] = {
-        {ID_PLAY, 10, kHidden},          {ID_TEST, 10, b + 10},           {ID_SYSTEM_MON, 10, b + 55},
-        {ID_PLAY_LOCATION, 115, b + 55}, {ID_MINUTES_SPIN, 410, b + 55},  {ID_MINUTES_BOX, mx, b + 65},
-        {ID_START_AFTER, 221, b + 65},   {ID_MINUTES_LABEL, 330, b + 65}, {ID_FRAME_MINUTES, 220, b + 55},
-        {ID_FRAME_STREAM, 220, kHidden}, {ID_STREAM_LABEL, 221, kHidden}, {ID_TEST_STREAM, 10, kHidden},
-        {ID_STREAM_PREFS, 115, kHidden},
-    };
-    const Place extended[] = {
-        {ID_TEST, 10, kHidden},           {ID_PLAY, 10, b + 10},
-        {ID_SYSTEM_MON, 10, kHidden},     {ID_PLAY_LOCATION, 115, kHidden},
-        {ID_MINUTES_SPIN, 410, kHidden},  {ID_MINUTES_BOX, mx, kHidden},
-        {ID_START_AFTER, 221, kHidden},   {ID_MINUTES_LABEL, 330, kHidden},
-        {ID_FRAME_MINUTES, 220, kHidden}, {ID_FRAME_STREAM, 220, b + 56},
-        {ID_STREAM_LABEL, 221, b + 65},   {ID_TEST_STREAM, 10, b + 55},
-        {ID_STREAM_PREFS, 115, b + 55},
-    };
-    const Place video[] = {{ID_TEST, 10, kHidden}, {ID_PLAY, 10, b + 10}};
-    switch (kind) {
-        case Kind::Saver:
-            for (const Place& p : saver) MoveControl(p.id, p.x, p.y);
-            break;
-        case Kind::Extended:
-            for (const Place& p : extended) MoveControl(p.id, p.x, p.y);
-            break;
-        case Kind::Video:
-            for (const Place& p : video) MoveControl(p.id, p.x, p.y);
-            break;
-    }
+void ApplyPlaces(const LayoutRow& row) {
+    for (const ControlPlace& p : row.places)
+        MoveControl(p.id, p.x == kMinutesBoxX ? Metrics.minutesBoxX : p.x,
+                    p.y == kHidden ? kHiddenTop : Metrics.rowBase + p.y);
 }
 
-// A lower layout's button on the top row, its two images, and the flag that says it is shown.
-struct LowerLayout {
-    std::uint16_t button;
-    ButtonImage released;
-    ButtonImage pressed;
-    bool LayoutState::*active;
-};
-const LowerLayout kSaverLayout{ID_CALL_SAVER, SAVE_OUT, SAVE_IN, &LayoutState::saverLayoutActive};
-const LowerLayout kPlayerLayout{ID_CALL_PLAYER, VIDO_OUT, VIDO_IN, &LayoutState::playerLayoutActive};
-
-// Leaves a lower layout: its button released, the panel back at its base height.
-void Leave(const LowerLayout& layout) {
-    SetButtonImages(layout.button, layout.released, layout.pressed);
+// Leaves the shown layout: its button released, the panel back at its base height.
+void Leave(const LayoutRow& shown) {
+    SetButtonImages(shown.callButton, shown.released, shown.pressed);
     ResizePanel(Metrics.PanelBaseHeight);
-    Layout.*layout.active = false;
+    Layout = PanelLayout::Master;
 }
 
-// Shows `layout` below the top row, after leaving `other`; when `layout` is shown already, goes back
-// to Master Control instead.
-void ToggleLayout(const LowerLayout& layout, const LowerLayout& other, const Text& title, int section, Kind places) {
-    if (Layout.*other.active) Leave(other);
-    if (Layout.*layout.active) {
-        plat::SetWindowText(Panel.panel, Program.MasterControlTitle);
-        Leave(layout);
-        return;
+// Shows `asked` below the top row, after leaving the shown layout; when the shown layout has the same
+// button (the same layout, or the other player layout), or Master Control is asked for, goes back to
+// Master Control instead.
+void ToggleLayout(PanelLayout asked) {
+    const LayoutRow& shown = LayoutRowOf(Layout);
+    const LayoutRow& row = LayoutRowOf(asked);
+    if (Layout != PanelLayout::Master) {
+        if (asked == PanelLayout::Master || shown.callButton == row.callButton) {
+            plat::SetWindowText(Panel.panel, PanelTitle(PanelLayout::Master));
+            Leave(shown);
+            return;
+        }
+        Leave(shown);
     }
-    plat::SetWindowText(Panel.panel, title);
-    SetButtonImages(layout.button, layout.pressed, layout.released);
-    PlaceLowerFrames(section);
-    ApplyPlaces(places);
-    ResizePanel(Metrics.PanelBaseHeight + section);
-    Layout.*layout.active = true;
-}
-
-void LayoutSaver() {
-    ToggleLayout(kSaverLayout, kPlayerLayout, Program.ScreenSaverTitle, Metrics.SaverSectionHeight, Kind::Saver);
-}
-
-void LayoutPlayer(bool extended) {
-    const int section = Metrics.PlayerSectionHeight + (extended ? Metrics.StreamRowHeight : 0);
-    ToggleLayout(kPlayerLayout, kSaverLayout, Program.MediaPlayerTitle, section,
-                 extended ? Kind::Extended : Kind::Video);
+    if (asked == PanelLayout::Master) return;
+    plat::SetWindowText(Panel.panel, PanelTitle(asked));
+    SetButtonImages(row.callButton, row.pressed, row.released);
+    PlaceLowerFrames(row.sectionHeight);
+    ApplyPlaces(row);
+    ResizePanel(Metrics.PanelBaseHeight + row.sectionHeight);
+    Layout = asked;
 }
 
 }  // namespace
 
 bool PanelWindowExists() {
-    return plat::FindWindowByTitle(Program.MasterControlTitle) || plat::FindWindowByTitle(Program.ScreenSaverTitle) ||
-           plat::FindWindowByTitle(Program.MediaPlayerTitle);
+    // Each title once: layouts that share a suffix share their title.
+    const std::span<const LayoutRow> rows = LayoutRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        bool seen = false;
+        for (std::size_t j = 0; j < i; ++j) seen = seen || Text(rows[j].titleSuffix) == rows[i].titleSuffix;
+        if (!seen && plat::FindWindowByTitle(PanelTitle(rows[i].layout))) return true;
+    }
+    return false;
 }
 
-void ShowPanel(const Text& mode) {
+void ShowPanel(std::optional<PanelLayout> layout) {
     // Our own panel needs no search through every program's windows.
     const bool ours = Panel.panel && plat::IsWindow(Panel.panel);
     const bool noOther = std::exchange(Program.NoOtherPanel, false);
@@ -138,22 +95,15 @@ void ShowPanel(const Text& mode) {
         RefreshControlHandles();
         BuildPanel();
         RefreshControlHandles();
-        plat::SetWindowText(Panel.panel, Program.MasterControlTitle);
+        plat::SetWindowText(Panel.panel, PanelTitle(PanelLayout::Master));
     }
     RefreshControlHandles();
-    LayoutPanel(mode);
+    LayoutPanel(layout);
     RefreshControlHandles();
 }
 
-void LayoutPanel(const Text& mode) {
-    if (!Panel.panel) return;
-    const Text m = UpperCase(mode);
-    if (Contains(m, "SCREEN") || Contains(m, "SAVER"))
-        LayoutSaver();
-    else if (Contains(m, "EXTENDED"))
-        LayoutPlayer(true);
-    else if (Contains(m, "VIDEO") || Contains(m, "PLAYER"))
-        LayoutPlayer(false);
+void LayoutPanel(std::optional<PanelLayout> layout) {
+    if (Panel.panel && layout) ToggleLayout(*layout);
 }
 
 void HidePanel() {

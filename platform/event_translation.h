@@ -7,14 +7,14 @@
 
 namespace plat {
 
-// WM_COMMAND received by `window`: from a menu or an accelerator (notification code 1 and no control
-// window) or any other command, the control id in the low word of wParam.
+// WM_COMMAND received by `window`, from a control, a menu or an accelerator alike: the control id in
+// the low word of wParam.
 inline void RecordCommand(EventRecord& record, Window window, std::uintptr_t wParam, std::intptr_t lParam) {
     record.Message = WM_COMMAND;
     record.WParam = wParam;
     record.LParam = lParam;
     record.Window = window;
-    record.Kind = ((wParam >> 16) & 0xFFFF) == 1 && lParam == 0 ? EventKind::MenuCommand : EventKind::Command;
+    record.Kind = EventKind::Command;
     record.CommandWindow = window;
     record.ControlId = static_cast<std::uint16_t>(wParam & 0xFFFF);
 }

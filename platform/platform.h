@@ -73,41 +73,49 @@ inline constexpr std::uint32_t SBS_VERT = 0x1;
 
 // ---- events ------------------------------------------------------------------------------------
 
+// EventRecord::Kind: what a notification received by the program's windows was. Key and mouse
+// messages, and the other scroll codes (thumb tracking, end of scroll), get None.
+enum class EventKind : std::int16_t {
+    None = 0,
+    // WM_VSCROLL with SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN, SB_THUMBPOSITION.
+    LineUp = 7,
+    LineDown = 8,
+    PageUp = 11,
+    PageDown = 12,
+    VerticalThumb = 15,
+    // WM_HSCROLL with SB_LINELEFT, SB_LINERIGHT, SB_PAGELEFT, SB_PAGERIGHT, SB_THUMBPOSITION.
+    LineLeft = 9,
+    LineRight = 10,
+    PageLeft = 13,
+    PageRight = 14,
+    HorizontalThumb = 16,
+    Command = 30,  // WM_COMMAND, from a control, a menu or an accelerator
+};
+
+// The kind of a scroll notification with scroll code `code`; None for codes past SB_THUMBPOSITION.
+constexpr EventKind ScrollEventKind(bool vertical, unsigned code) {
+    constexpr EventKind verticalKinds[] = {EventKind::LineUp, EventKind::LineDown, EventKind::PageUp,
+                                           EventKind::PageDown, EventKind::VerticalThumb};
+    constexpr EventKind horizontalKinds[] = {EventKind::LineLeft, EventKind::LineRight, EventKind::PageLeft,
+                                             EventKind::PageRight, EventKind::HorizontalThumb};
+    if (code > SB_THUMBPOSITION) return EventKind::None;
+    return vertical ? verticalKinds[code] : horizontalKinds[code];
+}
+// Whether the kind is one of a scroll notification's.
+constexpr bool IsScrollKind(EventKind kind) {
+    return kind >= EventKind::LineUp && kind <= EventKind::HorizontalThumb;
+}
+
 // The last polled message, as the program's loops read it. All fields are 0 when nothing was waiting.
 struct EventRecord {
     std::uint32_t Message = 0;  // the whole number: one above 0xFFFF is never one of the program's
     std::uintptr_t WParam = 0;  // wide enough to carry a window handle between programs
     std::intptr_t LParam = 0;
     plat::Window Window{};  // for a scroll notification: the scroll bar
-    std::int16_t Kind = 0;  // one of EventKind, 0 when none applies
+    EventKind Kind = EventKind::None;
     plat::Window CommandWindow{};
     std::uint16_t ControlId = 0;
 };
-
-// EventRecord::Kind: what a notification received by the program's windows was. Key and mouse
-// messages, and the other scroll codes (thumb tracking, end of scroll), get no kind (0).
-namespace EventKind {
-// WM_VSCROLL with SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN, SB_THUMBPOSITION.
-inline constexpr std::int16_t LineUp = 7, LineDown = 8, PageUp = 11, PageDown = 12, VerticalThumb = 15;
-// WM_HSCROLL with SB_LINELEFT, SB_LINERIGHT, SB_PAGELEFT, SB_PAGERIGHT, SB_THUMBPOSITION.
-inline constexpr std::int16_t LineLeft = 9, LineRight = 10, PageLeft = 13, PageRight = 14, HorizontalThumb = 16;
-inline constexpr std::int16_t MenuCommand = 20;  // WM_COMMAND from a menu or an accelerator
-inline constexpr std::int16_t Command = 30;      // every other WM_COMMAND
-}  // namespace EventKind
-
-// The kind of a scroll notification with scroll code `code`; 0 for codes past SB_THUMBPOSITION.
-constexpr std::int16_t ScrollEventKind(bool vertical, unsigned code) {
-    constexpr std::int16_t verticalKinds[] = {EventKind::LineUp, EventKind::LineDown, EventKind::PageUp,
-                                              EventKind::PageDown, EventKind::VerticalThumb};
-    constexpr std::int16_t horizontalKinds[] = {EventKind::LineLeft, EventKind::LineRight, EventKind::PageLeft,
-                                                EventKind::PageRight, EventKind::HorizontalThumb};
-    if (code > SB_THUMBPOSITION) return 0;
-    return vertical ? verticalKinds[code] : horizontalKinds[code];
-}
-// Whether the kind is one of a scroll notification's.
-constexpr bool IsScrollKind(std::int16_t kind) {
-    return kind >= EventKind::LineUp && kind <= EventKind::HorizontalThumb;
-}
 
 // A wait for PollMessage without a time limit: until a message arrives.
 inline constexpr int kWaitForMessage = -1;

@@ -18,9 +18,6 @@ inline constexpr std::uint16_t SiblingFinishedMessage = 0x9191;
 inline constexpr const char* ScreenSaverWindowTitle = "SCREEN SAVER";
 
 inline constexpr const char* ProductName = "NET ZEMO";
-inline constexpr const char* MasterControlSuffix = " - MASTER CONTROL";
-inline constexpr const char* ScreenSaverSuffix = " - SCREEN SAVER";
-inline constexpr const char* MediaPlayerSuffix = " - MULTIMEDIA PLAYER";
 
 // The product's programs, in the program directory.
 inline constexpr const char* SaverProgram = "QVSAVER.EXE";

@@ -37,7 +37,7 @@ SwitchState g_switch;
 plat::Process g_startedSaver;  // the saver that SwitchOn started, until AwaitStartedSaver
 
 void TellUnsaved(const Text& file, const Text& section, const Text& key, const Text& why = {}) {
-    AskChoice(ChoiceIcon::Stop,
+    AskChoice(plat::Icon::Stop,
               "A setting of the Windows configuration could not be saved.|" +
                   LiteralChoiceText(Settings.WindowsDirectory + "\\" + file) + "|" +
                   LiteralChoiceText("[" + section + "] " + key) + (why.empty() ? "" : "|" + why),
@@ -167,7 +167,7 @@ void RememberSaverStartState(bool on) {
     g_switch.startOn = on;
 }
 
-void ApplySaverSwitch(int saved) {
+void ApplySaverSwitch(CloseSave saved) {
     const bool before = SaverStateForLaterClose();
     g_switch.useRockerCheck = saved == CloseSave::Saved;
     g_switch.rockerCheck =

@@ -12,9 +12,7 @@ namespace qv {
 bool CloseRunningSavers(int budgetMs);
 
 // The argument of ApplySaverSwitch: whether the close prompt has just written the settings file.
-namespace CloseSave {
-inline constexpr int NotSaved = 0, Saved = 1;
-}
+enum class CloseSave { NotSaved, Saved };
 // Whether the saver is switched on as start-up finds it: "Run" starts it (saver/run_entries.h), a
 // saver ran (`saverFound`), or one is still starting. Remembered as the state that an unchanged close leaves as it is.
 bool FindSaverSwitchState(bool saverFound);
@@ -24,7 +22,7 @@ void RememberSaverStartState(bool on);
 // and removes, the saver. Without a flip (or with settings that could not be read) the Windows
 // configuration stays byte for byte; a saver that start-up closed is started again, and savers are
 // closed while the switch is off.
-void ApplySaverSwitch(int saved);
+void ApplySaverSwitch(CloseSave saved);
 // Waits, for at most `budgetMs`, until the saver that ApplySaverSwitch started has its window or has
 // ended; returns whether it has (and then forgets it). A copy that takes over looks for running
 // savers once this panel's window, and then its program, has gone; a saver still without its window

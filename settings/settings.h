@@ -8,9 +8,7 @@
 namespace qv {
 
 // The states of a rocker switch: the sound rocker's here, the Saver rocker's in panel/buttons.h.
-namespace RockerState {
-inline constexpr std::uint8_t On = 0, Off = 1;
-}
+enum class RockerState : std::uint8_t { On, Off };
 
 struct SettingsRecord {
     // Paths derived by InitSettings.
@@ -35,7 +33,7 @@ struct SettingsRecord {
     Text VideoMoveRate;
     Text VideoPlayMode;
     Text Governor;
-    std::uint8_t soundRockerState = RockerState::On;  // RockerState::On: soundtrack on; otherwise off
+    RockerState soundRockerState = RockerState::On;  // RockerState::On: soundtrack on; otherwise off
     std::int16_t PanelLeft = 0;
     std::int16_t PanelTop = 0;
     friend bool operator==(const SettingsRecord&, const SettingsRecord&) = default;

@@ -176,7 +176,7 @@ WriteResult BytesInTheFilesEncoding(const Text& minutesText, std::string& bytes)
     return {};
 }
 
-WriteResult WriteSettingsFile(int target, const Text& minutesText) {
+WriteResult WriteSettingsFile(WriteTarget target, const Text& minutesText) {
     const Text& path =
         target == WriteTarget::TestSettingsFile ? Settings.TestSettingsFilePath : Settings.SettingsFilePath;
     // A line break inside a value (a password set by another program, say) would end its line early and

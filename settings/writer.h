@@ -26,10 +26,10 @@ std::vector<Text> SettingsFileLines(const Text& minutesText);
 // The file's bytes for the settings as they are now, with `minutesText` as the minutes.
 std::string SettingsFileBytes(const Text& minutesText);
 // The targets of WriteSettingsFile.
-namespace WriteTarget {
-inline constexpr int SettingsFile = 0;      // TARVOLT.INI
-inline constexpr int TestSettingsFile = 1;  // QV_TEST.INI, which the saver's test shows
-}  // namespace WriteTarget
+enum class WriteTarget {
+    SettingsFile,      // TARVOLT.INI
+    TestSettingsFile,  // QV_TEST.INI, which the saver's test shows
+};
 // Why a save wrote nothing.
 enum class WriteFault {
     None,
@@ -49,7 +49,7 @@ struct WriteResult {
 };
 // TestSettingsFile writes the test settings file; any other target the settings file, then clears
 // SettingsChanged. On failure nothing is written and the old file is left as it was, its mark too.
-WriteResult WriteSettingsFile(int target, const Text& minutesText);
+WriteResult WriteSettingsFile(WriteTarget target, const Text& minutesText);
 // The file's bytes for the settings as they are now, in the encoding the settings file was read in.
 WriteResult BytesInTheFilesEncoding(const Text& minutesText, std::string& bytes);
 // Writes `bytes` to a new file beside `path` and moves it over `path`; the old file stays on failure.

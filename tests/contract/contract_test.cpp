@@ -561,7 +561,7 @@ TEST_F(ContractTest, ClicksAndCommandsReachTheWindowThatHoldsTheControl) {
         std::uint16_t id;
         std::uintptr_t recordedWParam;
         std::intptr_t recordedLParam;
-        std::int16_t kind;
+        plat::EventKind kind;
     };
     const auto handle = [](Window w) { return static_cast<std::intptr_t>(w.value); };
     const Case cases[] = {
@@ -574,7 +574,7 @@ TEST_F(ContractTest, ClicksAndCommandsReachTheWindowThatHoldsTheControl) {
         {"command with a notification code", box, plat::WM_COMMAND, (5u << 16) | 105, handle(boxButton), box, 105,
          (5u << 16) | 105, handle(boxButton), plat::EventKind::Command},
         {"accelerator command", panel, plat::WM_COMMAND, (1u << 16) | 77, 0, panel, 77, (1u << 16) | 77, 0,
-         plat::EventKind::MenuCommand},
+         plat::EventKind::Command},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " (" + contract::BackendName() + ")");
@@ -602,7 +602,7 @@ TEST_F(ContractTest, ScrollNotificationsAreReportedFromTheBarWithTheirKind) {
     struct Case {
         std::uint16_t message;
         std::uintptr_t wParam;
-        std::int16_t kind;  // 0: none, the message as it came
+        plat::EventKind kind;  // None: the message as it came
     };
     const Case cases[] = {
         {plat::WM_VSCROLL, plat::SB_LINEUP, plat::EventKind::LineUp},
@@ -615,8 +615,8 @@ TEST_F(ContractTest, ScrollNotificationsAreReportedFromTheBarWithTheirKind) {
         {plat::WM_HSCROLL, plat::SB_PAGEUP, plat::EventKind::PageLeft},
         {plat::WM_HSCROLL, plat::SB_PAGEDOWN, plat::EventKind::PageRight},
         {plat::WM_HSCROLL, (3u << 16) | plat::SB_THUMBPOSITION, plat::EventKind::HorizontalThumb},
-        {plat::WM_VSCROLL, (9u << 16) | plat::SB_THUMBTRACK, 0},
-        {plat::WM_VSCROLL, plat::SB_ENDSCROLL, 0},
+        {plat::WM_VSCROLL, (9u << 16) | plat::SB_THUMBTRACK, plat::EventKind::None},
+        {plat::WM_VSCROLL, plat::SB_ENDSCROLL, plat::EventKind::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("message " + std::to_string(c.message) + " code " + std::to_string(c.wParam & 0xFFFF) + " (" +
@@ -631,7 +631,7 @@ TEST_F(ContractTest, ScrollNotificationsAreReportedFromTheBarWithTheirKind) {
         EXPECT_EQ(r.Kind, c.kind);
         EXPECT_EQ(r.WParam, c.wParam);
         EXPECT_EQ(r.LParam, static_cast<std::intptr_t>(bar.value));
-        EXPECT_EQ(r.Window, c.kind ? bar : panel);
+        EXPECT_EQ(r.Window, c.kind != plat::EventKind::None ? bar : panel);
         EXPECT_FALSE(r.CommandWindow);
         EXPECT_EQ(r.ControlId, 0);
     }

@@ -62,7 +62,7 @@ TEST_F(Accessible, EveryPanelControlSaysWhatItIs) {
 
 TEST_F(Accessible, ARockerTellsItsPositionAndAFlipChangesIt) {
     struct Case {
-        std::uint8_t state;  // passed to SetRocker: the state before the flip
+        qv::RockerState state;  // passed to SetRocker: the state before the flip
         bool on;
         const char* value;
         const char* pictures;

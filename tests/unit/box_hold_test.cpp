@@ -23,7 +23,7 @@ protected:
 TEST_F(BoxHold, TheChoiceBoxHoldsThePanelUntilItIsAnswered) {
     bool panelHeld = false;
     memplat::Script({[&] { panelHeld = !memplat::Find(qv::Panel.panel)->enabled; }, AnswerChoice(1)});
-    qv::AskChoice(qv::ChoiceIcon::Question, "Save?", 1, "_Yes|_No");
+    qv::AskChoice(plat::Icon::Question, "Save?", 1, "_Yes|_No");
     EXPECT_TRUE(panelHeld) << "the panel takes no input while the box is open";
     EXPECT_TRUE(memplat::Find(qv::Panel.panel)->enabled) << "and all of it again afterwards";
     // Given back before the box goes, so that the activation returns to the panel.
@@ -45,7 +45,7 @@ TEST_F(BoxHold, TheChoiceBoxIsWideEnoughForItsTitle) {
         int width = 0;
         memplat::Script({[&] { width = memplat::Find(memplat::TopLevel(plat::WindowClass::Dialog))->rect.Width(); },
                          AnswerChoice(1)});
-        qv::AskChoice(qv::ChoiceIcon::Question, c.text, 1, "_Yes|_No|Cancel");
+        qv::AskChoice(plat::Icon::Question, c.text, 1, "_Yes|_No|Cancel");
         EXPECT_GE(width, plat::MeasureTitleWidth(c.title)) << c.title;
         EXPECT_GE(width, plat::MeasureText(c.text).Width()) << c.text;
     }

@@ -70,11 +70,12 @@ TEST_F(Buttons, DrawingRuleTakesThePictureOfThePressedState) {
 }
 
 TEST_F(Buttons, SetRockerFlipsBetweenItsTwoLooks) {
-    EXPECT_EQ(qv::SetRocker(qv::ID_SOUND_ROCKER, 0), 1);
+    using qv::RockerState;
+    EXPECT_EQ(qv::SetRocker(qv::ID_SOUND_ROCKER, RockerState::On), RockerState::Off);
     EXPECT_EQ(Pictures(qv::ID_SOUND_ROCKER), "6,5") << "off: ROCK_IN at rest";
-    EXPECT_EQ(qv::SetRocker(qv::ID_SOUND_ROCKER, 1), 0);
+    EXPECT_EQ(qv::SetRocker(qv::ID_SOUND_ROCKER, RockerState::Off), RockerState::On);
     EXPECT_EQ(Pictures(qv::ID_SOUND_ROCKER), "5,6");
-    EXPECT_EQ(qv::SetRocker(qv::ID_SOUND_ROCKER, 7), 0);
+    EXPECT_EQ(qv::SetRocker(qv::ID_SOUND_ROCKER, static_cast<RockerState>(7)), RockerState::On);
     EXPECT_EQ(Pictures(qv::ID_SOUND_ROCKER), "5,6");
 }
 
@@ -84,7 +85,7 @@ TEST_F(Buttons, AFailedImageLoadLeavesZeroAndDrawsNothing) {
     memplat::S().missingBitmaps = {"POWR_IN"};
     qv::BuildTitles("XXXXX");
     plat::SetPictureChooser(qv::ChoosePicture);
-    qv::ShowPanel("");
+    qv::ShowPanel(std::nullopt);
     EXPECT_EQ(Pictures(qv::ID_CLOSE), "1,0");
     EXPECT_EQ(Drawn(qv::ID_CLOSE, true), "nothing");
     qv::FreeButtonImages();

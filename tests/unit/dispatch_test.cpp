@@ -113,7 +113,7 @@ TEST_F(Dispatch, OnlyTheSettingCommandsMarkTheSettingsAsChanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "id " << c.id << " layout '" << c.layout << "'");
         SetUp();
-        qv::LayoutPanel(c.layout);
+        qv::LayoutPanel(qv::LayoutNamedBy(c.layout));
         Dispatched(c.id);
         EXPECT_EQ(qv::Program.SettingsChanged, c.marks);
     }
@@ -154,7 +154,7 @@ TEST_F(Dispatch, TheMediaFileLabelShowsTheChosenNameInLowerCase) {
 TEST_F(Dispatch, RockersFlipAndTwoPressesStillCountAsAChange) {
     struct Case {
         std::uint16_t id;
-        std::uint8_t* state;
+        qv::RockerState* state;
     };
     const Case cases[] = {
         {qv::ID_SOUND_ROCKER, &qv::Settings.soundRockerState},
@@ -164,9 +164,9 @@ TEST_F(Dispatch, RockersFlipAndTwoPressesStillCountAsAChange) {
         SCOPED_TRACE(c.id);
         SetUp();
         Dispatched(c.id);
-        EXPECT_EQ(*c.state, 1);
+        EXPECT_EQ(*c.state, qv::RockerState::Off);
         Dispatched(c.id);
-        EXPECT_EQ(*c.state, 0);
+        EXPECT_EQ(*c.state, qv::RockerState::On);
         EXPECT_TRUE(qv::Program.SettingsChanged);
         EXPECT_EQ(memplat::FindControl(qv::Panel.panel, c.id)->pictures, "5,6") << "back to the on look";
     }

@@ -260,7 +260,7 @@ TEST_F(EventLoop, StreamOnTheCommandLineIsBroadcastOnce) {
 
 TEST_F(EventLoop, NoAfterSwitchingTheSaverOnDiscardsTheSwitch) {
     RunWith("", {ClickPanel(qv::ID_SAVER_ROCKER), ClickPanel(qv::ID_CLOSE), AnswerChoice(2)});
-    EXPECT_EQ(qv::Rockers.saverRockerState, 1) << "no saver was running at start";
+    EXPECT_EQ(qv::Rockers.saverRockerState, qv::RockerState::Off) << "no saver was running at start";
 }
 
 // Receivers re-read the settings file when a panel closes, so "Yes" tells them once the file is
@@ -417,7 +417,7 @@ TEST_F(EventLoop, EveryKindOfSaveFaultIsReportedAndKeepsThePanelOpenWithItsChang
             std::string defaultButton;
             std::optional<std::string> file;
             bool temporaryLeft = true, panelOpen = false;
-            std::uint8_t sound = 0;
+            qv::RockerState sound = qv::RockerState::On;
             bool changed = false;
         } seen;
         std::vector<Step> steps = {ClickPanel(qv::ID_SOUND_ROCKER), ClickPanel(qv::ID_CLOSE), AnswerChoice(1)};
@@ -450,7 +450,7 @@ TEST_F(EventLoop, EveryKindOfSaveFaultIsReportedAndKeepsThePanelOpenWithItsChang
             EXPECT_EQ(seen.file, old) << "the failed save left the old file byte for byte";
             EXPECT_FALSE(seen.temporaryLeft) << "the failed save left its temporary file";
             EXPECT_TRUE(seen.panelOpen);
-            EXPECT_EQ(seen.sound, 1) << "the Sound change is still there";
+            EXPECT_EQ(seen.sound, qv::RockerState::Off) << "the Sound change is still there";
             EXPECT_TRUE(seen.changed);
             EXPECT_EQ(seen.secondQuestion, question) << "closing again asks again";
         }

@@ -71,7 +71,7 @@ TEST_F(FileGuard, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo) {
         Lines question, lines, buttons, again;
         std::string defaultButton;
         bool openAfterBack = false;
-        std::uint8_t soundAfterBack = 0;
+        qv::RockerState soundAfterBack = qv::RockerState::On;
         std::vector<Step> steps = {[&] {
                                        if (c.onDisk)
                                            memplat::PutFile(kIni, *c.onDisk);
@@ -107,7 +107,7 @@ TEST_F(FileGuard, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo) {
         }
         if (c.answer == kBack) {
             EXPECT_TRUE(openAfterBack) << "the panel stayed open";
-            EXPECT_EQ(soundAfterBack, 1) << "with its changes";
+            EXPECT_EQ(soundAfterBack, qv::RockerState::Off) << "with its changes";
             EXPECT_EQ(again, kQuestion) << "and closing again asks again";
         }
         EXPECT_FALSE(plat::IsWindow(memplat::TopLevel(plat::WindowClass::Dialog))) << "no further box";

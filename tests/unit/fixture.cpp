@@ -48,7 +48,7 @@ void StandPanel(const std::string& saverPath) {
     qv::InitSettings();
     if (!saverPath.empty()) qv::Settings.SaverPath = saverPath;
     plat::SetPictureChooser(qv::ChoosePicture);
-    qv::ShowPanel("");
+    qv::ShowPanel(std::nullopt);
     plat::MoveWindow(qv::Panel.panel, 101, 10, 437, 66);
 }
 

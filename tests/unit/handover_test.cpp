@@ -171,7 +171,7 @@ TEST_F(HandOver, TheNewCopyTakesOverOnlyFromAPanelThatYields) {
         SCOPED_TRACE(c.name);
         SetUp();
         qv::BuildTitles("1.0");  // another version: found all the same
-        const plat::Window old = memplat::AddOtherCopysPanel(qv::Program.MasterControlTitle);
+        const plat::Window old = memplat::AddOtherCopysPanel(qv::PanelTitle(qv::PanelLayout::Master));
         memplat::AddForeignWindow("SCREEN SAVER");
         auto answers = std::make_shared<std::deque<HandOverAnswer>>(c.answers.begin(), c.answers.end());
         memplat::S().handOverAnswer = [answers, old, &c](plat::Window, HandOverRequest) {
@@ -200,7 +200,7 @@ TEST_F(HandOver, ACopyStartedLaterTakesOverInsteadOfThisOne) {
         SCOPED_TRACE(whileAsking ? "while the panel asks" : "at the lock");
         SetUp();
         qv::BuildTitles("XXXXX");
-        memplat::AddOtherCopysPanel(qv::Program.MasterControlTitle);
+        memplat::AddOtherCopysPanel(qv::PanelTitle(qv::PanelLayout::Master));
         memplat::S().handOverAnswer = [](plat::Window, HandOverRequest) {
             ++memplat::S().startNumber;  // another copy starts meanwhile
             return HandOverAnswer::Asking;

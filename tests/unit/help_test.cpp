@@ -25,7 +25,7 @@ protected:
         qv::InitSettings();
         qv::Settings.SaverPath = "C:\\NETZEMO\\";
         qv::Settings.AnimationFile = "C:\\VIDEOS\\INTRO.AVI";
-        qv::ShowPanel("");
+        qv::ShowPanel(std::nullopt);
         memplat::PutFile("C:\\NETZEMO\\NET_ZEMO.HLP", "help");
         memplat::S().log.clear();
     }

@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(PanelModes, ScreenSaverLayoutMovesItsControlsInOrderAndGrowsThePanel) {
-    qv::ShowPanel("Screen Saver");
+    qv::ShowPanel(qv::LayoutNamedBy("Screen Saver"));
     EXPECT_SEQUENCE(kLayoutPrefixes, ({
                                          "SetText panel \"NET ZEMO XXXXX - SCREEN SAVER\"",
                                          "Pictures ctl:call_saver 22,21",
@@ -49,11 +49,11 @@ TEST_F(PanelModes, ScreenSaverLayoutMovesItsControlsInOrderAndGrowsThePanel) {
                                          "Move ctl:stream_prefs 115,600 95x35",
                                          "Move panel 101,10 437x211",
                                      }));
-    EXPECT_TRUE(qv::Layout.saverLayoutActive);
+    EXPECT_EQ(qv::Layout, qv::PanelLayout::Saver);
 }
 
 TEST_F(PanelModes, PlayerLayoutsShowTheirControls) {
-    qv::ShowPanel("Extended Video Player");
+    qv::ShowPanel(qv::LayoutNamedBy("Extended Video Player"));
     EXPECT_EQ(Title(), "NET ZEMO XXXXX - MULTIMEDIA PLAYER");
     EXPECT_EQ(PanelRect().Height(), 166);
     EXPECT_EQ(ControlAt(qv::ID_PLAY).top, 60);
@@ -67,7 +67,7 @@ TEST_F(PanelModes, PlayerLayoutsShowTheirControls) {
     EXPECT_EQ(memplat::FindControl(qv::Panel.panel, qv::ID_CALL_PLAYER)->pictures, "24,23");
 
     SetUp();
-    qv::ShowPanel("Video");
+    qv::ShowPanel(qv::LayoutNamedBy("Video"));
     EXPECT_EQ(PanelRect().Height(), 121);
     EXPECT_SEQUENCE({"Move ctl"}, ({"Move ctl:frame_lower_outer 0,55 435x44", "Move ctl:frame_lower_inner 1,56 433x42",
                                     "Move ctl:test 10,600 95x35", "Move ctl:play 10,60 95x35"}));
@@ -87,7 +87,7 @@ TEST_F(PanelModes, ModeWordsAreTestedInTheirOrder) {
     };
     for (const Case& c : cases) {
         SetUp();
-        qv::ShowPanel(c.mode);
+        qv::ShowPanel(qv::LayoutNamedBy(c.mode));
         EXPECT_EQ(Title(), c.title) << c.mode;
         EXPECT_EQ(PanelRect().Height(), c.height) << c.mode;
     }
@@ -113,7 +113,7 @@ TEST_F(PanelModes, EveryTransitionOfTheStateTable) {
     };
     for (const Case& c : cases) {
         SetUp();
-        for (const char* r : c.requests) qv::ShowPanel(r);
+        for (const char* r : c.requests) qv::ShowPanel(qv::LayoutNamedBy(r));
         const std::string name = std::string(c.requests[0]) + " then " + c.requests[1];
         EXPECT_EQ(Title(), c.title) << name;
         EXPECT_EQ(PanelRect().Height(), c.height) << name;
@@ -123,9 +123,9 @@ TEST_F(PanelModes, EveryTransitionOfTheStateTable) {
 }
 
 TEST_F(PanelModes, SaverThenPlayerShrinksFirstThenGrows) {
-    qv::ShowPanel("saver");
+    qv::ShowPanel(qv::LayoutNamedBy("saver"));
     memplat::S().log.clear();
-    qv::ShowPanel("Extended Video Player");
+    qv::ShowPanel(qv::LayoutNamedBy("Extended Video Player"));
     EXPECT_SEQUENCE({"Move panel"}, ({"Move panel 101,10 437x66", "Move panel 101,10 437x166"}));
 }
 
@@ -144,14 +144,14 @@ TEST_F(PanelModes, AClickThatArrivesDuringALayoutChangeIsNotLost) {
 
 TEST_F(PanelModes, LayoutsKeepTheTopLeftCornerWhereTheUserLeftIt) {
     plat::MoveWindow(qv::Panel.panel, 250, 300, 437, 66);
-    qv::ShowPanel("saver");
+    qv::ShowPanel(qv::LayoutNamedBy("saver"));
     EXPECT_EQ(PanelRect(), (plat::Rect{250, 300, 687, 511}));
 }
 
 TEST_F(PanelModes, HideAndRestoreReturnToTheSameRectangleInAnyLayout) {
     for (const char* mode : {"", "saver", "extended", "video"}) {
         SetUp();
-        qv::ShowPanel(mode);
+        qv::ShowPanel(qv::LayoutNamedBy(mode));
         const plat::Rect before = PanelRect();
         qv::HidePanel();
         EXPECT_EQ(PanelRect(), (plat::Rect{-800, 10, -700, 110})) << mode;

@@ -36,7 +36,7 @@ protected:
             seen.push_back(std::string(KindName(e.kind)) + " '" + e.text + "' path=" + qv::Settings.SaverPath +
                            " video=" + qv::Settings.AnimationFile +
                            " minutes=" + std::to_string(qv::Settings.minutesToWait) +
-                           " sound=" + std::to_string(qv::Settings.soundRockerState));
+                           " sound=" + std::to_string(static_cast<int>(qv::Settings.soundRockerState)));
         });
         return seen;
     }

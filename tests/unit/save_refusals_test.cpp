@@ -64,7 +64,7 @@ TEST_F(SaveRefusals, ALineBreakInAValueOrAReadOnlyFileIsToldAndNothingIsWritten)
         if (c.readOnly) memplat::S().readOnly.insert(memplat::Upper(kIni));
         Lines question, message, buttons, again;
         bool open = false;
-        std::uint8_t sound = 0;
+        qv::RockerState sound = qv::RockerState::On;
         std::optional<std::string> fileThen;
         const std::vector<Step> steps = {
             [&] { c.edit(); },
@@ -96,7 +96,7 @@ TEST_F(SaveRefusals, ALineBreakInAValueOrAReadOnlyFileIsToldAndNothingIsWritten)
         EXPECT_EQ(buttons, Lines{"&Back to the panel"});
         EXPECT_EQ(fileThen, c.file) << "nothing was written";
         EXPECT_TRUE(open) << "the panel stayed open";
-        EXPECT_EQ(sound, 1) << "with its changes";
+        EXPECT_EQ(sound, qv::RockerState::Off) << "with its changes";
         EXPECT_EQ(again, kQuestion) << "closing again asks again";
         EXPECT_TRUE(memplat::LogLines({"ReplaceFile", "CreateFile"}).empty()) << "no file was made";
         EXPECT_EQ(memplat::File(kIni), c.file);

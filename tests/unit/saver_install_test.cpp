@@ -40,9 +40,9 @@ protected:
         if (run) memplat::PutFile(kWinIni, "[windows]\r\nload=\r\nRun=" + *run + "\r\nBeep=yes\r\n");
     }
     // A flip of the rocker from the other state.
-    static void Apply(bool on, int saved = 0) {
+    static void Apply(bool on, qv::CloseSave saved = qv::CloseSave::NotSaved) {
         qv::RememberSaverStartState(!on);
-        qv::Rockers.saverRockerState = on ? 0 : 1;
+        qv::Rockers.saverRockerState = on ? qv::RockerState::On : qv::RockerState::Off;
         qv::ApplySaverSwitch(saved);
     }
     static Lines ExpectedOn(int reads, const std::optional<std::string>& run, const std::string& started = P) {
@@ -315,33 +315,33 @@ TEST_F(SaverSwitch, SaverCommandPathAddsABackslashOnlyWhereTheDirectoryLacksOne)
 TEST_F(SaverSwitch, ALaterCloseUsesTheRockersCheckStateAfterASave) {
     struct Case {
         bool startOn;
-        int saved;
+        qv::CloseSave saved;
         bool laterOn;
     };
     const Case cases[] = {
-        {true, 0, true},
-        {false, 0, false},
-        {true, 1, false},  // an owner-drawn button reports 0 to BM_GETCHECK
-        {false, 1, false},
+        {true, qv::CloseSave::NotSaved, true},
+        {false, qv::CloseSave::NotSaved, false},
+        {true, qv::CloseSave::Saved, false},  // an owner-drawn button reports 0 to BM_GETCHECK
+        {false, qv::CloseSave::Saved, false},
     };
-    auto closeOff = [](int saved) {
-        qv::Rockers.saverRockerState = 1;
+    auto closeOff = [](qv::CloseSave saved) {
+        qv::Rockers.saverRockerState = qv::RockerState::Off;
         qv::ApplySaverSwitch(saved);
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "startOn=" << c.startOn << " saved=" << c.saved);
+        SCOPED_TRACE(testing::Message() << "startOn=" << c.startOn << " saved=" << (c.saved == qv::CloseSave::Saved));
         SetUp();
         qv::RememberSaverStartState(c.startOn);
         closeOff(c.saved);
         EXPECT_EQ(qv::SaverStateForLaterClose(), c.laterOn);
         Lines expected = {"FindWindow \"SCREEN SAVER\""};
-        if (c.saved == 1) expected.insert(expected.begin(), "Send ctl:saver_rocker 0x00F0 0 0");
+        if (c.saved == qv::CloseSave::Saved) expected.insert(expected.begin(), "Send ctl:saver_rocker 0x00F0 0 0");
         EXPECT_SEQUENCE(Lines({"Send", "FindWindow"}), (expected));
     }
     // A close without a save goes back to what start-up found.
     qv::RememberSaverStartState(true);
-    closeOff(1);
-    closeOff(0);
+    closeOff(qv::CloseSave::Saved);
+    closeOff(qv::CloseSave::NotSaved);
     EXPECT_TRUE(qv::SaverStateForLaterClose());
 }
 

@@ -118,9 +118,9 @@ TEST_F(SettingsEncoding, ASaveKeepsTheEncodingAndEveryCharacterThePanelDidNotCha
             qv::ReadSettingsFile(kIni);
             EXPECT_EQ(qv::Settings.AnimationFile, "C:\\?????\\??? ?\xD3\x44?.mpg")
                 << "the panel holds ANSI, without look-alikes";
-            qv::Settings.soundRockerState = 1;
+            qv::Settings.soundRockerState = qv::RockerState::Off;
             if (c.newVideo) qv::Settings.AnimationFile = c.newVideo;
-            const qv::WriteResult result = qv::WriteSettingsFile(0, qv::MinutesBoxText());
+            const qv::WriteResult result = qv::WriteSettingsFile(qv::WriteTarget::SettingsFile, qv::MinutesBoxText());
             EXPECT_EQ(result.fault, c.fault);
             if (c.fault == qv::WriteFault::None) {
                 EXPECT_EQ(memplat::File(kIni), Bytes(Layout(c.videoAfter, u"NO"), encoding));

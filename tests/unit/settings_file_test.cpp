@@ -91,14 +91,15 @@ TEST_F(SettingsFile, NumbersMinutesAndTheSoundRocker) {
     }
     struct Sound {
         const char* value;
-        int state;
+        qv::RockerState state;
     };
-    for (Sound s :
-         {Sound{"YES", 0}, Sound{"", 0}, Sound{"NO", 1}, Sound{"no", 1}, Sound{"NONE", 1}, Sound{"KNOWN", 1}}) {
+    constexpr qv::RockerState on = qv::RockerState::On, off = qv::RockerState::Off;
+    for (Sound s : {Sound{"YES", on}, Sound{"", on}, Sound{"NO", off}, Sound{"no", off}, Sound{"NONE", off},
+                    Sound{"KNOWN", off}}) {
         SetUp();
         Read(std::string("PLAY SOUNDTRACK = ") + s.value + "\r\n");
         EXPECT_EQ(qv::Settings.soundRockerState, s.state) << s.value;
-        EXPECT_EQ(Pictures(qv::ID_SOUND_ROCKER), s.state ? "6,5" : "5,6");
+        EXPECT_EQ(Pictures(qv::ID_SOUND_ROCKER), s.state == off ? "6,5" : "5,6");
     }
     SetUp();
     Read("MCP Start PosX = 250\r\nMCP START POSY = -7\r\n");
@@ -160,7 +161,7 @@ TEST_F(SettingsFile, SettingsReadBeforeThePanelExistsAreShownOnIt) {
                      },
                      ClickPanel(qv::ID_CLOSE)});
         EXPECT_EQ(qv::Settings.minutesToWait, 7);
-        EXPECT_EQ(qv::Settings.soundRockerState, 1);
+        EXPECT_EQ(qv::Settings.soundRockerState, qv::RockerState::Off);
         EXPECT_EQ(box, "07");
         EXPECT_EQ(rocker, "6,5") << "the off face";
         EXPECT_EQ(label, "Media File is clip.avi");
@@ -257,7 +258,7 @@ const std::string kDefaultsFile = qvdata::CanonicalSettingsFile({
 });
 
 TEST_F(SettingsFile, WriterLaysOutTheDefaultsByteForByte) {
-    qv::ShowPanel("");
+    qv::ShowPanel(std::nullopt);
     EXPECT_EQ(qv::SettingsFileBytes(qv::MinutesBoxText()), kDefaultsFile);
 }
 
@@ -271,7 +272,7 @@ TEST_F(SettingsFile, ReadingAWrittenFileAndSavingAgainGivesTheSameBytes) {
 }
 
 TEST_F(SettingsFile, TypedMinutesAreSavedAsTyped) {
-    qv::ShowPanel("");
+    qv::ShowPanel(std::nullopt);
     for (const char* typed : {"7", "12"}) {
         memplat::Type(qv::Panel.minutesBox, typed);
         EXPECT_NE(qv::SettingsFileBytes(qv::MinutesBoxText()).find(std::string("MINUTES TO WAIT = ") + typed + "\r\n"),
@@ -285,14 +286,14 @@ TEST_F(SettingsFile, KeysWithoutAFieldAreDroppedByTheNextSave) {
 }
 
 TEST_F(SettingsFile, TestSaveWritesTheTestFileOnlyAndKeepsTheChangedFlag) {
-    qv::ShowPanel("");
+    qv::ShowPanel(std::nullopt);
     memplat::PutFile(kIni, "old");
     qv::Program.SettingsChanged = true;
-    ASSERT_TRUE(qv::WriteSettingsFile(1, qv::MinutesBoxText()));
+    ASSERT_TRUE(qv::WriteSettingsFile(qv::WriteTarget::TestSettingsFile, qv::MinutesBoxText()));
     EXPECT_EQ(*memplat::File("C:\\WINDOWS\\QV_TEST.INI"), kDefaultsFile);
     EXPECT_EQ(*memplat::File(kIni), "old");
     EXPECT_TRUE(qv::Program.SettingsChanged);
-    ASSERT_TRUE(qv::WriteSettingsFile(0, qv::MinutesBoxText()));
+    ASSERT_TRUE(qv::WriteSettingsFile(qv::WriteTarget::SettingsFile, qv::MinutesBoxText()));
     EXPECT_EQ(*memplat::File(kIni), kDefaultsFile);
     EXPECT_FALSE(qv::Program.SettingsChanged);
 }
@@ -320,7 +321,7 @@ TEST_F(SettingsFile, ASaveNeverWritesThroughALeftoverTemporaryFileAndKeepsASetti
         if (c.settingsLink) memplat::S().links[memplat::Upper(kIni)] = kReal;
         if (c.temporaryLinksToWinIni) memplat::S().links[memplat::Upper(std::string(kIni) + ".NEW")] = kWinIni;
         if (c.leftoverTemporary) memplat::PutFile(std::string(kIni) + ".NEW", "half a save");
-        ASSERT_TRUE(qv::WriteSettingsFile(0, qv::MinutesBoxText()));
+        ASSERT_TRUE(qv::WriteSettingsFile(qv::WriteTarget::SettingsFile, qv::MinutesBoxText()));
         EXPECT_EQ(memplat::File(kWinIni), winIni) << "WIN.INI is untouched";
         const char* const saved = c.settingsLink ? kReal : kIni;
         EXPECT_EQ(memplat::File(saved), kDefaultsFile);
@@ -346,16 +347,18 @@ TEST_F(SettingsFile, ASaveThatFailsAtAnyStepLeavesTheOldFileAndNoTemporaryFile) 
     };
     for (auto [fault, reason] : cases) {
         SetUp();
-        qv::ShowPanel("");
+        qv::ShowPanel(std::nullopt);
         memplat::PutFile(kIni, "old bytes");
         qv::Program.SettingsChanged = true;
         memplat::S().fault = fault;
         memplat::S().faultCount = 1;
-        EXPECT_EQ(qv::WriteSettingsFile(0, qv::MinutesBoxText()).fault, reason) << static_cast<int>(fault);
+        EXPECT_EQ(qv::WriteSettingsFile(qv::WriteTarget::SettingsFile, qv::MinutesBoxText()).fault, reason)
+            << static_cast<int>(fault);
         EXPECT_EQ(*memplat::File(kIni), "old bytes");
         EXPECT_FALSE(memplat::File("C:\\WINDOWS\\TARVOLT.INI.NEW").has_value());
         EXPECT_TRUE(qv::Program.SettingsChanged);
-        EXPECT_TRUE(qv::WriteSettingsFile(0, qv::MinutesBoxText())) << "the next save succeeds";
+        EXPECT_TRUE(qv::WriteSettingsFile(qv::WriteTarget::SettingsFile, qv::MinutesBoxText()))
+            << "the next save succeeds";
         EXPECT_EQ(*memplat::File(kIni), kDefaultsFile);
         EXPECT_FALSE(memplat::File("C:\\WINDOWS\\TARVOLT.INI.NEW").has_value());
     }
@@ -368,12 +371,12 @@ TEST_F(SettingsFile, ATargetHeldOpenBrieflyIsWaitedForAndOneHeldOpenLongerFailsT
     };
     for (Case c : {Case{3, true}, Case{-1, false}}) {
         SetUp();
-        qv::ShowPanel("");
+        qv::ShowPanel(std::nullopt);
         memplat::PutFile(kIni, "old bytes");
         memplat::S().fault = memplat::FileFault::Busy;
         memplat::S().faultCount = c.busyTimes;
         const auto before = memplat::S().clockMs;
-        EXPECT_EQ(qv::WriteSettingsFile(0, qv::MinutesBoxText()).fault,
+        EXPECT_EQ(qv::WriteSettingsFile(qv::WriteTarget::SettingsFile, qv::MinutesBoxText()).fault,
                   c.saved ? qv::WriteFault::None : qv::WriteFault::InUse)
             << c.busyTimes;
         EXPECT_EQ(*memplat::File(kIni), c.saved ? std::string(kDefaultsFile) : "old bytes");

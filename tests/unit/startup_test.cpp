@@ -63,13 +63,13 @@ TEST_F(Startup, WithoutSettingsFileShowsTheMasterControlPanelAndClosesSilently) 
 TEST_F(Startup, TitlesDropTheirSuffixesFrom25Characters) {
     const std::string v24(24, 'v'), v25(25, 'v');
     qv::BuildTitles(v24);
-    EXPECT_EQ(qv::Program.MasterControlTitle, "NET ZEMO " + v24 + " - MASTER CONTROL");
-    EXPECT_EQ(qv::Program.ScreenSaverTitle, "NET ZEMO " + v24 + " - SCREEN SAVER");
-    EXPECT_EQ(qv::Program.MediaPlayerTitle, "NET ZEMO " + v24 + " - MULTIMEDIA PLAYER");
+    EXPECT_EQ(qv::PanelTitle(qv::PanelLayout::Master), "NET ZEMO " + v24 + " - MASTER CONTROL");
+    EXPECT_EQ(qv::PanelTitle(qv::PanelLayout::Saver), "NET ZEMO " + v24 + " - SCREEN SAVER");
+    EXPECT_EQ(qv::PanelTitle(qv::PanelLayout::ExtendedPlayer), "NET ZEMO " + v24 + " - MULTIMEDIA PLAYER");
     qv::BuildTitles(v25);
-    EXPECT_EQ(qv::Program.MasterControlTitle, "NET ZEMO " + v25);
-    EXPECT_EQ(qv::Program.ScreenSaverTitle, "NET ZEMO " + v25);
-    EXPECT_EQ(qv::Program.MediaPlayerTitle, "NET ZEMO " + v25);
+    EXPECT_EQ(qv::PanelTitle(qv::PanelLayout::Master), "NET ZEMO " + v25);
+    EXPECT_EQ(qv::PanelTitle(qv::PanelLayout::Saver), "NET ZEMO " + v25);
+    EXPECT_EQ(qv::PanelTitle(qv::PanelLayout::ExtendedPlayer), "NET ZEMO " + v25);
 }
 
 TEST_F(Startup, VersionComesFromTheSettingsFile) {
@@ -146,7 +146,7 @@ TEST_F(Startup, RunningSaversAreClosedAndTheSaverRockerStartsOn) {
     EXPECT_EQ(memplat::LogLines({"Send 'SCREEN SAVER' 0x0010"}).size(), 2u);
     EXPECT_TRUE(qv::Program.SaverWasRunning);
     EXPECT_EQ(rocker, "5,6") << "ROCK_OUT at rest: on";
-    EXPECT_EQ(qv::Rockers.saverRockerState, 0);
+    EXPECT_EQ(qv::Rockers.saverRockerState, qv::RockerState::On);
 }
 
 TEST_F(Startup, WithoutARunningSaverTheSaverRockerStartsOff) {
@@ -155,7 +155,7 @@ TEST_F(Startup, WithoutARunningSaverTheSaverRockerStartsOff) {
                  ClickPanel(qv::ID_CLOSE)});
     EXPECT_FALSE(qv::Program.SaverWasRunning);
     EXPECT_EQ(rocker, "6,5");
-    EXPECT_EQ(qv::Rockers.saverRockerState, 1);
+    EXPECT_EQ(qv::Rockers.saverRockerState, qv::RockerState::Off);
 }
 
 TEST_F(Startup, ASaverThatNeverClosesIsGivenUpAfterFiveSeconds) {
@@ -169,7 +169,7 @@ TEST_F(Startup, ASaverThatNeverClosesIsGivenUpAfterFiveSeconds) {
 
 TEST_F(Startup, APanelOfAnotherCopyIsWaitedForAtMostThreeSeconds) {
     qv::BuildTitles("XXXXX");
-    memplat::Find(memplat::AddOtherCopysPanel(qv::Program.MasterControlTitle))->closesOnWmClose = false;
+    memplat::Find(memplat::AddOtherCopysPanel(qv::PanelTitle(qv::PanelLayout::Master)))->closesOnWmClose = false;
     const auto before = memplat::S().clockMs;
     EXPECT_EQ(RunWith("", {}), 1) << "no second panel beside one that never closes";
     EXPECT_GE(memplat::S().clockMs - before, 3000);
@@ -241,7 +241,7 @@ TEST_F(Startup, ACopyTakingOverLooksForSaversOnceTheOldPanelHasEnded) {
         SCOPED_TRACE(c.name);
         SetUp();
         qv::BuildTitles("XXXXX");
-        const plat::Window old = memplat::AddOtherCopysPanel(qv::Program.MasterControlTitle);
+        const plat::Window old = memplat::AddOtherCopysPanel(qv::PanelTitle(qv::PanelLayout::Master));
         memplat::S().handOverAnswer = [](plat::Window, plat::HandOverRequest) { return plat::HandOverAnswer::Yield; };
         const std::uintptr_t oldProgram = memplat::AddForeignProcess();
         memplat::Find(old)->process = oldProgram;
@@ -278,10 +278,10 @@ TEST_F(Startup, InitSettingsDerivesThePathsFromTheWindowsDirectory) {
     EXPECT_EQ(qv::Settings.minutesToWait, 1);
     EXPECT_EQ(qv::Settings.minutesMax, 99);
     EXPECT_EQ(qv::Settings.PanelLeft, 42) << "start-up's placement is kept";
-    EXPECT_EQ(qv::Settings.soundRockerState, 0);
+    EXPECT_EQ(qv::Settings.soundRockerState, qv::RockerState::On);
     EXPECT_EQ(qv::SoundYesNo(), "YES");
     for (int state : {1, 7}) {
-        qv::Settings.soundRockerState = static_cast<std::uint8_t>(state);
+        qv::Settings.soundRockerState = static_cast<qv::RockerState>(state);
         EXPECT_EQ(qv::SoundYesNo(), "NO");
     }
     memplat::S().windowsDirectory = "";
