@@ -139,7 +139,8 @@ activate_panel "$saver_title"
 shoot_box options-box "$saver_title" alt+o
 answer_box "$saver_title" Escape
 activate_panel "$saver_title"
-answer_box "$saver_title" alt+l Return
+# Another place than the stored one (Tab to "Random", Space): the preselected answer changes nothing.
+answer_box "$saver_title" alt+l Tab space
 activate_panel "$saver_title"
 shoot_box close-question "$saver_title" Escape
 answer_box "$saver_title" n
