@@ -42,12 +42,8 @@ void DiscardAndClose() {
 
 // Asks about unsaved changes, saves or discards, and applies the saver switch. Returns false when
 // the close is called off (Cancel, or a save that failed), so the panel stays open. A panel taken over
-// by a newly started copy asks nothing and discards, as "No" does.
-bool ConfirmClose(bool takenOver) {
-    if (takenOver) {
-        DiscardAndClose();
-        return true;
-    }
+// by a newly started copy asks the same question: with nothing changed it closes without one.
+bool ConfirmClose() {
     if (!PanelDiffersFromUnchanged()) {
         plat::BroadcastMessage(PanelSyncMessage, 0, 0);
         ApplySaverSwitch(CloseSave::NotSaved);
@@ -85,7 +81,6 @@ void RunEventLoop() {
     MarkEventLoopStarted();
     for (;;) {
         plat::Window closeTarget{};
-        bool takenOver = false;
         bool lastWasEmpty = false;
         for (;;) {
             MarkMainLoopPoll(true);
@@ -116,7 +111,6 @@ void RunEventLoop() {
             if (e.Message == PanelSyncMessage && toPanel && e.WParam != Panel.panel.value) {
                 closeTarget = Panel.panel;
                 closeRequested = true;
-                takenOver = !PanelDiffersFromUnchanged();
             }
             if (IsCloseCommand(e)) {
                 closeRequested = true;
@@ -133,7 +127,7 @@ void RunEventLoop() {
         }
 
         MarkCloseHandling(true);
-        const bool closed = ConfirmClose(takenOver);
+        const bool closed = ConfirmClose();
         MarkCloseHandling(false, closed);
         if (!closed) closeTarget = {};
         if (closeTarget && closeTarget == Panel.panel) CloseOpenedHelp();
