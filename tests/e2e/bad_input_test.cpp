@@ -40,18 +40,6 @@ std::string Settings(const SettingsFile& with = {}) {
     return Joined(SettingsFileLines(with), "\r\n");
 }
 
-// WIN.INI [windows] `key`, read with room for long values.
-std::string WinIniValue(const char* key) {
-    std::vector<char> buffer(65536);
-    const DWORD n = GetProfileStringA("windows", key, "", buffer.data(), static_cast<DWORD>(buffer.size()));
-    return std::string(buffer.data(), n);
-}
-
-void SetWinIniValue(const char* key, const std::string& value) {
-    WriteProfileStringA("windows", key, value.c_str());
-    WriteProfileStringA(nullptr, nullptr, nullptr);  // flushes the cached file to disk
-}
-
 // A list of "C:\APPS\P<n>.EXE" entries joined by commas, `length` characters long.
 std::string ProgramList(const std::string& prefix, size_t length) {
     std::string s;

@@ -74,18 +74,6 @@ std::optional<ULONGLONG> LastWriteTime(const std::string& path) {
 
 // ---- profiles --------------------------------------------------------------------------------
 
-// WIN.INI [Windows] `key`, read as other programs read it; kMissing when there is no such key.
-std::string WinIniValue(const std::string& key) {
-    char buffer[2048] = {};
-    const DWORD n = GetProfileStringA("Windows", key.c_str(), kMissing, buffer, sizeof buffer);
-    return std::string(buffer, n);
-}
-
-void SetWinIniValue(const std::string& key, const std::string& value) {
-    WriteProfileStringA("Windows", key.c_str(), value == kMissing ? nullptr : value.c_str());
-    WriteProfileStringA(nullptr, nullptr, nullptr);  // flushes the cached file to disk
-}
-
 std::string BootValue() {
     return ReadProfile("SYSTEM.INI", "boot", "SCRNSAVE.EXE", kMissing);
 }
@@ -98,10 +86,12 @@ void SetBootValue(const std::string& value) {
 // The three values that switching the saver on or off may change.
 struct SaverConfiguration {
     std::string run, screenSaveActive, scrnsave;
-    static SaverConfiguration Read() { return {WinIniValue("Run"), WinIniValue("ScreenSaveActive"), BootValue()}; }
+    static SaverConfiguration Read() {
+        return {WinIniValue("Run", kMissing), WinIniValue("ScreenSaveActive", kMissing), BootValue()};
+    }
     void Write() const {
-        SetWinIniValue("Run", run);
-        SetWinIniValue("ScreenSaveActive", screenSaveActive);
+        SetWinIniValue("Run", run, kMissing);
+        SetWinIniValue("ScreenSaveActive", screenSaveActive, kMissing);
         SetBootValue(scrnsave);
     }
     friend bool operator==(const SaverConfiguration&, const SaverConfiguration&) = default;
@@ -553,7 +543,7 @@ TEST_F(ProgramDirectoryWithBlank, RunGetsTheShortFormAndLosesEitherForm) {
     ASSERT_TRUE(PostCommand(panel, qv::ID_SAVER_ROCKER));
     EXPECT_TRUE(WaitForRocker(panel, qv::ID_SAVER_ROCKER, true));
     ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 1));  // Yes
-    EXPECT_EQ(WinIniValue("Run"), shortForm + "," + kOtherProgram);
+    EXPECT_EQ(WinIniValue("Run", kMissing), shortForm + "," + kOtherProgram);
     EndPanelsAndTheirPrograms();  // the saver it started
 
     // Switched off ("Run" starts the saver, so the rocker starts on): every form goes, the long one
@@ -561,14 +551,14 @@ TEST_F(ProgramDirectoryWithBlank, RunGetsTheShortFormAndLosesEitherForm) {
     for (const std::string& run : {"\"" + saver + "\" " + kOtherProgram + "," + shortForm,
                                    saver + "," + kOtherProgram + " " + Lower(shortForm)}) {
         SCOPED_TRACE(run);
-        SetWinIniValue("Run", run);
+        SetWinIniValue("Run", run, kMissing);
         panel = Start(settings, "", Title("MASTER CONTROL"));
         ASSERT_TRUE(panel);
         ASSERT_EQ(RockerIsOn(panel, qv::ID_SAVER_ROCKER), std::optional<bool>(true));
         ASSERT_TRUE(PostCommand(panel, qv::ID_SAVER_ROCKER));
         EXPECT_TRUE(WaitForRocker(panel, qv::ID_SAVER_ROCKER, false));
         ASSERT_NO_FATAL_FAILURE(CloseAnswering(panel, 1));  // Yes
-        EXPECT_EQ(WinIniValue("Run"), kOtherProgram);
+        EXPECT_EQ(WinIniValue("Run", kMissing), kOtherProgram);
         EndPanelsAndTheirPrograms();
     }
 }

@@ -834,6 +834,19 @@ std::string ReadProfile(const std::string& file, const std::string& section, con
     return std::string(buffer, n);
 }
 
+std::string WinIniValue(const std::string& key, const char* missing) {
+    std::vector<char> buffer(65536);
+    const DWORD n =
+        GetProfileStringA("windows", key.c_str(), missing, buffer.data(), static_cast<DWORD>(buffer.size()));
+    return std::string(buffer.data(), n);
+}
+
+void SetWinIniValue(const std::string& key, const std::string& value, const char* missing) {
+    const bool remove = missing && value == missing;
+    WriteProfileStringA("windows", key.c_str(), remove ? nullptr : value.c_str());
+    WriteProfileStringA(nullptr, nullptr, nullptr);  // flushes the cached file to disk
+}
+
 bool WriteProfile(const std::string& file, const std::string& section, const std::string& key,
                   const std::string& value) {
     const bool ok = WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()) != FALSE;

@@ -304,6 +304,12 @@ std::string ReadProfile(const std::string& file, const std::string& section, con
                         const std::string& defaultValue = "");
 bool WriteProfile(const std::string& file, const std::string& section, const std::string& key,
                   const std::string& value);
+// WIN.INI [windows] `key`, read as other programs read it, with room for long values; `missing` when
+// the key is not there.
+std::string WinIniValue(const std::string& key, const char* missing = "");
+// Writes WIN.INI [windows] `key` and flushes the cached file to disk; a `value` equal to `missing`
+// removes the key.
+void SetWinIniValue(const std::string& key, const std::string& value, const char* missing = nullptr);
 
 // ---- the settings file ---------------------------------------------------------------------
 

@@ -78,18 +78,6 @@ std::vector<std::string> ChildrenOf(DWORD parent) {
     return names;
 }
 
-// WIN.INI [Windows] `key` as other programs read it.
-std::string WinIniValue(const char* key) {
-    char buffer[2048] = {};
-    const DWORD n = GetProfileStringA("Windows", key, "", buffer, sizeof buffer);
-    return std::string(buffer, n);
-}
-
-void SetWinIniValue(const char* key, const std::string& value) {
-    WriteProfileStringA("Windows", key, value.c_str());
-    WriteProfileStringA(nullptr, nullptr, nullptr);  // flushes the cached file to disk
-}
-
 bool RunHasSaver() {
     return Lower(WinIniValue("Run")).find(Lower(kSaverPath)) != std::string::npos;
 }

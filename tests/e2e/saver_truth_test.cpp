@@ -28,24 +28,15 @@ constexpr const char* kOtherProgram = "C:\\OTHER\\TOOL.EXE";
 constexpr const char* kMissing = "\x7f(missing)";
 const std::string kSlowSaverFile = std::string(kPanelDirectory) + "\\QVSAVER.DLY";
 
-std::string WinIniValue(const std::string& key) {
-    return ReadProfile("WIN.INI", "Windows", key, kMissing);
-}
-
-void SetWinIniValue(const std::string& key, const std::string& value) {
-    WriteProfileStringA("Windows", key.c_str(), value == kMissing ? nullptr : value.c_str());
-    WriteProfileStringA(nullptr, nullptr, nullptr);
-}
-
 struct Configuration {
     std::string run, screenSaveActive, scrnsave;
     static Configuration Read() {
-        return {WinIniValue("Run"), WinIniValue("ScreenSaveActive"),
+        return {WinIniValue("Run", kMissing), WinIniValue("ScreenSaveActive", kMissing),
                 ReadProfile("SYSTEM.INI", "boot", "SCRNSAVE.EXE", kMissing)};
     }
     void Write() const {
-        SetWinIniValue("Run", run);
-        SetWinIniValue("ScreenSaveActive", screenSaveActive);
+        SetWinIniValue("Run", run, kMissing);
+        SetWinIniValue("ScreenSaveActive", screenSaveActive, kMissing);
         WritePrivateProfileStringA("boot", "SCRNSAVE.EXE", scrnsave == kMissing ? nullptr : scrnsave.c_str(),
                                    "SYSTEM.INI");
         WritePrivateProfileStringA(nullptr, nullptr, nullptr, "SYSTEM.INI");
