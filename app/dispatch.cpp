@@ -1,7 +1,7 @@
-// Command dispatch: each panel command's action, and whether it counts as a change of the settings.
+// Command dispatch: each panel command's action.
 #include "app/dispatch.h"
 
-#include "base/state.h"
+#include "app/program_state.h"
 #include "dialogs/help.h"
 #include "dialogs/password.h"
 #include "dialogs/play_choices.h"
@@ -10,64 +10,54 @@
 #include "panel/controls.h"
 #include "panel/layout_table.h"
 #include "panel/modes.h"
-#include "pump/message_pump.h"
 #include "saver/launchers.h"
-#include "settings/settings.h"
 
 namespace qv {
 
 namespace {
 
-// Whether a command marks the settings as changed by itself.
-enum class Marks {
-    Never,          // nothing it does is a setting, or the called operation marks its own changes
-    Always,         // whatever the answer
-    InSaverLayout,  // only while the screen-saver layout is shown
-};
-
-void SelectVideo() {
-    const Text name = SelectScreenSaverVideo(ID_SELECT_VIDEO);
-    plat::SetWindowText(PanelControl(ID_MEDIA_FILE), MediaFileLabel(name));
+void SelectVideo(ProgramState& s) {
+    const Text name = SelectScreenSaverVideo(s.panel, s.settings, s.fileFilters, ID_SELECT_VIDEO);
+    plat::SetWindowText(PanelControl(s.panel, ID_MEDIA_FILE), MediaFileLabel(name));
 }
 
 struct CommandRow {
     std::uint16_t id;
-    void (*action)();
-    Marks marks;
+    void (*action)(ProgramState&);
 };
 
 // Looked up in this order; the first row with the id decides.
 const CommandRow kCommands[] = {
-    {ID_TEST, TestSaver, Marks::Never},
-    {ID_TEST_STREAM, TestStream, Marks::Never},
-    {ID_STREAM_PREFS, OpenStreamPreferences, Marks::Never},
-    {ID_PLAY, PlayMediaFile, Marks::Never},
-    {ID_HELP, [] { ShowHelp("MAIN"); }, Marks::Never},
-    {ID_OPTIONS, ShowOptions, Marks::Never},
-    {ID_SELECT_VIDEO, SelectVideo, Marks::InSaverLayout},
-    {ID_PLAY_LOCATION, ChoosePlayLocation, Marks::Always},
-    {ID_SYSTEM_MON, ChooseSystemMonitor, Marks::Always},
-    {ID_SOUND_ROCKER, [] { Settings.soundRockerState = SetRocker(ID_SOUND_ROCKER, Settings.soundRockerState); },
-     Marks::Always},
-    {ID_PASSWORD, [] { Settings.Password = ChangePassword(Settings.Password); }, Marks::Never},
-    {ID_SAVER_ROCKER, [] { Rockers.saverRockerState = SetRocker(ID_SAVER_ROCKER, Rockers.saverRockerState); },
-     Marks::Always},
+    {ID_TEST, [](ProgramState& s) { TestSaver(s.panel, s.settings, s.fileRead.form, s.start.VersionText); }},
+    {ID_TEST_STREAM, [](ProgramState& s) { TestStream(s.panel, s.settings); }},
+    {ID_STREAM_PREFS, [](ProgramState& s) { OpenStreamPreferences(s.panel, s.settings); }},
+    {ID_PLAY, [](ProgramState& s) { PlayMediaFile(s.settings); }},
+    {ID_HELP, [](ProgramState& s) { ShowHelp(s.help, s.panel, s.settings); }},
+    {ID_OPTIONS, [](ProgramState& s) { ShowOptions(s.help, s.panel, s.settings, s.start.VersionText); }},
+    {ID_SELECT_VIDEO, SelectVideo},
+    {ID_PLAY_LOCATION, [](ProgramState& s) { ChoosePlayLocation(s.panel, s.settings); }},
+    {ID_SYSTEM_MON, [](ProgramState& s) { ChooseSystemMonitor(s.panel, s.settings); }},
+    {ID_SOUND_ROCKER,
+     [](ProgramState& s) {
+         s.settings.soundRockerState = SetRocker(s.panel, ID_SOUND_ROCKER, s.settings.soundRockerState);
+     }},
+    {ID_PASSWORD, [](ProgramState& s) { s.settings.Password = ChangePassword(s.panel, s.settings); }},
+    {ID_SAVER_ROCKER,
+     [](ProgramState& s) { s.panel.saverRockerState = SetRocker(s.panel, ID_SAVER_ROCKER, s.panel.saverRockerState); }},
 };
 
 }  // namespace
 
-void DispatchCommand() {
-    const std::uint16_t id = CurrentEvent().ControlId;
+void DispatchCommand(ProgramState& state, const plat::EventRecord& command) {
+    const std::uint16_t id = command.ControlId;
     // A layout's Call button: the layout is no setting.
     if (const std::optional<PanelLayout> layout = LayoutCalledBy(id)) {
-        ShowPanel(layout);
+        ShowPanel(state.panel, state.settings, layout);
         return;
     }
     for (const CommandRow& row : kCommands) {
         if (row.id != id) continue;
-        row.action();
-        if (row.marks == Marks::Always || (row.marks == Marks::InSaverLayout && Layout == PanelLayout::Saver))
-            Program.SettingsChanged = true;
+        row.action(state);
         return;
     }
 }

@@ -1,9 +1,13 @@
 // Maps each panel command that is not a close request to its action.
 #pragma once
 
+#include "platform/platform.h"
+
 namespace qv {
 
-// Acts on the current event's ControlId.
-void DispatchCommand();
+struct ProgramState;
+
+// Acts on the command's ControlId.
+void DispatchCommand(ProgramState& state, const plat::EventRecord& command);
 
 }  // namespace qv

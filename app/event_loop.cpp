@@ -5,7 +5,7 @@
 #include "app/dispatch.h"
 #include "app/handover.h"
 #include "app/settings_file.h"
-#include "base/state.h"
+#include "app/program_state.h"
 #include "dialogs/choice.h"
 #include "dialogs/help.h"
 #include "panel/buttons.h"
@@ -16,7 +16,6 @@
 #include "pump/message_pump.h"
 #include "saver/install.h"
 #include "saver/launchers.h"
-#include "settings/settings.h"
 
 namespace qv {
 
@@ -24,49 +23,54 @@ namespace {
 
 // A command that the panel received from one of its controls (or from the dialog handling of its
 // keys). Commands to the thread's other windows (its IME window, say) are none of the panel's.
-bool IsPanelCommand(const plat::EventRecord& e) {
-    return e.Message == plat::WM_COMMAND && Panel.panel && e.CommandWindow == Panel.panel;
+bool IsPanelCommand(const PanelState& panel, const plat::EventRecord& e) {
+    return e.Message == plat::WM_COMMAND && panel.window && e.CommandWindow == panel.window;
 }
 
-bool IsCloseCommand(const plat::EventRecord& e) {
-    return IsPanelCommand(e) && (e.ControlId == ID_CLOSE || e.WParam == plat::IDCANCEL);
+bool IsCloseCommand(const PanelState& panel, const plat::EventRecord& e) {
+    return IsPanelCommand(panel, e) && (e.ControlId == ID_CLOSE || e.WParam == plat::IDCANCEL);
+}
+
+void ApplySaverSwitch(ProgramState& state, CloseSave saved) {
+    ApplySaverSwitch(state.saverSwitch, state.panel, state.settings, state.fileRead, saved);
 }
 
 // Drops the unsaved changes, a flip of the Saver rocker among them, and applies the saver switch as
 // it stood.
-void DiscardAndClose() {
+void DiscardAndClose(ProgramState& state) {
     plat::BroadcastMessage(PanelSyncMessage, 0, 0);
-    Rockers.saverRockerState = SaverStateForLaterClose() ? RockerState::On : RockerState::Off;
-    ApplySaverSwitch(CloseSave::NotSaved);
+    state.panel.saverRockerState = SaverStateForLaterClose(state.saverSwitch) ? RockerState::On : RockerState::Off;
+    ApplySaverSwitch(state, CloseSave::NotSaved);
 }
 
 // Asks about unsaved changes, saves or discards, and applies the saver switch. Returns false when
 // the close is called off (Cancel, or a save that failed), so the panel stays open. A panel taken over
 // by a newly started copy asks the same question: with nothing changed it closes without one.
-bool ConfirmClose() {
-    if (!PanelDiffersFromUnchanged()) {
+bool ConfirmClose(ProgramState& state) {
+    if (!PanelDiffersFromUnchanged(state)) {
         plat::BroadcastMessage(PanelSyncMessage, 0, 0);
-        ApplySaverSwitch(CloseSave::NotSaved);
+        ApplySaverSwitch(state, CloseSave::NotSaved);
         return true;
     }
     // Y and N answer it, as in the system's own Yes/No/Cancel box.
     enum class Answer { Yes = 1, No, Cancel };
-    switch (static_cast<Answer>(AskChoice(plat::Icon::Question, "You have made changes.|Do you wish to save them?",
+    switch (static_cast<Answer>(AskChoice(state.panel, plat::Icon::Question,
+                                          "You have made changes.|Do you wish to save them?",
                                           static_cast<int>(Answer::Yes), "_Yes|_No|Cancel"))) {
         case Answer::Yes:
-            switch (SaveSettingsAtClose()) {
+            switch (SaveSettingsAtClose(state)) {
                 case SaveOutcome::Back: return false;  // the user was told; the panel keeps its changes
                 case SaveOutcome::Kept:
                     // The other program's file stays; the panel closes as after "No", all of it.
-                    DiscardAndClose();
+                    DiscardAndClose(state);
                     return true;
-                case SaveOutcome::Saved: TakeUnchangedState(); break;
+                case SaveOutcome::Saved: TakeUnchangedState(state); break;
             }
             // Receivers re-read the file on this message, so it goes out once the file is complete.
             plat::BroadcastMessage(PanelSyncMessage, 0, 0);
-            ApplySaverSwitch(CloseSave::Saved);
+            ApplySaverSwitch(state, CloseSave::Saved);
             return true;
-        case Answer::No: DiscardAndClose(); return true;
+        case Answer::No: DiscardAndClose(state); return true;
         case Answer::Cancel: return false;
     }
     return false;
@@ -74,67 +78,67 @@ bool ConfirmClose() {
 
 }  // namespace
 
-void RunEventLoop() {
+void RunEventLoop(ProgramState& state) {
+    PanelState& panel = state.panel;
+    HandOverSide& side = state.handOver;
     // The close question asks only about what differs from the panel as start-up left it.
-    TakeUnchangedState();
+    TakeUnchangedState(state);
     MinutesEditing minutesEditing;
-    MarkEventLoopStarted();
+    MarkEventLoopStarted(side);
     for (;;) {
         plat::Window closeTarget{};
         bool lastWasEmpty = false;
+        plat::EventRecord e;
         for (;;) {
-            MarkMainLoopPoll(true);
-            PollEventOrWait(lastWasEmpty);
-            MarkMainLoopPoll(false);
-            const bool minutesKey = TreatMinutesKeyAsArrow(CurrentEvent());
-            const plat::EventRecord& e = CurrentEvent();
-            if (Contains(UpperCase(Program.StartCommand), "STREAM")) {
+            MarkMainLoopPoll(side, true);
+            PollEventOrWait(e, lastWasEmpty);
+            MarkMainLoopPoll(side, false);
+            const bool minutesKey = TreatMinutesKeyAsArrow(panel, e);
+            if (Contains(UpperCase(state.start.StartCommand), "STREAM")) {
                 plat::BroadcastMessage(StreamPrefsMessage, 0, 0);
-                Program.StartCommand.clear();
+                state.start.StartCommand.clear();
             }
             bool closeRequested = false;
             // What was typed in the minutes box is settled before a command or a close can save it
             // (the box's own notifications of its typing are none).
-            const bool command = (IsPanelCommand(e) && e.ControlId != ID_MINUTES_BOX) ||
+            const bool command = (IsPanelCommand(panel, e) && e.ControlId != ID_MINUTES_BOX) ||
                                  (e.Message == plat::WM_SYSCOMMAND && e.WParam == plat::SC_CLOSE);
-            FollowMinutesBox(minutesEditing, command);
-            if (Panel.minutesBox && plat::GetFocus() == Panel.minutesBox) ReadMinutesBox(Panel.minutesBox, minutesKey);
-            if (e.Message == plat::WM_KEYUP && e.WParam == plat::VK_F1) ShowHelp("MAIN");
-            if (plat::IsScrollKind(e.Kind)) {
-                StepMinutes(e.Window, e.Kind);
-                Program.SettingsChanged = true;
-            }
+            FollowMinutesBox(panel, state.settings, minutesEditing, command);
+            if (panel.minutesBox && plat::GetFocus() == panel.minutesBox)
+                ReadMinutesBox(panel, state.settings, e, panel.minutesBox, minutesKey);
+            if (e.Message == plat::WM_KEYUP && e.WParam == plat::VK_F1) ShowHelp(state.help, panel, state.settings);
+            if (plat::IsScrollKind(e.Kind)) StepMinutes(panel, state.settings, e.Window, e.Kind);
             // Private messages count once: only the copy addressed to the panel itself.
-            const bool toPanel = e.Window == Panel.panel;
+            const bool toPanel = e.Window == panel.window;
             // Another panel's announcement (a newer copy's request or the session's end come as one):
             // the panel yields, but asks its close question first when there are unsaved changes.
-            if (e.Message == PanelSyncMessage && toPanel && e.WParam != Panel.panel.value) {
-                closeTarget = Panel.panel;
+            if (e.Message == PanelSyncMessage && toPanel && e.WParam != panel.window.value) {
+                closeTarget = panel.window;
                 closeRequested = true;
             }
-            if (IsCloseCommand(e)) {
+            if (IsCloseCommand(panel, e)) {
                 closeRequested = true;
                 closeTarget = e.CommandWindow;
             } else if (e.Message == StreamPrefsMessage && toPanel) {
-                OpenStreamPreferences();
-            } else if (IsPanelCommand(e)) {
-                DispatchCommand();
+                OpenStreamPreferences(panel, state.settings);
+            } else if (IsPanelCommand(panel, e)) {
+                DispatchCommand(state, e);
             } else if (e.Message == plat::WM_SYSCOMMAND && e.WParam == plat::SC_CLOSE && toPanel) {
                 closeRequested = true;
-                closeTarget = Panel.panel;
+                closeTarget = panel.window;
             }
             if (closeRequested) break;
         }
 
-        MarkCloseHandling(true);
-        const bool closed = ConfirmClose();
-        MarkCloseHandling(false, closed);
+        MarkCloseHandling(side, true);
+        const bool closed = ConfirmClose(state);
+        MarkCloseHandling(side, false, closed);
         if (!closed) closeTarget = {};
-        if (closeTarget && closeTarget == Panel.panel) CloseOpenedHelp();
-        const bool closingPanel = closeTarget && closeTarget == Panel.panel;
+        const bool closingPanel = closeTarget && closeTarget == panel.window;
+        if (closingPanel) CloseOpenedHelp(state.help, panel, state.settings);
         if (closeTarget) plat::DestroyWindow(closeTarget);
         if (closingPanel) {
-            Panel = PanelHandles{};
+            ForgetPanelWindows(panel);
             return;
         }
     }

@@ -3,6 +3,8 @@
 
 namespace qv {
 
-void RunEventLoop();
+struct ProgramState;
+
+void RunEventLoop(ProgramState& state);
 
 }  // namespace qv

@@ -3,8 +3,7 @@
 
 #include "app/changes.h"
 
-#include "base/state.h"
-#include "panel/controls.h"
+#include "app/program_state.h"
 #include "protocol/messages.h"
 #include "pump/message_pump.h"
 
@@ -20,86 +19,85 @@ constexpr int kCloseQuestionWaitMs = 10 * 60 * 1000;
 // How often it asks again meanwhile.
 constexpr int kAskAgainMs = 50;
 
-struct PanelSide {
-    bool loopStarted = false;
-    bool inMainPoll = false;
-    bool startupBox = false;
-    bool closeHandling = false;   // the close question and what follows it run
-    bool closing = false;         // decided to close: it goes
-    bool closeRequested = false;  // asked from outside to close, not yet taken by the event loop
-};
-PanelSide g_side;
-
 // Asks the panel to close as another panel's announcement does: the event loop closes, with its
 // question when there are unsaved changes, and a wait for a stream program hands it on.
-void RequestClose() {
-    g_side.closeRequested = true;
-    if (Panel.panel) plat::PostMessage(Panel.panel, PanelSyncMessage, 0, 0);
+void RequestClose(ProgramState& state) {
+    state.handOver.closeRequested = true;
+    if (state.panel.window) plat::PostMessage(state.panel.window, PanelSyncMessage, 0, 0);
 }
 
 // The event loop, or a poll of the program's own without a box (the wait for a stream program, say),
 // which hands the announcement on. Inside a call of the system's (WinHelp held by the help
 // program's box) nothing is handed on until it returns.
-bool WaitsWithoutABox() {
-    return g_side.inMainPoll || (g_side.loopStarted && plat::InsideOwnPoll() && !plat::HasOpenBox(Panel.panel));
+bool WaitsWithoutABox(const ProgramState& state) {
+    const HandOverSide& side = state.handOver;
+    return side.inMainPoll || (side.loopStarted && plat::InsideOwnPoll() && !plat::HasOpenBox(state.panel.window));
 }
 
 }  // namespace
 
-void InstallHandOverResponders() {
-    plat::SetHandOverResponder(AnswerHandOver);
-    plat::SetEndSessionResponder(AnswerEndSession);
+void InstallHandOverResponders(ProgramState& state) {
+    plat::SetHandOverResponder([&state](plat::HandOverRequest request) { return AnswerHandOver(state, request); });
+    plat::SetEndSessionResponder([&state] { return AnswerEndSession(state); });
 }
 
-void MarkMainLoopPoll(bool polling) {
-    g_side.inMainPoll = polling;
+void RemoveHandOverResponders() {
+    plat::SetHandOverResponder(nullptr);
+    plat::SetEndSessionResponder(nullptr);
 }
 
-void MarkEventLoopStarted() {
-    g_side.loopStarted = true;
+void MarkMainLoopPoll(HandOverSide& side, bool polling) {
+    side.inMainPoll = polling;
 }
 
-void MarkStartupBox(bool open) {
-    g_side.startupBox = open;
+void MarkEventLoopStarted(HandOverSide& side) {
+    side.loopStarted = true;
 }
 
-void MarkCloseHandling(bool running, bool closed) {
-    g_side.closeHandling = running;
-    g_side.closeRequested = false;
-    if (!running) g_side.closing = g_side.closing || closed;
+void MarkStartupBox(HandOverSide& side, bool open) {
+    side.startupBox = open;
 }
 
-plat::HandOverAnswer AnswerHandOver(plat::HandOverRequest request) {
+void MarkCloseHandling(HandOverSide& side, bool running, bool closed) {
+    side.closeHandling = running;
+    side.closeRequested = false;
+    if (!running) side.closing = side.closing || closed;
+}
+
+plat::HandOverAnswer AnswerHandOver(ProgramState& state, plat::HandOverRequest request) {
     using plat::HandOverAnswer;
-    if (g_side.closing) return HandOverAnswer::Yield;
+    const HandOverSide& side = state.handOver;
+    const plat::Window panel = state.panel.window;
+    if (side.closing) return HandOverAnswer::Yield;
     // Asked to close and about to ask, or asking: the new copy waits for the outcome.
-    if (g_side.closeHandling || g_side.closeRequested) {
-        if (request == plat::HandOverRequest::TakeOver) plat::BringOwnWindowsForward(Panel.panel);
+    if (side.closeHandling || side.closeRequested) {
+        if (request == plat::HandOverRequest::TakeOver) plat::BringOwnWindowsForward(panel);
         return HandOverAnswer::Asking;
     }
     if (request == plat::HandOverRequest::Status) return HandOverAnswer::Kept;
-    if (WaitsWithoutABox()) {
-        RequestClose();
-        if (!PanelDiffersFromUnchanged()) return HandOverAnswer::Yield;
+    if (WaitsWithoutABox(state)) {
+        RequestClose(state);
+        if (!PanelDiffersFromUnchanged(state)) return HandOverAnswer::Yield;
         // Its question comes up in front of whatever the person looks at now.
-        plat::BringOwnWindowsForward(Panel.panel);
+        plat::BringOwnWindowsForward(panel);
         return HandOverAnswer::Asking;
     }
-    if (!g_side.loopStarted && !g_side.startupBox) return HandOverAnswer::NotReady;
-    plat::BringOwnWindowsForward(Panel.panel);
+    if (!side.loopStarted && !side.startupBox) return HandOverAnswer::NotReady;
+    plat::BringOwnWindowsForward(panel);
     return HandOverAnswer::Busy;
 }
 
-bool AnswerEndSession() {
-    if (g_side.closing) return true;
-    if (WaitsWithoutABox() && !g_side.closeRequested && !g_side.closeHandling) {
-        if (!PanelDiffersFromUnchanged()) return true;
-        RequestClose();
-    } else if (!g_side.loopStarted && !g_side.startupBox) {
+bool AnswerEndSession(ProgramState& state) {
+    const HandOverSide& side = state.handOver;
+    if (side.closing) return true;
+    if (WaitsWithoutABox(state) && !side.closeRequested && !side.closeHandling) {
+        if (!PanelDiffersFromUnchanged(state)) return true;
+        RequestClose(state);
+    } else if (!side.loopStarted && !side.startupBox) {
         return true;  // still starting: nothing to lose yet
     }
     // Unsaved changes or an open box: not yet; the person sees the question or the box.
-    plat::BringOwnWindowsForward(Panel.panel);
+    plat::BringOwnWindowsForward(state.panel.window);
     return false;
 }
 
@@ -126,10 +124,6 @@ TakeOver AskRunningPanel(plat::Window panel, std::uint32_t start) {
         answer = plat::AskPanelToHandOver(
             panel, notReady ? plat::HandOverRequest::TakeOver : plat::HandOverRequest::Status, kAnswerWaitMs);
     }
-}
-
-void ResetHandOverState() {
-    g_side = PanelSide{};
 }
 
 }  // namespace qv

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "base/state.h"
+#include "app/program_state.h"
 #include "dialogs/choice.h"
 #include "dialogs/save_failure.h"
 #include "panel/buttons.h"
@@ -12,7 +12,6 @@
 #include "panel/modes.h"
 #include "platform/platform.h"
 #include "settings/encoding.h"
-#include "settings/file_form.h"
 #include "settings/file_guard.h"
 #include "settings/profile_form.h"
 #include "settings/reader.h"
@@ -23,65 +22,60 @@ namespace qv {
 
 namespace {
 
-// The panel is laid out for the command line once; later lines that show the panel leave that layout.
-bool g_layoutApplied = false;
-
-// The minutes text that the last read set, for the file's form.
-std::optional<Text> g_minutesRead;
-
-// What lines read before the panel was built set on its controls, for the panel once it stands.
-struct ReadBeforePanel {
-    std::optional<Text> minutesText;
-    bool sound = false;
-};
-ReadBeforePanel g_beforePanel;
-
-void ShowPanelForReader() {
+void ShowPanelForReader(ProgramState& state) {
     // Once the panel stands in its layout, showing it again with no mode changes nothing: skip the
     // window searches, so that a file with many such lines does not stall the start.
-    if (g_layoutApplied && Panel.panel) return;
-    ShowPanel(g_layoutApplied ? std::nullopt : Program.StartLayout);
-    g_layoutApplied = true;
-    ShowSettingsReadBeforePanel();
+    SettingsReading& reading = state.reading;
+    if (reading.layoutApplied && state.panel.window) return;
+    ShowPanel(state.panel, state.settings, reading.layoutApplied ? std::nullopt : state.start.StartLayout);
+    reading.layoutApplied = true;
+    ShowSettingsReadBeforePanel(state);
 }
 
-void SetControlText(std::uint16_t id, const Text& text) {
-    if (plat::Window w = PanelControl(id)) plat::SetWindowText(w, text);
+void SetControlText(const PanelState& panel, std::uint16_t id, const Text& text) {
+    if (plat::Window w = PanelControl(panel, id)) plat::SetWindowText(w, text);
+}
+
+// The Sound rocker as the settings have it.
+void ShowSoundRocker(const ProgramState& state) {
+    SetRocker(state.panel, ID_SOUND_ROCKER,
+              state.settings.soundRockerState == RockerState::On ? RockerState::Off : RockerState::On);
 }
 
 // One line's effect, at the point of the file where the line stands.
-void ApplyReaderEffect(const ReaderEffect& effect) {
+void ApplyReaderEffect(ProgramState& state, const ReaderEffect& effect) {
+    SettingsReading& reading = state.reading;
     switch (effect.kind) {
-        case ReaderEffect::Kind::ShowPanel: ShowPanelForReader(); break;
-        case ReaderEffect::Kind::MediaFile: SetControlText(ID_MEDIA_FILE, MediaFileLabel(effect.text)); break;
+        case ReaderEffect::Kind::ShowPanel: ShowPanelForReader(state); break;
+        case ReaderEffect::Kind::MediaFile:
+            SetControlText(state.panel, ID_MEDIA_FILE, MediaFileLabel(effect.text));
+            break;
         case ReaderEffect::Kind::Minutes:
-            g_minutesRead = effect.text;
-            if (!Panel.panel) g_beforePanel.minutesText = effect.text;
-            SetControlText(ID_MINUTES_BOX, effect.text);
+            reading.minutesRead = effect.text;
+            if (!state.panel.window) reading.minutesBeforePanel = effect.text;
+            SetControlText(state.panel, ID_MINUTES_BOX, effect.text);
             break;
         case ReaderEffect::Kind::SoundRocker:
-            if (!Panel.panel) g_beforePanel.sound = true;
-            SetRocker(ID_SOUND_ROCKER,
-                      Settings.soundRockerState == RockerState::On ? RockerState::Off : RockerState::On);
+            if (!state.panel.window) reading.soundBeforePanel = true;
+            ShowSoundRocker(state);
             break;
     }
 }
 
 }  // namespace
 
-void ShowSettingsReadBeforePanel() {
-    if (!Panel.panel) return;
-    if (g_beforePanel.minutesText) SetControlText(ID_MINUTES_BOX, *g_beforePanel.minutesText);
-    if (g_beforePanel.sound)
-        SetRocker(ID_SOUND_ROCKER, Settings.soundRockerState == RockerState::On ? RockerState::Off : RockerState::On);
-    g_beforePanel = ReadBeforePanel{};
+void ShowSettingsReadBeforePanel(ProgramState& state) {
+    SettingsReading& reading = state.reading;
+    if (!state.panel.window) return;
+    if (reading.minutesBeforePanel) SetControlText(state.panel, ID_MINUTES_BOX, *reading.minutesBeforePanel);
+    if (reading.soundBeforePanel) ShowSoundRocker(state);
+    reading.minutesBeforePanel.reset();
+    reading.soundBeforePanel = false;
 }
 
-void ReadSettingsBytes(const std::string& bytes) {
-    g_layoutApplied = false;
-    g_beforePanel = ReadBeforePanel{};
-    g_minutesRead.reset();
-    ReadSettingLines(bytes, Settings, ApplyReaderEffect);
+void ReadSettingsBytes(ProgramState& state, const std::string& bytes) {
+    state.reading = SettingsReading{};
+    ReadSettingLines(bytes, state.settings, [&state](const ReaderEffect& effect) { ApplyReaderEffect(state, effect); });
 }
 
 namespace {
@@ -108,47 +102,47 @@ std::vector<Text> LayoutValues(const SettingsRecord& s, const Text& minutes, con
 
 // Reads a Unicode file: its settings in ANSI onto the panel, and, kept aside, the same settings in the
 // file's own characters, so that a save can give back what the panel did not change.
-void ReadUnicodeSettings(const DecodedFile& file) {
-    SettingsRecord own = Settings;
+void ReadUnicodeSettings(ProgramState& state, const DecodedFile& file) {
+    SettingsRecord own = state.settings;
     std::optional<Text> ownMinutes;
     for (const ReaderEffect& effect : ReadSettings(file.utf8, own))
         if (effect.kind == ReaderEffect::Kind::Minutes) ownMinutes = effect.text;
-    ReadSettingsBytes(file.ansi);
-    SettingsFileForm form{file.encoding, LayoutValues(Settings, g_minutesRead.value_or(Text{}), VersionIn(file.ansi)),
-                          LayoutValues(own, ownMinutes.value_or(Text{}), VersionIn(file.utf8))};
+    ReadSettingsBytes(state, file.ansi);
+    SettingsFileForm form{
+        file.encoding, LayoutValues(state.settings, state.reading.minutesRead.value_or(Text{}), VersionIn(file.ansi)),
+        LayoutValues(own, ownMinutes.value_or(Text{}), VersionIn(file.utf8))};
     // The reader's rule for short lines counts bytes, which differ between the two texts: a value that
     // came out otherwise in the file's own characters is kept as the panel has it.
     for (size_t i = 0; i < form.ownValues.size() && i < form.ansiValues.size(); ++i)
         if (AnsiFromUtf8(form.ownValues[i]) != form.ansiValues[i])
             form.ownValues[i] = Utf8FromAnsi(form.ansiValues[i]).value_or(form.ansiValues[i]);
-    RememberSettingsFileForm(form);
+    state.fileRead.form = form;
 }
 
 }  // namespace
 
-void ReadSettingsFile(const Text& path) {
-    if (!ReadSettingsFileWithoutAsking(path)) TellSettingsFileUnread(path);
+void ReadSettingsFile(ProgramState& state, const Text& path) {
+    if (!ReadSettingsFileWithoutAsking(state, path)) TellSettingsFileUnread(state, path);
 }
 
-bool ReadSettingsFileWithoutAsking(const Text& path) {
+bool ReadSettingsFileWithoutAsking(ProgramState& state, const Text& path) {
     const plat::FileRead read = ReadFileWhenFree(path);
-    RememberSettingsFileRead(read);
-    ForgetSettingsFileForm();
+    state.fileRead = SettingsFileRead{true, read, {}};
     if (read.status == plat::ReadStatus::Read) {
         const DecodedFile file = DecodeSettingsFile(read.bytes);
         if (file.encoding == FileEncoding::Ansi)
-            ReadSettingsBytes(file.ansi);
+            ReadSettingsBytes(state, file.ansi);
         else
-            ReadUnicodeSettings(file);
+            ReadUnicodeSettings(state, file);
     }
     return read.status != plat::ReadStatus::Busy && read.status != plat::ReadStatus::Failed;
 }
 
-void TellSettingsFileUnread(const Text& path) {
+void TellSettingsFileUnread(const ProgramState& state, const Text& path) {
     // The file is there but another program keeps it: the panel shows the defaults, and the save
     // will ask before it replaces the file.
     AskChoice(
-        plat::Icon::Exclamation,
+        state.panel, plat::Icon::Exclamation,
         "The settings file could not be read.|" + LiteralChoiceText(path) + "|The panel shows the default settings.", 1,
         "_OK");
 }
@@ -159,14 +153,14 @@ enum class Before { Write, Keep, Back, Again };
 
 // When the file is not what the panel read, says what became of it and asks before replacing it; the
 // way back to the panel is the default, so that Esc keeps the changes.
-Before AskBeforeReplacing(const Text& path) {
+Before AskBeforeReplacing(const ProgramState& state, const Text& path) {
     // Built by appending: GCC 12 warns falsely (-Wrestrict) on a literal joined to a temporary text.
     Text where = "|";
     where += LiteralChoiceText(path);
     where += "|";
     constexpr int kWrite = 1, kKeep = 2, kBack = 3;
     auto ask = [&](const Text& what, const Text& question, const Text& buttons) {
-        switch (AskChoice(plat::Icon::Exclamation, what + where + question, kBack, buttons)) {
+        switch (AskChoice(state.panel, plat::Icon::Exclamation, what + where + question, kBack, buttons)) {
             case kWrite: return Before::Write;
             case kKeep: return Before::Keep;
             default: return Before::Back;
@@ -174,7 +168,7 @@ Before AskBeforeReplacing(const Text& path) {
     };
     const Text overwrite = "Overwrite it with the panel's settings?";
     const Text overwriteButtons = "_Overwrite it|_Keep the other version|_Back to the panel";
-    switch (CheckSettingsFile(path)) {
+    switch (CheckSettingsFile(state.fileRead, path)) {
         case SettingsFileState::Unchanged: return Before::Write;
         case SettingsFileState::Changed:
             return ask("Another program has changed the settings file.", overwrite, overwriteButtons);
@@ -188,7 +182,7 @@ Before AskBeforeReplacing(const Text& path) {
         case SettingsFileState::InUse: {
             constexpr int kTryAgain = 1, kBackFromBusy = 2;
             const int answer =
-                AskChoice(plat::Icon::Exclamation,
+                AskChoice(state.panel, plat::Icon::Exclamation,
                           "Another program is using the settings file." + where + "Close that program, then try again.",
                           kBackFromBusy, "_Try again|_Back to the panel");
             return answer == kTryAgain ? Before::Again : Before::Back;
@@ -199,19 +193,21 @@ Before AskBeforeReplacing(const Text& path) {
 
 }  // namespace
 
-SaveOutcome SaveSettingsAtClose() {
-    const Text& path = Settings.SettingsFilePath;
+SaveOutcome SaveSettingsAtClose(ProgramState& state) {
+    const Text& path = state.settings.SettingsFilePath;
     for (;;) {
-        switch (AskBeforeReplacing(path)) {
+        switch (AskBeforeReplacing(state, path)) {
             case Before::Again: continue;
             case Before::Back: return SaveOutcome::Back;
-            case Before::Keep: Program.SettingsChanged = false; return SaveOutcome::Kept;
+            case Before::Keep: return SaveOutcome::Kept;
             case Before::Write: break;
         }
         for (;;) {
-            const WriteResult result = WriteSettingsFile(WriteTarget::SettingsFile, MinutesBoxText());
+            const SettingsToWrite what{state.settings, MinutesBoxText(state.panel, state.settings),
+                                       state.start.VersionText, state.fileRead.form};
+            const WriteResult result = WriteSettingsFile(what, WriteTarget::SettingsFile);
             if (result) return SaveOutcome::Saved;
-            if (!AskAfterFailedSave(result, path)) return SaveOutcome::Back;
+            if (!AskAfterFailedSave(state.panel, result, path)) return SaveOutcome::Back;
         }
     }
 }

@@ -5,8 +5,8 @@
 
 #include "app/event_loop.h"
 #include "app/handover.h"
+#include "app/program_state.h"
 #include "app/settings_file.h"
-#include "base/state.h"
 #include "dialogs/help.h"
 #include "media/filter_list.h"
 #include "panel/buttons.h"
@@ -45,14 +45,16 @@ constexpr size_t kVersionWithoutSuffixes = 25;
 // The panel metrics. Before the panel is built the left edge has no lower limit; once it is, a
 // panel wider than the screen starts at x = 10. The stream row is known from the start, so that a
 // panel opened in the Extended Player layout by its command line has room for it.
-void SetPanelMetrics(bool beforeBuild) {
-    const int left = (Program.ScreenWidth - kPanelWidth) / 2;
-    Settings.PanelLeft = static_cast<std::int16_t>(beforeBuild ? left : CentredPanelLeft(Program.ScreenWidth));
-    Settings.PanelTop = 10;
-    Metrics.PanelWidth = kPanelWidth;
+void SetPanelMetrics(ProgramState& state, bool beforeBuild) {
+    const int screenWidth = state.start.ScreenWidth;
+    const int left = (screenWidth - kPanelWidth) / 2;
+    state.settings.PanelLeft = static_cast<std::int16_t>(beforeBuild ? left : CentredPanelLeft(screenWidth));
+    state.settings.PanelTop = 10;
+    PanelMetrics& metrics = state.panel.metrics;
+    metrics.PanelWidth = kPanelWidth;
     // From the panel's own caption and border, so that every layout's client area has its exact
     // height; FrameExcess, measured on a sizable window, misses the panel's thinner frame.
-    Metrics.PanelBaseHeight = static_cast<std::int16_t>(Metrics.PanelClientHeight + Metrics.PanelNonClientHeight);
+    metrics.PanelBaseHeight = static_cast<std::int16_t>(metrics.PanelClientHeight + metrics.PanelNonClientHeight);
 }
 
 bool AllEnded(const std::vector<plat::Process>& processes) {
@@ -65,12 +67,14 @@ bool AllEnded(const std::vector<plat::Process>& processes) {
 int EndWithoutPanel(bool locked, int exitCode) {
     if (locked) plat::ReleaseStartupLock();
     plat::Ctl3dUnregister();
+    RemoveHandOverResponders();
+    plat::SetPictureChooser(nullptr);
     return exitCode;
 }
 
 // Gives the focus to the panel's first child with a tab stop, as a dialog would.
-void FocusFirstTabStop() {
-    for (plat::Window c = plat::GetFirstChild(Panel.panel); c; c = plat::GetNextSibling(c))
+void FocusFirstTabStop(const PanelState& panel) {
+    for (plat::Window c = plat::GetFirstChild(panel.window); c; c = plat::GetNextSibling(c))
         if (plat::GetWindowStyle(c) & plat::WS_TABSTOP) {
             plat::SetFocus(c);
             return;
@@ -79,10 +83,10 @@ void FocusFirstTabStop() {
 
 }  // namespace
 
-void BuildTitles(const Text& versionText) {
+void BuildTitles(PanelState& panel, const Text& versionText) {
     const Text base = Text(ProductName) + " " + versionText;
     const bool plain = versionText.size() >= kVersionWithoutSuffixes;
-    for (const LayoutRow& row : LayoutRows()) PanelTitle(row.layout) = plain ? base : base + row.titleSuffix;
+    for (const LayoutRow& row : LayoutRows()) PanelTitle(panel, row.layout) = plain ? base : base + row.titleSuffix;
 }
 
 int CentredPanelLeft(int screenWidth) {
@@ -90,39 +94,28 @@ int CentredPanelLeft(int screenWidth) {
     return left < 0 ? 10 : left;
 }
 
-void ResetProgramState() {
-    Program = StartupState{};
-    Settings = SettingsRecord{};
-    Metrics = PanelMetrics{};
-    Panel = PanelHandles{};
-    Rockers = RockerStates{};
-    Layout = PanelLayout::Master;
-    FileFilterList.clear();
-    ResetSaverSwitchState();
-    ForgetOpenedHelp();
-    ForgetSettingsFileRead();
-    ResetHandOverState();
-    CurrentEvent() = plat::EventRecord{};
-}
+int RunProgram(ProgramState& state, const Text& commandLine) {
+    PanelState& panel = state.panel;
+    SettingsRecord& settings = state.settings;
+    plat::SetPictureChooser([&panel](int released, int pressed, bool isPressed, plat::DrawAction action) {
+        return ChoosePicture(panel, released, pressed, isPressed, action);
+    });
 
-int RunProgram(const Text& commandLine) {
-    plat::SetPictureChooser(ChoosePicture);
+    state.start.StartCommand = commandLine;
+    state.start.StartLayout = LayoutNamedBy(commandLine);
+    state.start.VersionText = plat::GetProfileString("TARVOLT.INI", "** System Info **", "VERSION", "XXXXX", 100);
+    BuildTitles(panel, state.start.VersionText);
+    state.start.ScreenWidth = static_cast<std::int16_t>(plat::ScreenWidth());
 
-    Program.StartCommand = commandLine;
-    Program.StartLayout = LayoutNamedBy(commandLine);
-    Program.VersionText = plat::GetProfileString("TARVOLT.INI", "** System Info **", "VERSION", "XXXXX", 100);
-    BuildTitles(Program.VersionText);
-    Program.ScreenWidth = static_cast<std::int16_t>(plat::ScreenWidth());
-
-    Metrics.FrameExcess =
+    panel.metrics.FrameExcess =
         static_cast<std::int16_t>(kStandardCaptionedClientHeight - plat::MeasureCaptionedClientHeight());
-    Metrics.PanelNonClientHeight = static_cast<std::int16_t>(plat::MeasurePanelNonClientHeight());
-    SetPanelMetrics(true);
+    panel.metrics.PanelNonClientHeight = static_cast<std::int16_t>(plat::MeasurePanelNonClientHeight());
+    SetPanelMetrics(state, true);
 
     plat::Ctl3dRegister();
     plat::Ctl3dAutoSubclass();
 
-    InstallHandOverResponders();
+    InstallHandOverResponders(state);
     const std::uint32_t start = plat::TakeStartNumber();
     // Never past the lock unlocked: that is how two panels came up side by side.
     if (!plat::AcquireStartupLock(kStartupLockWaitMs)) return EndWithoutPanel(false, 0);
@@ -147,45 +140,47 @@ int RunProgram(const Text& commandLine) {
     // Another copy's panel would not close: leave it, and everything else, alone.
     if (!gone) return EndWithoutPanel(true, 1);
     // With the lock held no other copy's panel can come up meanwhile.
-    Program.NoOtherPanel = true;
+    panel.noOtherPanel = true;
     DrainMessages();
-    Program.SaverWasRunning = CloseRunningSavers(kSaverCloseWaitMs);
+    state.saverSwitch.saverWasRunning = CloseRunningSavers(kSaverCloseWaitMs);
 
-    InitSettings();
-    const bool unread = !ReadSettingsFileWithoutAsking(Settings.SettingsFilePath);
-    if (!Panel.panel) ShowPanel(Program.StartLayout);  // no settings file, or no line that shows the panel
-    ShowSettingsReadBeforePanel();
-    if (!Panel.panel) return EndWithoutPanel(true, 1);
+    InitSettings(settings);
+    const bool unread = !ReadSettingsFileWithoutAsking(state, settings.SettingsFilePath);
+    // No settings file, or no line that shows the panel.
+    if (!panel.window) ShowPanel(panel, settings, state.start.StartLayout);
+    ShowSettingsReadBeforePanel(state);
+    if (!panel.window) return EndWithoutPanel(true, 1);
     // From here a copy started later finds this panel and asks it: the lock is let go before the
     // panel asks anything.
     plat::ReleaseStartupLock();
     if (unread) {
-        MarkStartupBox(true);
-        TellSettingsFileUnread(Settings.SettingsFilePath);
-        MarkStartupBox(false);
+        MarkStartupBox(state.handOver, true);
+        TellSettingsFileUnread(state, settings.SettingsFilePath);
+        MarkStartupBox(state.handOver, false);
     }
 
     // On when "Run" starts the saver or a saver ran (SetRocker flips the state it is given).
-    Rockers.saverRockerState =
-        SetRocker(ID_SAVER_ROCKER, FindSaverSwitchState(Program.SaverWasRunning) ? RockerState::Off : RockerState::On);
-    SetPanelMetrics(false);
+    const bool saverOn = FindSaverSwitchState(state.saverSwitch, settings, state.saverSwitch.saverWasRunning);
+    panel.saverRockerState = SetRocker(panel, ID_SAVER_ROCKER, saverOn ? RockerState::Off : RockerState::On);
+    SetPanelMetrics(state, false);
     // The layout named on the command line keeps its height; Master Control is PanelBaseHeight high.
-    const int height =
-        Layout != PanelLayout::Master ? plat::GetWindowRect(Panel.panel).Height() : Metrics.PanelBaseHeight;
-    plat::MoveWindow(Panel.panel, Settings.PanelLeft, Settings.PanelTop, Metrics.PanelWidth, height);
-    plat::ShowWindow(Panel.panel);
-    FocusFirstTabStop();
-    plat::BringWindowToTop(Panel.panel);
-    plat::SetFocus(Panel.closeButton);
+    const int height = panel.layout != PanelLayout::Master ? plat::GetWindowRect(panel.window).Height()
+                                                           : panel.metrics.PanelBaseHeight;
+    plat::MoveWindow(panel.window, settings.PanelLeft, settings.PanelTop, panel.metrics.PanelWidth, height);
+    plat::ShowWindow(panel.window);
+    FocusFirstTabStop(panel);
+    plat::BringWindowToTop(panel.window);
+    plat::SetFocus(panel.closeButton);
 
-    Program.SettingsChanged = false;
-    BuildFileFilterList();
-    RunEventLoop();
-    AwaitStartedSaver(kSaverStartWaitMs);
+    state.fileFilters = BuildFileFilterList(settings.WindowsDirectory);
+    RunEventLoop(state);
+    AwaitStartedSaver(state.saverSwitch, kSaverStartWaitMs);
 
-    FreeButtonImages();
-    if (Panel.panel && plat::IsWindow(Panel.panel)) plat::DestroyWindow(Panel.panel);
+    FreeButtonImages(panel);
+    if (panel.window && plat::IsWindow(panel.window)) plat::DestroyWindow(panel.window);
     plat::Ctl3dUnregister();
+    RemoveHandOverResponders();
+    plat::SetPictureChooser(nullptr);
     return 0;
 }
 

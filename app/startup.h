@@ -3,18 +3,17 @@
 #pragma once
 
 #include "base/text.h"
+#include "panel/panel_state.h"
 
 namespace qv {
 
-// Runs the whole program for this command line; returns the exit code.
-int RunProgram(const Text& commandLine);
+struct ProgramState;
 
-// The three window titles for a version text.
-void BuildTitles(const Text& versionText);
+// Runs the whole program for this command line in `state`, a fresh record; returns the exit code.
+int RunProgram(ProgramState& state, const Text& commandLine);
+// The panel's titles for a version text.
+void BuildTitles(PanelState& panel, const Text& versionText);
 // Where the panel's left edge goes on a screen of this width.
 int CentredPanelLeft(int screenWidth);
-
-// Puts all program-wide state back to the state at program start (for tests).
-void ResetProgramState();
 
 }  // namespace qv

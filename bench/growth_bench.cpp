@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_state.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
 #include "media/filter_list.h"
@@ -187,14 +188,14 @@ void SettingsGrowth() {
     std::vector<std::function<void()>> work;
     // The panel exists, as when the program reads its settings file at start-up.
     memplat::Reset();
-    qv::ResetProgramState();
-    qv::BuildTitles("2.0");
-    qv::InitSettings();
-    qv::ReadSettingsBytes(SettingsText(1024));
+    qv::ProgramState state;
+    qv::BuildTitles(state.panel, "2.0");
+    qv::InitSettings(state.settings);
+    qv::ReadSettingsBytes(state, SettingsText(1024));
     for (size_t k : kib) texts.push_back(SettingsText(k * 1024));
     for (size_t i = 0; i < kib.size(); ++i) {
         const std::string* text = &texts[i];
-        work.push_back([text] { qv::ReadSettingsBytes(*text); });
+        work.push_back([text, &state] { qv::ReadSettingsBytes(state, *text); });
         names.push_back("settings file, " + std::to_string(kib[i]) + " KiB");
         sizes.push_back(text->size());
     }

@@ -3,8 +3,7 @@
 
 #include <algorithm>
 
-#include "base/state.h"
-#include "panel/controls.h"
+#include "panel/modes.h"
 #include "platform/platform.h"
 #include "pump/message_pump.h"
 #include "resources/resources.h"
@@ -73,7 +72,8 @@ int ChoiceCancelAnswer(const std::vector<Text>& captions, int defaultButton) {
     return defaultButton;
 }
 
-int AskChoice(plat::Icon icon, const Text& text, int defaultButton, const Text& buttons, plat::Window* kept) {
+int AskChoice(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton, const Text& buttons,
+              plat::Window* kept) {
     DrainMessages();
 
     const std::vector<Text> lines = ChoiceLines(text);
@@ -94,7 +94,7 @@ int AskChoice(plat::Icon icon, const Text& text, int defaultButton, const Text& 
     const int iconSpace = iconKind == plat::Icon::None ? 0 : kIconSize + kMargin;
     const int textHeight = static_cast<int>(lines.size()) * (lineHeight + kLineGap);
     const int rowWidth = count * buttonWidth + (count - 1) * kButtonGap;
-    const Text title = Panel.panel ? plat::GetWindowText(Panel.panel) : PanelTitle(PanelLayout::Master);
+    const Text title = PanelTitleNow(panel);
     // Wide enough for its title too, which a window manager would cut short.
     const int clientWidth =
         std::max(std::max(iconSpace + textWidth, rowWidth) + 2 * kMargin, plat::MeasureTitleWidth(title) - 8);
@@ -153,9 +153,9 @@ int AskChoice(plat::Icon icon, const Text& text, int defaultButton, const Text& 
 
     int answer = 0;
     bool lastWasEmpty = false;
+    plat::EventRecord e;
     while (answer == 0) {
-        PollEventOrWait(lastWasEmpty);
-        const plat::EventRecord& e = CurrentEvent();
+        PollEventOrWait(e, lastWasEmpty);
         if (e.Message == plat::WM_COMMAND && e.CommandWindow == dialog) {
             if (e.ControlId >= ID_CHOICE_FIRST_BUTTON && e.ControlId < ID_CHOICE_FIRST_BUTTON + count)
                 answer = e.ControlId - ID_CHOICE_FIRST_BUTTON + 1;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "panel/panel_state.h"
 #include "platform/platform.h"
 
 namespace qv {
@@ -13,7 +14,9 @@ namespace qv {
 // Returns the chosen button's number from 1. Closing the box without a button answers "Cancel"
 // when there is such a button, otherwise the default button. With `kept`, an answered box stays on
 // the screen and is handed back there, for a box that takes its place or for the caller to destroy.
-int AskChoice(plat::Icon icon, const Text& text, int defaultButton, const Text& buttons, plat::Window* kept = nullptr);
+// The box has the panel's title as it stands.
+int AskChoice(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton, const Text& buttons,
+              plat::Window* kept = nullptr);
 
 // Makes a text show literally in a choice box line: backslashes and "|" are escaped (for paths).
 Text LiteralChoiceText(const Text& text);

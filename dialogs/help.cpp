@@ -1,15 +1,12 @@
 // The product help, the options box, the maker's information and the partner's program.
 #include "dialogs/help.h"
 
-#include "base/state.h"
 #include "dialogs/choice.h"
 #include "dialogs/maker_info.h"
-#include "panel/controls.h"
 #include "platform/platform.h"
 #include "protocol/command_lines.h"
 #include "protocol/messages.h"
 #include "protocol/start_program.h"
-#include "settings/settings.h"
 
 namespace qv {
 
@@ -24,64 +21,57 @@ constexpr const char* kMakerInfoCaption = "NET ZEMO - Multimedia Viewer";
 constexpr int kHelpOpenWaitMs = 10000;
 constexpr int kHelpQuitWaitMs = 2000;
 
-bool g_helpOpened = false;
-
 }  // namespace
 
-void ShowHelp(const Text&) {
-    const Text helpFile = ProgramFilePath(Settings.SaverPath, "NET_ZEMO.HLP");
+void ShowHelp(HelpState& help, const PanelState& panel, const SettingsRecord& settings) {
+    const Text helpFile = ProgramFilePath(settings.SaverPath, "NET_ZEMO.HLP");
     // Without the file the help program shows an error box of its own and holds the panel inside
     // WinHelp until it is answered; the panel says it itself and goes on.
     if (!plat::FileExists(helpFile)) {
-        AskChoice(plat::Icon::Exclamation, "The help file " + LiteralChoiceText(helpFile) + " could not be found.", 1,
-                  "_OK");
+        AskChoice(panel, plat::Icon::Exclamation,
+                  "The help file " + LiteralChoiceText(helpFile) + " could not be found.", 1, "_OK");
         return;
     }
-    g_helpOpened = true;
-    plat::WinHelp(Panel.panel, helpFile, plat::HELP_CONTENTS, kHelpOpenWaitMs);
+    help.opened = true;
+    plat::WinHelp(panel.window, helpFile, plat::HELP_CONTENTS, kHelpOpenWaitMs);
 }
 
-void CloseOpenedHelp() {
+void CloseOpenedHelp(HelpState& help, const PanelState& panel, const SettingsRecord& settings) {
     // Only help that this panel opened is told to close: a help window of another program is none of
     // its business, and one that does not answer holds the closing panel for a moment only.
-    if (!g_helpOpened) return;
-    g_helpOpened = false;
-    plat::WinHelp(Panel.panel, ProgramFilePath(Settings.SaverPath, "TARVOLT.HLP"), plat::HELP_QUIT, kHelpQuitWaitMs);
+    if (!help.opened) return;
+    help.opened = false;
+    plat::WinHelp(panel.window, ProgramFilePath(settings.SaverPath, "TARVOLT.HLP"), plat::HELP_QUIT, kHelpQuitWaitMs);
 }
 
-void ForgetOpenedHelp() {
-    g_helpOpened = false;
-}
-
-void ShowOptions() {
+void ShowOptions(HelpState& help, const PanelState& panel, const SettingsRecord& settings, const Text& version) {
     constexpr int kProductHelp = 1, kMakerInfo = 2, kPartnerInfo = 3;
     plat::Window box{};
-    const int answer = AskChoice(plat::Icon::Program, kOptionsText, kProductHelp, kOptionsButtons, &box);
+    const int answer = AskChoice(panel, plat::Icon::Program, kOptionsText, kProductHelp, kOptionsButtons, &box);
     // The maker's box takes the options box's place; anything else follows once it is gone.
     if (answer == kMakerInfo) {
-        ShowMakerInfo(box);
+        ShowMakerInfo(panel, version, box);
         return;
     }
     plat::DestroyWindow(box);
     switch (answer) {
-        case kProductHelp: ShowHelp("DATABASE"); break;
-        case kPartnerInfo: StartPartnerInfo(); break;
+        case kProductHelp: ShowHelp(help, panel, settings); break;
+        case kPartnerInfo: StartPartnerInfo(settings); break;
         default: break;  // "_Cancel"
     }
 }
 
-void ShowMakerInfo(plat::Window replacedBox) {
+void ShowMakerInfo(const PanelState& panel, const Text& version, plat::Window replacedBox) {
     // Seven lines, each ended by a carriage return except the last.
-    const Text text = "NET ZEMO " + Program.VersionText + "\r" + MakerInfo.CompanyName + "\r" +
-                      MakerInfo.StreetAddress + "\r" + MakerInfo.TownStatePostalCode + "\r" +
-                      "FAX: " + MakerInfo.FaxNumber + "\r" + "E-mail: " + MakerInfo.EmailAddress + "\r" +
-                      "Internet: " + MakerInfo.WebAddress;
-    plat::ShowInformationBox(Panel.panel, text, kMakerInfoCaption, replacedBox);
+    const Text text = "NET ZEMO " + version + "\r" + MakerInfo.CompanyName + "\r" + MakerInfo.StreetAddress + "\r" +
+                      MakerInfo.TownStatePostalCode + "\r" + "FAX: " + MakerInfo.FaxNumber + "\r" +
+                      "E-mail: " + MakerInfo.EmailAddress + "\r" + "Internet: " + MakerInfo.WebAddress;
+    plat::ShowInformationBox(panel.window, text, kMakerInfoCaption, replacedBox);
 }
 
-void StartPartnerInfo() {
+void StartPartnerInfo(const SettingsRecord& settings) {
     // A missing partner program fails silently; the panel does not follow the program.
-    const SiblingStart partner = PartnerInfoStart(Settings.SaverPath, Settings.AnimationFile);
+    const SiblingStart partner = PartnerInfoStart(settings.SaverPath, settings.AnimationFile);
     plat::CloseProcess(StartSiblingProgram(partner.program, partner.argument));
 }
 

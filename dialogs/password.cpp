@@ -2,7 +2,6 @@
 // fields only; they are never written to any window text or passed to any other call.
 #include "dialogs/password.h"
 
-#include "base/state.h"
 #include "dialogs/choice.h"
 #include "panel/buttons.h"
 #include "panel/modes.h"
@@ -69,26 +68,26 @@ const char* PasswordFault(const Text& password) {
     return nullptr;
 }
 
-void ShowMessage(const char* message) {
-    AskChoice(plat::Icon::Exclamation, message, 1, "_OK");
+void ShowMessage(const PanelState& panel, const char* message) {
+    AskChoice(panel, plat::Icon::Exclamation, message, 1, "_OK");
 }
 
 // A complaint while the box stays open: a beep and the message, then the focus goes back where it was,
 // which also makes the box the active window again.
-void Complain(const char* message) {
+void Complain(const PanelState& panel, const char* message) {
     const plat::Window focus = plat::GetFocus();
     plat::MessageBeep(0);
-    ShowMessage(message);
+    ShowMessage(panel, message);
     if (plat::IsWindow(focus)) plat::SetFocus(focus);
 }
 
 // The rocker's two looks, as the panel's rockers show them; it is heard by its label.
 constexpr const char* kUseRockerName = "Use Password?";
-void ShowRockerOn(plat::Window rocker) {
-    ShowRocker(rocker, kUseRockerName, true);
+void ShowRockerOn(const PanelState& panel, plat::Window rocker) {
+    ShowRocker(panel, rocker, kUseRockerName, true);
 }
-void ShowRockerOff(plat::Window rocker) {
-    ShowRocker(rocker, kUseRockerName, false);
+void ShowRockerOff(const PanelState& panel, plat::Window rocker) {
+    ShowRocker(panel, rocker, kUseRockerName, false);
 }
 
 // The label that names an entry field: the field is heard by it (the window system would name the
@@ -149,32 +148,32 @@ void FocusFirstTabStop(plat::Window box) {
 
 }  // namespace
 
-Text ChangePassword(const Text& currentPassword) {
+Text ChangePassword(PanelState& panel, SettingsRecord& settings) {
+    const Text currentPassword = settings.Password;
     Text newPassword = currentPassword;
     const int lift = currentPassword.empty() ? kLiftWithoutPassword : 0;
     const bool hasCurrentField = lift == 0;
 
     const plat::Window box = CreateBox(lift);
     const plat::Window rocker = plat::GetDlgItem(box, ID_USE_PASSWORD_ROCKER);
-    ShowRockerOff(rocker);
+    ShowRockerOff(panel, rocker);
     // The look is given before the box is shown, and the panel steps aside after it, so that the box
     // appears at once and is drawn once.
     plat::Ctl3dSubclassDlg(box, plat::CTL3D_ALL);
     plat::SetBackgroundColor(box, plat::PanelGrey);
     plat::ShowWindow(box);
-    HidePanel();
+    HidePanel(panel);
     FocusFirstTabStop(box);
     plat::SetFocus(plat::GetDlgItem(box, hasCurrentField ? ID_CURRENT_PASSWORD : ID_NEW_PASSWORD));
 
     enum class Outcome { Open, NewPassword, NothingToChange };  // NothingToChange: "&OK" on empty fields
     Outcome outcome = Outcome::Open;
     bool lastWasEmpty = false;
-    if (Contains(UpperCase(Settings.UsePassword), "YES")) ShowRockerOn(rocker);
+    if (Contains(UpperCase(settings.UsePassword), "YES")) ShowRockerOn(panel, rocker);
 
+    plat::EventRecord e;
     for (;;) {
-        PollEventOrWait(lastWasEmpty);
-        const plat::EventRecord& e = CurrentEvent();
-        // Taken before acting: the message boxes below poll into the same record.
+        PollEventOrWait(e, lastWasEmpty);
         const std::uint16_t command = e.Message == plat::WM_COMMAND && e.CommandWindow == box ? e.ControlId : 0;
         const bool closed =
             (e.Message == plat::WM_SYSCOMMAND && e.WParam == plat::SC_CLOSE && e.Window == box) || !plat::IsWindow(box);
@@ -191,17 +190,17 @@ Text ChangePassword(const Text& currentPassword) {
             if (accepted) {
                 const char* fault = typed == retyped ? PasswordFault(typed) : nullptr;
                 if (fault) {
-                    Complain(fault);
+                    Complain(panel, fault);
                 } else if (typed == retyped) {
                     newPassword = typed;
                     outcome = Outcome::NewPassword;
                 } else {
-                    Complain("New passwords do not match.");
+                    Complain(panel, "New passwords do not match.");
                 }
             } else if (current.empty()) {
                 outcome = Outcome::NothingToChange;
             } else {
-                Complain("Incorrect current password.");
+                Complain(panel, "Incorrect current password.");
                 // The current password is the one to type again.
                 const plat::Window field = plat::GetDlgItem(box, ID_CURRENT_PASSWORD);
                 plat::SendMessage(field, plat::EM_SETSEL, 0, -1);
@@ -209,14 +208,13 @@ Text ChangePassword(const Text& currentPassword) {
             }
         } else if (command == ID_USE_PASSWORD_ROCKER) {
             // The setting follows the rocker at once, however the box is left.
-            if (Contains(UpperCase(Settings.UsePassword), "YES")) {
-                ShowRockerOff(rocker);
-                Settings.UsePassword = "NO";
+            if (Contains(UpperCase(settings.UsePassword), "YES")) {
+                ShowRockerOff(panel, rocker);
+                settings.UsePassword = "NO";
             } else {
-                ShowRockerOn(rocker);
-                Settings.UsePassword = "YES";
+                ShowRockerOn(panel, rocker);
+                settings.UsePassword = "YES";
             }
-            Program.SettingsChanged = true;
         }
         // Closing the box from its frame counts as "&Cancel".
         if (outcome != Outcome::Open || command == plat::IDCANCEL || closed) break;
@@ -225,12 +223,11 @@ Text ChangePassword(const Text& currentPassword) {
     if (plat::IsWindow(box)) plat::DestroyWindow(box);
 
     if (outcome == Outcome::NewPassword) {
-        Program.SettingsChanged = true;
-        RestorePanel();
+        RestorePanel(panel);
         return newPassword;
     }
-    ShowMessage("Password was not changed.");
-    RestorePanel();
+    ShowMessage(panel, "Password was not changed.");
+    RestorePanel(panel);
     return currentPassword;
 }
 

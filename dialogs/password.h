@@ -2,10 +2,13 @@
 #pragma once
 
 #include "base/text.h"
+#include "panel/panel_state.h"
+#include "settings/settings.h"
 
 namespace qv {
 
-// Returns the password to store (upper case), or `currentPassword` unchanged.
-Text ChangePassword(const Text& currentPassword);
+// Returns the password to store (upper case), or the settings' password unchanged. The box's rocker
+// switches the settings' use of the password at once; the panel steps aside while the box is open.
+Text ChangePassword(PanelState& panel, SettingsRecord& settings);
 
 }  // namespace qv

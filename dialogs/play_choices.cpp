@@ -49,7 +49,7 @@ const FourChoice kSystemMonitor = {kSystemMonitorText,
                                    4,
                                    {ValuePrn, ValueCom, ValuePrnCom, ValueOff}};
 
-void Choose(const FourChoice& choice, Text& setting) {
+void Choose(const PanelState& panel, const FourChoice& choice, Text& setting) {
     const Text stored = UpperCase(setting);
     int preselected = choice.unmatched;
     for (int button : choice.testOrder) {
@@ -58,7 +58,7 @@ void Choose(const FourChoice& choice, Text& setting) {
             break;
         }
     }
-    const int answer = AskChoice(plat::Icon::Question, choice.text, preselected, choice.buttons);
+    const int answer = AskChoice(panel, plat::Icon::Question, choice.text, preselected, choice.buttons);
     // The preselected button (Esc answers with it too) is what the stored text already stands for:
     // the text stays as it was read.
     if (answer == preselected) return;
@@ -67,12 +67,12 @@ void Choose(const FourChoice& choice, Text& setting) {
 
 }  // namespace
 
-void ChoosePlayLocation() {
-    Choose(kPlayLocation, Settings.MoveVideoWindow);
+void ChoosePlayLocation(const PanelState& panel, SettingsRecord& settings) {
+    Choose(panel, kPlayLocation, settings.MoveVideoWindow);
 }
 
-void ChooseSystemMonitor() {
-    Choose(kSystemMonitor, Settings.CheckIoPorts);
+void ChooseSystemMonitor(const PanelState& panel, SettingsRecord& settings) {
+    Choose(panel, kSystemMonitor, settings.CheckIoPorts);
 }
 
 }  // namespace qv

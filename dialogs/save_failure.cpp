@@ -33,12 +33,12 @@ FaultMessage MessageFor(WriteFault fault) {
 
 }  // namespace
 
-bool AskAfterFailedSave(const WriteResult& result, const Text& path) {
+bool AskAfterFailedSave(const PanelState& panel, const WriteResult& result, const Text& path) {
     if (result.fault == WriteFault::LineBreak || result.fault == WriteFault::Unrepresentable) {
         const char* why = result.fault == WriteFault::LineBreak
                               ? " holds a line break and cannot be saved.|"
                               : " holds a character that the settings file's encoding cannot hold.|";
-        AskChoice(plat::Icon::Stop,
+        AskChoice(panel, plat::Icon::Stop,
                   "The setting " + LiteralChoiceText(result.key) + why + LiteralChoiceText(path) +
                       "|Nothing was written. Your changes are still in the panel.",
                   1, "_Back to the panel");
@@ -47,12 +47,12 @@ bool AskAfterFailedSave(const WriteResult& result, const Text& path) {
     const FaultMessage m = MessageFor(result.fault);
     const Text text = Text(m.what) + "|" + LiteralChoiceText(path) + "|" + m.todo;
     if (!m.mayPass) {
-        AskChoice(plat::Icon::Stop, text, 1, "_Back to the panel");
+        AskChoice(panel, plat::Icon::Stop, text, 1, "_Back to the panel");
         return false;
     }
     // Back to the panel is the default, so that Esc (and Enter) never lose the changes.
     constexpr int kTryAgain = 1, kBack = 2;
-    return AskChoice(plat::Icon::Stop, text, kBack, "_Try again|_Back to the panel") == kTryAgain;
+    return AskChoice(panel, plat::Icon::Stop, text, kBack, "_Try again|_Back to the panel") == kTryAgain;
 }
 
 }  // namespace qv

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "base/text.h"
+#include "panel/panel_state.h"
 #include "settings/writer.h"
 
 namespace qv {
 
 // Shows why the save of `path` failed; returns true when the user chose "Try again".
-bool AskAfterFailedSave(const WriteResult& result, const Text& path);
+bool AskAfterFailedSave(const PanelState& panel, const WriteResult& result, const Text& path);
 
 }  // namespace qv

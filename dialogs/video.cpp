@@ -1,12 +1,9 @@
 // Screen-saver video selection: the open-file dialog in the current video's folder.
 #include "dialogs/video.h"
 
-#include "media/filter_list.h"
-#include "panel/controls.h"
 #include "panel/modes.h"
 #include "platform/platform.h"
 #include "resources/resources.h"
-#include "settings/settings.h"
 
 namespace qv {
 
@@ -25,29 +22,28 @@ void EnterFolder(const Text& folder) {
 
 }  // namespace
 
-Text SelectScreenSaverVideo(std::uint16_t commandId) {
+Text SelectScreenSaverVideo(PanelState& panel, SettingsRecord& settings, const std::vector<Text>& filters,
+                            std::uint16_t commandId) {
     if (commandId != ID_SELECT_VIDEO) return {};
-
-    Text folder = DirectoryPart(Settings.AnimationFile);
+    Text folder = DirectoryPart(settings.AnimationFile);
     if (!folder.empty() && folder.back() == '\\') folder.pop_back();
     EnterFolder(folder);
 
-    HidePanel();
+    HidePanel(panel);
     plat::OpenFileRequest request;
-    request.owner = Panel.panel;
+    request.owner = panel.window;
     request.title = "Select a Multimedia file";
     request.initialDirectory = folder;
-    request.filter = FileFilterList;
+    request.filter = filters;
     request.bufferSize = kDialogBufferSize;
     // Cancel, a failure and a path too long for the buffer all come back empty.
     const Text chosen = plat::GetOpenFileName(request).value_or("");
-    RestorePanel();
-
+    RestorePanel(panel);
     if (!chosen.empty() && plat::FileExists(chosen)) {
-        Settings.AnimationFile = chosen;
+        settings.AnimationFile = chosen;
         return FileNamePart(chosen);
     }
-    return FileNamePart(Settings.AnimationFile);
+    return FileNamePart(settings.AnimationFile);
 }
 
 }  // namespace qv

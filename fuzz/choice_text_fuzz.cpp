@@ -68,7 +68,7 @@ void CheckBox(const std::uint8_t* data, std::size_t size) {
     const int expected = click ? click : mode == 8 ? defaultButton : qv::ChoiceCancelAnswer(captions, defaultButton);
 
     qvfuzz::FreshProgram();
-    qv::PanelTitle(qv::PanelLayout::Master) = "NET ZEMO XXXXX - MASTER CONTROL";
+    qv::PanelTitle(qvfuzz::State().panel, qv::PanelLayout::Master) = "NET ZEMO XXXXX - MASTER CONTROL";
     bool shown = false;
     memplat::Script({[&] {
         const plat::Window box = memplat::TopLevel(plat::WindowClass::Dialog);
@@ -93,7 +93,7 @@ void CheckBox(const std::uint8_t* data, std::size_t size) {
         else
             memplat::Post(box, plat::WM_SYSCOMMAND, plat::SC_CLOSE, 0);
     }});
-    QV_FUZZ_CHECK(qv::AskChoice(icon, text, requestedDefault, buttons) == expected);
+    QV_FUZZ_CHECK(qv::AskChoice(qvfuzz::State().panel, icon, text, requestedDefault, buttons) == expected);
     QV_FUZZ_CHECK(shown);
     QV_FUZZ_CHECK(!memplat::TopLevel(plat::WindowClass::Dialog));  // the box is gone
 }

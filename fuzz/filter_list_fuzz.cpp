@@ -45,12 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Text devices = formFeed == Text::npos ? Text() : input.substr(formFeed + 1);
 
     qvfuzz::FreshProgram();
-    qv::InitSettings();
+    qv::InitSettings(qvfuzz::State().settings);
     memplat::S().winFlags = 0;  // not the NT family: the list comes from WIN.INI
-    memplat::PutFile(qv::Settings.WindowsDirectory + "\\WIN.INI", winIni);
-    memplat::PutFile(qv::Settings.WindowsDirectory + "\\MPLAYER.INI", "[Devices]\r\n" + devices);
-    qv::BuildFileFilterList();
-    CheckList(qv::FileFilterList, winIni);
+    memplat::PutFile(qvfuzz::State().settings.WindowsDirectory + "\\WIN.INI", winIni);
+    memplat::PutFile(qvfuzz::State().settings.WindowsDirectory + "\\MPLAYER.INI", "[Devices]\r\n" + devices);
+    qvfuzz::State().fileFilters = qv::BuildFileFilterList(qvfuzz::State().settings.WindowsDirectory);
+    CheckList(qvfuzz::State().fileFilters, winIni);
 
     const std::vector<Text> lines = qvfuzz::LfLines(devices);
     int asked = 0;
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The NT family always gets its fixed list.
     memplat::S().winFlags = plat::WF_WINNT;
-    qv::BuildFileFilterList();
-    QV_FUZZ_CHECK(qv::FileFilterList == qv::NtFileFilterList());
+    qvfuzz::State().fileFilters = qv::BuildFileFilterList(qvfuzz::State().settings.WindowsDirectory);
+    QV_FUZZ_CHECK(qvfuzz::State().fileFilters == qv::NtFileFilterList());
     return 0;
 }

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/program_state.h"
 #include "app/startup.h"
 #include "platform/memory/memory_platform.h"
 
@@ -18,9 +20,20 @@ inline std::string Bytes(const std::uint8_t* data, std::size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size);
 }
 
+inline std::unique_ptr<qv::ProgramState>& StateHolder() {
+    static std::unique_ptr<qv::ProgramState> state = std::make_unique<qv::ProgramState>();
+    return state;
+}
+
+// The program's record for the input being run.
+inline qv::ProgramState& State() {
+    return *StateHolder();
+}
+
+// A fresh platform and a fresh record for each input.
 inline void FreshProgram() {
     memplat::Reset();
-    qv::ResetProgramState();
+    StateHolder() = std::make_unique<qv::ProgramState>();
 }
 
 [[noreturn]] inline void Fail(const char* what, const char* file, int line) {

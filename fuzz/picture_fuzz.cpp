@@ -49,7 +49,7 @@ Text Drawn(plat::Bitmap b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static bool loaded = [] {
         memplat::Reset();
-        qv::LoadButtonImages();
+        qv::LoadButtonImages(qvfuzz::State().panel);
         return true;
     }();
     (void)loaded;
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int pressed = static_cast<std::int16_t>(data[2] | (data[3] << 8));
         for (bool isPressed : {false, true})
             for (auto action : {plat::DrawAction::Entire, plat::DrawAction::Select, plat::DrawAction::Focus})
-                QV_FUZZ_CHECK(Drawn(qv::ChoosePicture(released, pressed, isPressed, action)) ==
+                QV_FUZZ_CHECK(Drawn(qv::ChoosePicture(qvfuzz::State().panel, released, pressed, isPressed, action)) ==
                               ExpectedPicture(released, pressed, isPressed, action));
     }
 

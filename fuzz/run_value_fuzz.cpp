@@ -126,23 +126,25 @@ void CheckEdits(const Text& directory, const Text& run) {
 // of the value read, and nothing is written when no edit is due.
 void CheckThroughWinIni(const Text& directory, const Text& run, bool on) {
     qvfuzz::FreshProgram();
-    qv::ResetSaverSwitchState();
-    qv::BuildTitles("XXXXX");
-    qv::InitSettings();
-    qv::Settings.SaverPath = directory;
-    memplat::PutFile(qv::Settings.WindowsDirectory + "\\WIN.INI", "[windows]\r\nload=\r\nRun=" + run + "\r\n");
-    const Text path = qv::SaverCommandPath();
+    qvfuzz::State().saverSwitch = {};
+    qv::BuildTitles(qvfuzz::State().panel, "XXXXX");
+    qv::InitSettings(qvfuzz::State().settings);
+    qvfuzz::State().settings.SaverPath = directory;
+    memplat::PutFile(qvfuzz::State().settings.WindowsDirectory + "\\WIN.INI",
+                     "[windows]\r\nload=\r\nRun=" + run + "\r\n");
+    const Text path = qv::SaverCommandPath(qvfuzz::State().settings);
     const Text seen = plat::GetProfileString("WIN.INI", "Windows", "Run", " ", 1 << 20);
     std::optional<Text> expected;
     if (seen.size() < (100u << 10) - 1) expected = on ? qv::RunWithSaver(seen, path) : qv::RunWithoutSaver(seen, path);
     memplat::S().log.clear();
-    qv::RememberSaverStartState(!on);  // a flip of the rocker
-    qv::Rockers.saverRockerState = on ? qv::RockerState::On : qv::RockerState::Off;
-    qv::ApplySaverSwitch(qv::CloseSave::NotSaved);
+    qvfuzz::State().saverSwitch.startOn = !on;  // a flip of the rocker
+    qvfuzz::State().panel.saverRockerState = on ? qv::RockerState::On : qv::RockerState::Off;
+    qv::ApplySaverSwitch(qvfuzz::State().saverSwitch, qvfuzz::State().panel, qvfuzz::State().settings,
+                         qvfuzz::State().fileRead, qv::CloseSave::NotSaved);
     const auto written = memplat::LogLines({"WriteProfile WIN.INI [Windows] Run="});
     QV_FUZZ_CHECK(written.size() == (expected ? 1u : 0u));
     if (expected) QV_FUZZ_CHECK(written[0] == "WriteProfile WIN.INI [Windows] Run=" + *expected);
-    qv::ResetSaverSwitchState();
+    qvfuzz::State().saverSwitch = {};
 }
 
 }  // namespace

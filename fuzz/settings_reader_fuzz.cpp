@@ -17,15 +17,26 @@ namespace {
 
 using qv::Text;
 
+qv::SettingsToWrite WhatASaveWrites() {
+    const qv::ProgramState& s = qvfuzz::State();
+    return {s.settings, qv::MinutesBoxText(s.panel, s.settings), s.start.VersionText, s.fileRead.form};
+}
+
+// The settings file's bytes as a save would write them now (in ANSI).
+std::string SavedBytes() {
+    const qv::SettingsToWrite what = WhatASaveWrites();
+    return qv::SettingsFileBytes(what.settings, what.minutesText, what.version);
+}
+
 void StartProgram() {
     qvfuzz::FreshProgram();
-    qv::BuildTitles("XXXXX");
-    qv::InitSettings();
+    qv::BuildTitles(qvfuzz::State().panel, "XXXXX");
+    qv::InitSettings(qvfuzz::State().settings);
 }
 
 // What a save writes and a later read gives back (the minutes are saved from the panel's box).
 auto SavedSettings() {
-    const qv::SettingsRecord& s = qv::Settings;
+    const qv::SettingsRecord& s = qvfuzz::State().settings;
     return std::make_tuple(s.SaverPath, s.AnimationFile, s.AudioFile, s.StartWarningSound, s.EndWarningSound,
                            s.UsePassword, s.Password, s.CheckIoPorts, s.Looping, s.VideoWindowSize, s.MoveVideoWindow,
                            s.VideoMoveRate, s.VideoPlayMode, s.Governor, s.soundRockerState, s.PanelLeft, s.PanelTop);
@@ -64,8 +75,8 @@ bool NoLineFeeds() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const Text input = qvfuzz::Bytes(data, size);
     StartProgram();
-    memplat::PutFile(qv::Settings.SettingsFilePath, input);
-    qv::ReadSettingsFile(qv::Settings.SettingsFilePath);
+    memplat::PutFile(qvfuzz::State().settings.SettingsFilePath, input);
+    qv::ReadSettingsFile(qvfuzz::State(), qvfuzz::State().settings.SettingsFilePath);
 
     // A file with a Unicode byte-order mark is read in the ANSI code page; any other as it is.
     const Text ansi = qv::AnsiFromMarkedUnicode(input);
@@ -74,18 +85,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QV_FUZZ_CHECK(marked || ansi == input);
     QV_FUZZ_CHECK(!marked || ansi.size() < input.size());
     // The panel comes up exactly when a line asks for it, and then shows the video that was read.
-    QV_FUZZ_CHECK(static_cast<bool>(qv::Panel.panel) == ShowsPanel(ansi));
-    if (qv::Panel.panel) {
-        const memplat::FakeWindow* label = memplat::FindControl(qv::Panel.panel, qv::ID_MEDIA_FILE);
-        QV_FUZZ_CHECK(label && label->text == qv::MediaFileLabel(qv::Settings.AnimationFile));
+    QV_FUZZ_CHECK(static_cast<bool>(qvfuzz::State().panel.window) == ShowsPanel(ansi));
+    if (qvfuzz::State().panel.window) {
+        const memplat::FakeWindow* label = memplat::FindControl(qvfuzz::State().panel.window, qv::ID_MEDIA_FILE);
+        QV_FUZZ_CHECK(label && label->text == qv::MediaFileLabel(qvfuzz::State().settings.AnimationFile));
     }
     // A value ends at its line's end.
     QV_FUZZ_CHECK(NoLineFeeds());
-    QV_FUZZ_CHECK(qv::Settings.soundRockerState == qv::RockerState::On ||
-                  qv::Settings.soundRockerState == qv::RockerState::Off);
+    QV_FUZZ_CHECK(qvfuzz::State().settings.soundRockerState == qv::RockerState::On ||
+                  qvfuzz::State().settings.soundRockerState == qv::RockerState::Off);
 
     // The saved file has the writer's 29 lines, each ended by CR LF.
-    const std::string first = qv::SettingsFileBytes(qv::MinutesBoxText());
+    const std::string first = SavedBytes();
     size_t lineFeeds = 0;
     for (size_t i = 0; i < first.size(); ++i)
         if (first[i] == '\n') {
@@ -97,30 +108,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Reading the saved file gives back every setting that was read, and saving again the same bytes.
     const auto read = SavedSettings();
     StartProgram();
-    qv::ReadSettingsBytes(first);
+    qv::ReadSettingsBytes(qvfuzz::State(), first);
     QV_FUZZ_CHECK(SavedSettings() == read);
-    QV_FUZZ_CHECK(qv::SettingsFileBytes(qv::MinutesBoxText()) == first);
+    QV_FUZZ_CHECK(SavedBytes() == first);
 
     // A save in the file's own encoding keeps that encoding, and reads back as the same settings.
     StartProgram();
-    memplat::PutFile(qv::Settings.SettingsFilePath, input);
-    qv::ReadSettingsFile(qv::Settings.SettingsFilePath);
+    memplat::PutFile(qvfuzz::State().settings.SettingsFilePath, input);
+    qv::ReadSettingsFile(qvfuzz::State(), qvfuzz::State().settings.SettingsFilePath);
     std::string own;
-    QV_FUZZ_CHECK(static_cast<bool>(qv::BytesInTheFilesEncoding(qv::MinutesBoxText(), own)));
+    QV_FUZZ_CHECK(static_cast<bool>(qv::BytesInTheFilesEncoding(WhatASaveWrites(), own)));
     QV_FUZZ_CHECK(qv::DecodeSettingsFile(own).encoding == qv::DecodeSettingsFile(input).encoding);
     // A value with a line break (a bare CR stays in a value) is never written.
     bool lineBreak = false;
-    for (const qv::LayoutLine& line :
-         qv::SettingsFileLayout(qv::Settings, qv::MinutesBoxText(), qv::Program.VersionText))
+    const qv::SettingsToWrite what = WhatASaveWrites();
+    for (const qv::LayoutLine& line : qv::SettingsFileLayout(what.settings, what.minutesText, what.version))
         lineBreak = lineBreak || line.value.find_first_of("\r\n") != Text::npos;
-    const qv::WriteResult saved = qv::WriteSettingsFile(qv::WriteTarget::SettingsFile, qv::MinutesBoxText());
+    const qv::WriteResult saved = qv::WriteSettingsFile(WhatASaveWrites(), qv::WriteTarget::SettingsFile);
     QV_FUZZ_CHECK((saved.fault == qv::WriteFault::LineBreak) == lineBreak);
     QV_FUZZ_CHECK(lineBreak || saved);
-    QV_FUZZ_CHECK(memplat::File(qv::Settings.SettingsFilePath) == (lineBreak ? input : own));
+    QV_FUZZ_CHECK(memplat::File(qvfuzz::State().settings.SettingsFilePath) == (lineBreak ? input : own));
     if (!lineBreak) {
         StartProgram();
-        memplat::PutFile(qv::Settings.SettingsFilePath, own);
-        qv::ReadSettingsFile(qv::Settings.SettingsFilePath);
+        memplat::PutFile(qvfuzz::State().settings.SettingsFilePath, own);
+        qv::ReadSettingsFile(qvfuzz::State(), qvfuzz::State().settings.SettingsFilePath);
         QV_FUZZ_CHECK(SavedSettings() == read);
     }
     return 0;

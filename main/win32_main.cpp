@@ -1,4 +1,6 @@
-// QVBOX.EXE's entry point: hands the command line after the program name to the program.
+// QVBOX.EXE's entry point: hands the command line after the program name, and the program's state
+// record, to the program.
+#include "app/program_state.h"
 #include "app/startup.h"
 
 #ifndef NOMINMAX
@@ -7,5 +9,6 @@
 #include <windows.h>
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
-    return qv::RunProgram(commandLine ? commandLine : "");
+    qv::ProgramState state;
+    return qv::RunProgram(state, commandLine ? commandLine : "");
 }

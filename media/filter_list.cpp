@@ -5,11 +5,8 @@
 #include <algorithm>
 
 #include "platform/platform.h"
-#include "settings/settings.h"
 
 namespace qv {
-
-std::vector<Text> FileFilterList;
 
 namespace {
 
@@ -184,14 +181,11 @@ std::vector<Text> WinIniFileFilterList(std::string_view winIni, const DeviceDesc
     return list;
 }
 
-void BuildFileFilterList() {
-    if (plat::GetWinFlags() & plat::WF_WINNT) {
-        FileFilterList = NtFileFilterList();
-        return;
-    }
+std::vector<Text> BuildFileFilterList(const Text& windowsDirectory) {
+    if (plat::GetWinFlags() & plat::WF_WINNT) return NtFileFilterList();
     // A WIN.INI that cannot be read counts as one without the section.
-    const std::string winIni = plat::ReadWholeFile(Settings.WindowsDirectory + "\\WIN.INI").value_or("");
-    FileFilterList = WinIniFileFilterList(winIni, [](const Text& device) {
+    const std::string winIni = plat::ReadWholeFile(windowsDirectory + "\\WIN.INI").value_or("");
+    return WinIniFileFilterList(winIni, [](const Text& device) {
         return plat::GetProfileString("MPLAYER.INI", "Devices", device, Text(100, ' '), 100);
     });
 }

@@ -9,12 +9,11 @@
 
 namespace qv {
 
-// Description, patterns, description, patterns, ...; ended by the first empty description.
-extern std::vector<Text> FileFilterList;
+// A list is: description, patterns, description, patterns, ...; ended by the first empty description.
 
 // The NT list when the system says it is of the NT family; otherwise the list derived from WIN.INI's
-// multimedia-extensions section and MPLAYER.INI's device descriptions.
-void BuildFileFilterList();
+// multimedia-extensions section (in `windowsDirectory`) and MPLAYER.INI's device descriptions.
+std::vector<Text> BuildFileFilterList(const Text& windowsDirectory);
 
 // What the profile function returns for a device in MPLAYER.INI's "Devices" section (asked with a
 // default of 100 spaces and a 100-character buffer); its length is the returned count.

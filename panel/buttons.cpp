@@ -5,8 +5,6 @@
 
 namespace qv {
 
-RockerStates Rockers;
-
 namespace {
 
 const char* const kImageNames[ButtonImageCount] = {
@@ -14,8 +12,6 @@ const char* const kImageNames[ButtonImageCount] = {
     "LOCA_OUT", "LOCA_IN", "OPTN_OUT", "OPTN_IN", "TEST_OUT", "TEST_IN", "HELP_OUT", "HELP_IN", "PLAY_OUT", "PLAY_IN",
     "SAVE_OUT", "SAVE_IN", "VIDO_OUT", "VIDO_IN", "OSTR_OUT", "OSTR_IN", "TSTR_OUT", "TSTR_IN",
 };
-
-plat::Bitmap g_images[ButtonImageCount];
 
 // Button id and its released image; the pressed image follows it.
 const struct {
@@ -28,29 +24,29 @@ const struct {
     {ID_CALL_PLAYER, VIDO_OUT},  {ID_STREAM_PREFS, OSTR_OUT}, {ID_TEST_STREAM, TSTR_OUT},
 };
 
-int Reference(ButtonImage image) {
-    return g_images[image] ? image + 1 : 0;
+int Reference(const PanelState& panel, ButtonImage image) {
+    return panel.pictures[image] ? image + 1 : 0;
 }
 
 }  // namespace
 
-void LoadButtonImages() {
-    for (int i = 0; i < ButtonImageCount; ++i) g_images[i] = plat::LoadBitmap(kImageNames[i]);
+void LoadButtonImages(PanelState& panel) {
+    for (int i = 0; i < ButtonImageCount; ++i) panel.pictures[i] = plat::LoadBitmap(kImageNames[i]);
 }
 
-void FreeButtonImages() {
-    for (plat::Bitmap& b : g_images) {
+void FreeButtonImages(PanelState& panel) {
+    for (plat::Bitmap& b : panel.pictures) {
         if (b) plat::DeleteBitmap(b);
         b = {};
     }
 }
 
-void ShowButtonImages(plat::Window button, ButtonImage first, ButtonImage second) {
-    if (button) plat::SetButtonPictures(button, Reference(first), Reference(second));
+void ShowButtonImages(const PanelState& panel, plat::Window button, ButtonImage first, ButtonImage second) {
+    if (button) plat::SetButtonPictures(button, Reference(panel, first), Reference(panel, second));
 }
 
-void SetButtonImages(std::uint16_t controlId, ButtonImage first, ButtonImage second) {
-    ShowButtonImages(PanelControl(controlId), first, second);
+void SetButtonImages(const PanelState& panel, std::uint16_t controlId, ButtonImage first, ButtonImage second) {
+    ShowButtonImages(panel, PanelControl(panel, controlId), first, second);
 }
 
 bool BuildImages(std::uint16_t controlId, ButtonImage& released) {
@@ -62,12 +58,12 @@ bool BuildImages(std::uint16_t controlId, ButtonImage& released) {
     return false;
 }
 
-void ShowRocker(plat::Window rocker, const char* name, bool on) {
+void ShowRocker(const PanelState& panel, plat::Window rocker, const char* name, bool on) {
     if (!rocker) return;
     if (on)
-        ShowButtonImages(rocker, ROCK_OUT, ROCK_IN);
+        ShowButtonImages(panel, rocker, ROCK_OUT, ROCK_IN);
     else
-        ShowButtonImages(rocker, ROCK_IN, ROCK_OUT);
+        ShowButtonImages(panel, rocker, ROCK_IN, ROCK_OUT);
     plat::AccessibleInfo info;
     info.role = plat::AccessibleRole::CheckButton;
     info.name = name;
@@ -76,17 +72,18 @@ void ShowRocker(plat::Window rocker, const char* name, bool on) {
     plat::SetAccessibleInfo(rocker, info);
 }
 
-RockerState SetRocker(std::uint16_t controlId, RockerState state) {
+RockerState SetRocker(const PanelState& panel, std::uint16_t controlId, RockerState state) {
     const bool on = state != RockerState::On;
-    ShowRocker(PanelControl(controlId), controlId == ID_SOUND_ROCKER ? "Sound Once" : "Screen Saver", on);
+    ShowRocker(panel, PanelControl(panel, controlId), controlId == ID_SOUND_ROCKER ? "Sound Once" : "Screen Saver", on);
     return on ? RockerState::On : RockerState::Off;
 }
 
-plat::Bitmap ChoosePicture(int released, int pressed, bool isPressed, plat::DrawAction action) {
+plat::Bitmap ChoosePicture(const PanelState& panel, int released, int pressed, bool isPressed,
+                           plat::DrawAction action) {
     if (action == plat::DrawAction::Focus) return {};
     const int reference = isPressed ? pressed : released;
     if (reference < 1 || reference > ButtonImageCount) return {};
-    return g_images[reference - 1];
+    return panel.pictures[reference - 1];
 }
 
 }  // namespace qv

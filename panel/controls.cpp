@@ -8,9 +8,6 @@
 
 namespace qv {
 
-PanelHandles Panel;
-PanelMetrics Metrics;
-
 namespace {
 
 using plat::WindowClass;
@@ -78,10 +75,10 @@ plat::Text WithoutAccessMark(const char* caption) {
 // What assistive technology hears of a control beyond what the window system says of it: picture
 // buttons are push buttons named by their captions, the rockers' names are their labels, the
 // minutes box and its spinner carry the unit, and the frames only decorate.
-void DescribeControl(plat::Window control, const ControlRow& row, bool pictureButton) {
+void DescribeControl(const PanelState& panel, plat::Window control, const ControlRow& row, bool pictureButton) {
     plat::AccessibleInfo info;
     if (row.id == ID_SOUND_ROCKER || row.id == ID_SAVER_ROCKER) {
-        ShowRocker(control, row.id == ID_SOUND_ROCKER ? "Sound Once" : "Screen Saver", true);
+        ShowRocker(panel, control, row.id == ID_SOUND_ROCKER ? "Sound Once" : "Screen Saver", true);
         return;
     }
     if (pictureButton) {
@@ -100,26 +97,26 @@ void DescribeControl(plat::Window control, const ControlRow& row, bool pictureBu
     plat::SetAccessibleInfo(control, info);
 }
 
-void CreateControl(const ControlRow& row, int y) {
+void CreateControl(const PanelState& panel, const SettingsRecord& settings, const ControlRow& row, int y) {
     const bool pictureButton = (row.style & plat::BS_TYPEMASK) == plat::BS_OWNERDRAW && row.kind == WindowClass::Button;
     plat::WindowSpec params;
     params.kind = row.kind;
     // The media label is made with its file name, so that it is not set again on the new window:
     // each new text is a round trip to the window system.
-    params.text = row.id == ID_MEDIA_FILE ? MediaFileLabel(Settings.AnimationFile) : plat::Text(row.caption);
+    params.text = row.id == ID_MEDIA_FILE ? MediaFileLabel(settings.AnimationFile) : plat::Text(row.caption);
     params.style = plat::WS_CHILD | plat::WS_VISIBLE | row.style;
     params.x = row.x;
     params.y = y;
     params.width = row.width;
     params.height = row.height;
-    params.parent = Panel.panel;
+    params.parent = panel.window;
     params.id = row.id;
     plat::Window control = plat::CreateWindow(params);
     const bool rocker = row.id == ID_SOUND_ROCKER || row.id == ID_SAVER_ROCKER;  // given its look by DescribeControl
     ButtonImage released;
     if (pictureButton && !rocker && BuildImages(row.id, released))
-        ShowButtonImages(control, released, static_cast<ButtonImage>(released + 1));
-    DescribeControl(control, row, pictureButton);
+        ShowButtonImages(panel, control, released, static_cast<ButtonImage>(released + 1));
+    DescribeControl(panel, control, row, pictureButton);
 }
 
 }  // namespace
@@ -128,12 +125,13 @@ plat::Text MediaFileLabel(const plat::Text& videoPath) {
     return "Media File is " + LowerCase(FileNamePart(videoPath));
 }
 
-plat::Window PanelControl(std::uint16_t id) {
-    return Panel.panel ? plat::GetDlgItem(Panel.panel, id) : plat::Window{};
+plat::Window PanelControl(const PanelState& panel, std::uint16_t id) {
+    return panel.window ? plat::GetDlgItem(panel.window, id) : plat::Window{};
 }
 
-void BuildPanel() {
-    LoadButtonImages();
+void BuildPanel(PanelState& state, const SettingsRecord& settings) {
+    LoadButtonImages(state);
+    PanelMetrics& metrics = state.metrics;
 
     plat::WindowSpec panel;
     panel.kind = WindowClass::Panel;
@@ -142,12 +140,12 @@ void BuildPanel() {
     // the time under Wine.
     panel.style = plat::WS_POPUP | plat::WS_CAPTION | plat::WS_SYSMENU | plat::WS_MINIMIZEBOX;
     panel.x = -600;
-    panel.y = Settings.PanelTop;
-    panel.width = Metrics.PanelWidth;
-    panel.height = Metrics.PanelBaseHeight;
-    Panel.panel = plat::CreateWindow(panel);
+    panel.y = settings.PanelTop;
+    panel.width = metrics.PanelWidth;
+    panel.height = metrics.PanelBaseHeight;
+    state.window = plat::CreateWindow(panel);
 
-    const int w = Metrics.PanelWidth;
+    const int w = metrics.PanelWidth;
     const ControlRow topRows[] = {
         {ID_CALL_PLAYER, WindowClass::Button, "&Call Player", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 5, 5, false, 95,
          35},
@@ -161,35 +159,39 @@ void BuildPanel() {
         {ID_FRAME_LOWER_OUTER, WindowClass::Static, "", plat::SS_BLACKFRAME, 0, 55, false, w - 2, 45},
         {ID_FRAME_LOWER_INNER, WindowClass::Static, "", plat::SS_BLACKFRAME, 0, 55, false, w - 2, 45},
     };
-    for (const ControlRow& row : topRows) CreateControl(row, row.y);
+    for (const ControlRow& row : topRows) CreateControl(state, settings, row, row.y);
 
-    Metrics.rowBase = 50;
-    Metrics.minutesBoxX = LargeMetrics() ? 309 : 311;
+    metrics.rowBase = 50;
+    metrics.minutesBoxX = LargeMetrics(metrics) ? 309 : 311;
     for (ControlRow row : kLowerRows) {
-        if (row.id == ID_MEDIA_FILE && LargeMetrics())
+        if (row.id == ID_MEDIA_FILE && LargeMetrics(metrics))
             row.style = plat::SS_NOPREFIX | plat::SS_LEFTNOWORDWRAP | plat::SS_ENDELLIPSIS;
         if (row.id == ID_MINUTES_BOX) {
-            row.x = Metrics.minutesBoxX;
-            row.width = row.height = LargeMetrics() ? 20 : 17;
+            row.x = metrics.minutesBoxX;
+            row.width = row.height = LargeMetrics(metrics) ? 20 : 17;
         }
-        int y = row.rowBaseRelative ? Metrics.rowBase + row.y : 4 * Metrics.rowBase + 5;
-        CreateControl(row, y);
+        int y = row.rowBaseRelative ? metrics.rowBase + row.y : 4 * metrics.rowBase + 5;
+        CreateControl(state, settings, row, y);
     }
 
     // Two typed digits, however narrow the box is in the panel's font.
-    plat::SendMessage(PanelControl(ID_MINUTES_BOX), plat::EM_LIMITTEXT, 2, 0);
+    plat::SendMessage(PanelControl(state, ID_MINUTES_BOX), plat::EM_LIMITTEXT, 2, 0);
 
-    plat::SetBackgroundColor(Panel.panel, plat::PanelGrey);
-    plat::Ctl3dSubclassDlg(Panel.panel, plat::CTL3D_ALL);
+    plat::SetBackgroundColor(state.window, plat::PanelGrey);
+    plat::Ctl3dSubclassDlg(state.window, plat::CTL3D_ALL);
 }
 
-void RefreshControlHandles() {
-    Panel.closeButton = PanelControl(ID_CLOSE);
-    Panel.minutesSpin = PanelControl(ID_MINUTES_SPIN);
-    Panel.minutesBox = PanelControl(ID_MINUTES_BOX);
+void RefreshControlHandles(PanelState& panel) {
+    panel.closeButton = PanelControl(panel, ID_CLOSE);
+    panel.minutesSpin = PanelControl(panel, ID_MINUTES_SPIN);
+    panel.minutesBox = PanelControl(panel, ID_MINUTES_BOX);
     // Painting and the like go through; the user's clicks and keys stay for the event loop.
     LetWaitingMessagesThrough(100);
-    Panel.saverRocker = PanelControl(ID_SAVER_ROCKER);
+    panel.saverRocker = PanelControl(panel, ID_SAVER_ROCKER);
+}
+
+void ForgetPanelWindows(PanelState& panel) {
+    panel.window = panel.closeButton = panel.minutesSpin = panel.minutesBox = panel.saverRocker = {};
 }
 
 }  // namespace qv

@@ -18,12 +18,10 @@ struct PanelMetrics {
     std::int16_t minutesBoxX = 311;
 };
 
-extern PanelMetrics Metrics;
-
 // Large caption metrics select the wider minutes box and the left-aligned media label.
 inline constexpr int kLargeFrameExcess = 5;
-inline bool LargeMetrics() {
-    return Metrics.FrameExcess >= kLargeFrameExcess;
+inline bool LargeMetrics(const PanelMetrics& metrics) {
+    return metrics.FrameExcess >= kLargeFrameExcess;
 }
 
 }  // namespace qv

@@ -15,7 +15,7 @@ namespace qv {
 struct ControlPlace {
     std::uint16_t id;
     std::int16_t x;  // kMinutesBoxX: the minutes box's x in the current metrics
-    std::int16_t y;  // below the top row (from Metrics.rowBase); kHidden: out of view
+    std::int16_t y;  // below the top row (from the metrics' rowBase); kHidden: out of view
 };
 inline constexpr std::int16_t kMinutesBoxX = -1;
 inline constexpr std::int16_t kHidden = -1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -237,7 +238,7 @@ enum class DrawAction { Entire, Select, Focus };
 void SetButtonPictures(Window button, int released, int pressed);
 // The program answers which bitmap a picture button shows, given its two pictures and pressed
 // state; the backend copies it to the button (an empty Bitmap draws nothing).
-using PictureChooser = Bitmap (*)(int released, int pressed, bool isPressed, DrawAction action);
+using PictureChooser = std::function<Bitmap(int released, int pressed, bool isPressed, DrawAction action)>;
 void SetPictureChooser(PictureChooser chooser);
 
 // What assistive technology hears of a control, where the window system's own answer is not enough.
@@ -371,10 +372,10 @@ enum class HandOverAnswer {
 // Asks the panel of another copy, which answers at once from whatever loop it runs; at most timeoutMs.
 HandOverAnswer AskPanelToHandOver(Window panel, HandOverRequest request, int timeoutMs);
 // The program's answer to such a request, called from inside its window procedure.
-using HandOverResponder = HandOverAnswer (*)(HandOverRequest request);
+using HandOverResponder = std::function<HandOverAnswer(HandOverRequest request)>;
 void SetHandOverResponder(HandOverResponder responder);
 // Whether the session may end now (log-off asks every program), called from inside the window procedure.
-using EndSessionResponder = bool (*)();
+using EndSessionResponder = std::function<bool()>;
 void SetEndSessionResponder(EndSessionResponder responder);
 // Whether the program runs one of its own polls (PollMessage) now, rather than a call of the system's
 // that runs a loop of its own (WinHelp waiting for the help program's box, say).

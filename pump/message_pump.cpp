@@ -3,22 +3,12 @@
 
 namespace qv {
 
-namespace {
-
-plat::EventRecord g_event;
-
-}  // namespace
-
-plat::EventRecord& CurrentEvent() {
-    return g_event;
+void PollEvent(plat::EventRecord& event, int waitMs) {
+    plat::PollMessage(event, waitMs);
 }
 
-void PollEvent(int waitMs) {
-    plat::PollMessage(g_event, waitMs);
-}
-
-void PollEventOrWait(bool& lastWasEmpty) {
-    lastWasEmpty = !plat::PollMessage(g_event, lastWasEmpty ? plat::kWaitForMessage : 0);
+void PollEventOrWait(plat::EventRecord& event, bool& lastWasEmpty) {
+    lastWasEmpty = !plat::PollMessage(event, lastWasEmpty ? plat::kWaitForMessage : 0);
 }
 
 void DrainMessages() {

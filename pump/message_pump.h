@@ -1,5 +1,5 @@
-// The message pump: the last polled message, polling with and without a wait, draining, and letting
-// waiting messages through while the user's input stays queued.
+// The message pump: polling into the caller's event record with and without a wait, draining, and
+// letting waiting messages through while the user's input stays queued.
 #pragma once
 
 #include "platform/platform.h"
@@ -9,15 +9,14 @@ namespace qv {
 // How long a poll of a loop with a deadline waits at most for a message when none is waiting.
 inline constexpr int kIdleWaitMs = 100;
 
-// The last polled message; every poll empties it first.
-plat::EventRecord& CurrentEvent();
-// Polls once into CurrentEvent(), waiting at most waitMs when nothing is waiting.
-void PollEvent(int waitMs = kIdleWaitMs);
+// Polls once into `event` (emptied first), waiting at most waitMs when nothing is waiting.
+void PollEvent(plat::EventRecord& event, int waitMs = kIdleWaitMs);
 // Polls once for a loop that nothing but messages can move on. The first poll after a message never
 // waits, so the loop sees one empty event after every run of messages; the poll after an empty event
-// waits for the next message without a time limit. `lastWasEmpty` belongs to the calling loop.
-void PollEventOrWait(bool& lastWasEmpty);
-// Lets every waiting message through without waiting; the current event is left alone.
+// waits for the next message without a time limit. `lastWasEmpty` belongs to the calling loop, as
+// does `event`: a box's loop inside a command polls into a record of its own.
+void PollEventOrWait(plat::EventRecord& event, bool& lastWasEmpty);
+// Lets every waiting message through without waiting.
 void DrainMessages();
 // The same, but the user's input, commands and private messages stay queued for the loops that act on them.
 void LetWaitingMessagesThrough(int atMost = 100000);

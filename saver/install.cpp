@@ -2,10 +2,8 @@
 // closing the product's saver when the panel closes.
 #include "saver/install.h"
 
-#include "base/state.h"
 #include "dialogs/choice.h"
 #include "panel/buttons.h"
-#include "panel/controls.h"
 #include "platform/platform.h"
 #include "protocol/command_lines.h"
 #include "protocol/messages.h"
@@ -28,26 +26,25 @@ constexpr int kSaverWindowBeforeCloseMs = 2000;
 constexpr int kFirstRunBuffer = 100;
 constexpr int kLastRunBuffer = 100 << 10;
 
-struct SwitchState {
-    bool startOn = false;         // what start-up found: the state that a close leaves as it is
-    bool useRockerCheck = false;  // set by a close that saved: the rocker's check state counts
-    bool rockerCheck = false;
+// What a close works with.
+struct Closing {
+    SaverSwitchState& sw;
+    const PanelState& panel;
+    const SettingsRecord& settings;
 };
-SwitchState g_switch;
-plat::Process g_startedSaver;  // the saver that SwitchOn started, until AwaitStartedSaver
 
-void TellUnsaved(const Text& file, const Text& section, const Text& key, const Text& why = {}) {
-    AskChoice(plat::Icon::Stop,
+void TellUnsaved(const Closing& c, const Text& file, const Text& section, const Text& key, const Text& why = {}) {
+    AskChoice(c.panel, plat::Icon::Stop,
               "A setting of the Windows configuration could not be saved.|" +
-                  LiteralChoiceText(Settings.WindowsDirectory + "\\" + file) + "|" +
+                  LiteralChoiceText(c.settings.WindowsDirectory + "\\" + file) + "|" +
                   LiteralChoiceText("[" + section + "] " + key) + (why.empty() ? "" : "|" + why),
               1, "_OK");
 }
 
 // Writes one setting of the Windows configuration; a write that fails is told, naming the file and the
 // setting, and the other settings are still written.
-void WriteWindowsSetting(const Text& file, const Text& section, const Text& key, const Text& value) {
-    if (!plat::WriteProfileString(file, section, key, value)) TellUnsaved(file, section, key);
+void WriteWindowsSetting(const Closing& c, const Text& file, const Text& section, const Text& key, const Text& value) {
+    if (!plat::WriteProfileString(file, section, key, value)) TellUnsaved(c, file, section, key);
 }
 
 std::optional<Text> ReadRunValue() {
@@ -76,45 +73,45 @@ SaverEntryForms SaverForms(const Text& path) {
 }
 
 // "Run" as it is, or, when it is too long to be read whole and so to be changed, nothing, and that is told.
-std::optional<Text> ReadRunValueToChange() {
+std::optional<Text> ReadRunValueToChange(const Closing& c) {
     std::optional<Text> run = ReadRunValue();
-    if (!run) TellUnsaved("WIN.INI", "Windows", "Run", "It is too long to be changed.");
+    if (!run) TellUnsaved(c, "WIN.INI", "Windows", "Run", "It is too long to be changed.");
     return run;
 }
 
-void StartSaver(const Text& path) {
+void StartSaver(SaverSwitchState& sw, const Text& path) {
     const SiblingStart saver = ResidentSaverStart(path);
-    plat::CloseProcess(g_startedSaver);
-    g_startedSaver = StartSiblingProgram(saver.program, saver.argument);
-    AwaitStartedSaver(kSaverWindowBeforeCloseMs);
+    plat::CloseProcess(sw.startedSaver);
+    sw.startedSaver = StartSiblingProgram(saver.program, saver.argument);
+    AwaitStartedSaver(sw, kSaverWindowBeforeCloseMs);
 }
 
-void SwitchOn(const Text& path) {
+void SwitchOn(const Closing& c, const Text& path) {
     const SaverEntryForms forms = SaverForms(path);
-    if (std::optional<Text> run = ReadRunValueToChange())
+    if (std::optional<Text> run = ReadRunValueToChange(c))
         if (std::optional<Text> edited = RunWithSaverEntry(*run, forms.entry, forms.paths))
-            WriteWindowsSetting("WIN.INI", "Windows", "Run", *edited);
-    WriteWindowsSetting("SYSTEM.INI", "boot", "SCRNSAVE.EXE", "none");
-    WriteWindowsSetting("WIN.INI", "Windows", "ScreenSaveActive", "0");
-    StartSaver(path);
+            WriteWindowsSetting(c, "WIN.INI", "Windows", "Run", *edited);
+    WriteWindowsSetting(c, "SYSTEM.INI", "boot", "SCRNSAVE.EXE", "none");
+    WriteWindowsSetting(c, "WIN.INI", "Windows", "ScreenSaveActive", "0");
+    StartSaver(c.sw, path);
 }
 
-void SwitchOff(const Text& path) {
+void SwitchOff(const Closing& c, const Text& path) {
     CloseRunningSavers(kSaverCloseBudgetMs);
     const SaverEntryForms forms = SaverForms(path);
-    if (std::optional<Text> run = ReadRunValueToChange())
+    if (std::optional<Text> run = ReadRunValueToChange(c))
         if (std::optional<Text> edited = RunWithoutSaverEntries(*run, forms.paths))
-            WriteWindowsSetting("WIN.INI", "Windows", "Run", *edited);
+            WriteWindowsSetting(c, "WIN.INI", "Windows", "Run", *edited);
 }
 
 // The switch as it stood: the Windows configuration is left byte for byte. A saver that start-up
 // closed runs again; one switched off is not running.
-void KeepSwitch(bool on, const Text& path) {
+void KeepSwitch(SaverSwitchState& sw, bool on, const Text& path) {
     if (!on) {
         CloseRunningSavers(kSaverCloseBudgetMs);
         return;
     }
-    if (Program.SaverWasRunning && !plat::FindWindowByTitle(ScreenSaverWindowTitle)) StartSaver(path);
+    if (sw.saverWasRunning && !plat::FindWindowByTitle(ScreenSaverWindowTitle)) StartSaver(sw, path);
 }
 
 }  // namespace
@@ -141,8 +138,8 @@ Text SaverCommandPath(const Text& programDirectory, const Text& saverFileName) {
     return ProgramFilePath(programDirectory, saverFileName);
 }
 
-Text SaverCommandPath() {
-    return SaverCommandPath(Settings.SaverPath, Settings.SaverProgramName);
+Text SaverCommandPath(const SettingsRecord& settings) {
+    return SaverCommandPath(settings.SaverPath, settings.SaverProgramName);
 }
 
 std::optional<Text> RunWithSaver(const Text& run, const Text& saverPath) {
@@ -153,56 +150,49 @@ std::optional<Text> RunWithoutSaver(const Text& run, const Text& saverPath) {
     return RunWithoutSaverEntries(run, {saverPath});
 }
 
-bool FindSaverSwitchState(bool saverFound) {
+bool FindSaverSwitchState(SaverSwitchState& sw, const SettingsRecord& settings, bool saverFound) {
     bool on = saverFound;
     if (!on)
-        if (std::optional<Text> run = ReadRunValue()) on = RunNamesSaver(*run, SaverForms(SaverCommandPath()).paths);
+        if (std::optional<Text> run = ReadRunValue())
+            on = RunNamesSaver(*run, SaverForms(SaverCommandPath(settings)).paths);
     // A saver that has not made its window yet was not found, but runs.
-    if (!on) on = plat::ProgramStarting(Settings.SaverProgramName);
-    RememberSaverStartState(on);
+    if (!on) on = plat::ProgramStarting(settings.SaverProgramName);
+    sw.startOn = on;
     return on;
 }
 
-void RememberSaverStartState(bool on) {
-    g_switch.startOn = on;
-}
-
-void ApplySaverSwitch(CloseSave saved) {
-    const bool before = SaverStateForLaterClose();
-    g_switch.useRockerCheck = saved == CloseSave::Saved;
-    g_switch.rockerCheck =
-        saved == CloseSave::Saved && plat::SendMessage(Panel.saverRocker, plat::BM_GETCHECK, 0, 0) != 0;
-    const Text path = SaverCommandPath();
-    const bool on = Rockers.saverRockerState == RockerState::On;
+void ApplySaverSwitch(SaverSwitchState& sw, const PanelState& panel, const SettingsRecord& settings,
+                      const SettingsFileRead& atStart, CloseSave saved) {
+    const bool before = SaverStateForLaterClose(sw);
+    sw.useRockerCheck = saved == CloseSave::Saved;
+    sw.rockerCheck = saved == CloseSave::Saved && plat::SendMessage(panel.saverRocker, plat::BM_GETCHECK, 0, 0) != 0;
+    const Text path = SaverCommandPath(settings);
+    const bool on = panel.saverRockerState == RockerState::On;
     // Only a flip of the rocker changes the Windows configuration, and only with the settings read:
     // without them the saver's directory is not known.
-    if (on == before || SettingsFileReadFailed())
-        KeepSwitch(before, path);
+    const Closing c{sw, panel, settings};
+    if (on == before || SettingsFileReadFailed(atStart))
+        KeepSwitch(sw, before, path);
     else if (on)
-        SwitchOn(path);
+        SwitchOn(c, path);
     else
-        SwitchOff(path);
+        SwitchOff(c, path);
 }
 
-bool AwaitStartedSaver(int budgetMs) {
-    if (!g_startedSaver) return true;
+bool AwaitStartedSaver(SaverSwitchState& sw, int budgetMs) {
+    if (!sw.startedSaver) return true;
     bool up = false;
-    PumpUntil(budgetMs, [&up] {
-        return up = plat::ProcessHasEnded(g_startedSaver) || plat::FindWindowByTitle(ScreenSaverWindowTitle);
+    PumpUntil(budgetMs, [&] {
+        return up = plat::ProcessHasEnded(sw.startedSaver) || plat::FindWindowByTitle(ScreenSaverWindowTitle);
     });
     if (!up) return false;
-    plat::CloseProcess(g_startedSaver);
-    g_startedSaver = {};
+    plat::CloseProcess(sw.startedSaver);
+    sw.startedSaver = {};
     return true;
 }
 
-bool SaverStateForLaterClose() {
-    return g_switch.useRockerCheck ? g_switch.rockerCheck : g_switch.startOn;
-}
-
-void ResetSaverSwitchState() {
-    g_switch = SwitchState{};
-    g_startedSaver = {};
+bool SaverStateForLaterClose(const SaverSwitchState& sw) {
+    return sw.useRockerCheck ? sw.rockerCheck : sw.startOn;
 }
 
 }  // namespace qv

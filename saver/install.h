@@ -4,6 +4,10 @@
 #include <optional>
 
 #include "base/text.h"
+#include "panel/panel_state.h"
+#include "platform/platform.h"
+#include "settings/file_guard.h"
+#include "settings/settings.h"
 
 namespace qv {
 
@@ -13,31 +17,38 @@ bool CloseRunningSavers(int budgetMs);
 
 // The argument of ApplySaverSwitch: whether the close prompt has just written the settings file.
 enum class CloseSave { NotSaved, Saved };
+// What the switch remembers from start-up to the close.
+struct SaverSwitchState {
+    bool saverWasRunning = false;  // start-up closed a running saver
+    bool startOn = false;          // what start-up found: the state that a close leaves as it is
+    bool useRockerCheck = false;   // set by a close that saved: the rocker's check state counts
+    bool rockerCheck = false;
+    plat::Process startedSaver{};  // the saver that a close started, until AwaitStartedSaver
+};
 // Whether the saver is switched on as start-up finds it: "Run" starts it (saver/run_entries.h), a
-// saver ran (`saverFound`), or one is still starting. Remembered as the state that an unchanged close leaves as it is.
-bool FindSaverSwitchState(bool saverFound);
-// Sets the state that an unchanged close leaves as it is (FindSaverSwitchState does, at start-up).
-void RememberSaverStartState(bool on);
+// saver ran (`saverFound`), or one is still starting. Kept in `sw` as the state that an unchanged
+// close leaves as it is.
+bool FindSaverSwitchState(SaverSwitchState& sw, const SettingsRecord& settings, bool saverFound);
 // Applies a flip of the Saver rocker from the state found at start: installs and starts, or closes
 // and removes, the saver. Without a flip (or with settings that could not be read) the Windows
 // configuration stays byte for byte; a saver that start-up closed is started again, and savers are
-// closed while the switch is off.
-void ApplySaverSwitch(CloseSave saved);
+// closed while the switch is off. The panel's Saver rocker says what the person chose; `atStart`, whether
+// the settings were read.
+void ApplySaverSwitch(SaverSwitchState& sw, const PanelState& panel, const SettingsRecord& settings,
+                      const SettingsFileRead& atStart, CloseSave saved);
 // Waits, for at most `budgetMs`, until the saver that ApplySaverSwitch started has its window or has
 // ended; returns whether it has (and then forgets it). A copy that takes over looks for running
 // savers once this panel's window, and then its program, has gone; a saver still without its window
 // would be taken for switched off. ApplySaverSwitch waits a first while before the panel goes.
-bool AwaitStartedSaver(int budgetMs);
+bool AwaitStartedSaver(SaverSwitchState& sw, int budgetMs);
 // Whether a later "No" at the close prompt sets the Saver rocker on: the state found at start, or
 // after a close that saved, the rocker's check state then.
-bool SaverStateForLaterClose();
-// Forgets what the last ApplySaverSwitch recorded for a later close (a new run, or a test).
-void ResetSaverSwitchState();
+bool SaverStateForLaterClose(const SaverSwitchState& sw);
 
 // The saver's path as it stands in "Run" and is started: program directory, backslash, file name,
 // without doubling a backslash the directory already ends with.
 Text SaverCommandPath(const Text& programDirectory, const Text& saverFileName);
-Text SaverCommandPath();  // from the settings
+Text SaverCommandPath(const SettingsRecord& settings);
 
 // The edits of the WIN.INI "Run" value, entry by entry (saver/run_entries.h); nothing when "Run" is
 // to be left as it is.

@@ -11,7 +11,6 @@
 #include "protocol/messages.h"
 #include "protocol/start_program.h"
 #include "pump/message_pump.h"
-#include "settings/settings.h"
 #include "settings/writer.h"
 
 namespace qv {
@@ -30,37 +29,38 @@ plat::Process Start(const SiblingStart& s) {
 
 // A message posted to every top-level window arrives once per window of this thread: only the copy
 // addressed to the panel counts.
-bool PanelGot(std::uint16_t message) {
-    const plat::EventRecord& e = CurrentEvent();
-    return e.Message == message && Panel.panel && e.Window == Panel.panel;
+bool PanelGot(const PanelState& panel, const plat::EventRecord& e, std::uint16_t message) {
+    return e.Message == message && panel.window && e.Window == panel.window;
 }
 
 // Another copy's announcement: the wait ends and hands it on to the event loop, which closes the
 // panel as a hand-over.
-bool HandedOver() {
-    if (!PanelGot(PanelSyncMessage) || CurrentEvent().WParam == Panel.panel.value) return false;
-    plat::PostMessage(Panel.panel, PanelSyncMessage, CurrentEvent().WParam, 0);
+bool HandedOver(const PanelState& panel, const plat::EventRecord& e) {
+    if (!PanelGot(panel, e, PanelSyncMessage) || e.WParam == panel.window.value) return false;
+    plat::PostMessage(panel.window, PanelSyncMessage, e.WParam, 0);
     return true;
 }
 
 // Nothing was waiting, and the program is gone: nothing more will come from it.
-bool ProgramGoneQuietly(plat::Process program) {
-    return CurrentEvent().Message == 0 && plat::ProcessHasEnded(program);
+bool ProgramGoneQuietly(const plat::EventRecord& e, plat::Process program) {
+    return e.Message == 0 && plat::ProcessHasEnded(program);
 }
 
 }  // namespace
 
-void TestSaver() {
+void TestSaver(const PanelState& panel, const SettingsRecord& settings, const SettingsFileForm& form,
+               const Text& version) {
     for (;;) {
-        const WriteResult result = WriteSettingsFile(WriteTarget::TestSettingsFile, MinutesBoxText());
+        const SettingsToWrite what{settings, MinutesBoxText(panel, settings), version, form};
+        const WriteResult result = WriteSettingsFile(what, WriteTarget::TestSettingsFile);
         if (result) break;
-        if (!AskAfterFailedSave(result, Settings.TestSettingsFilePath)) return;
+        if (!AskAfterFailedSave(panel, result, settings.TestSettingsFilePath)) return;
     }
-    plat::CloseProcess(Start(SaverTestStart(Settings.SaverPath)));
+    plat::CloseProcess(Start(SaverTestStart(settings.SaverPath)));
 }
 
-void PlayMediaFile() {
-    const plat::Process player = Start(PlayerStart(Settings.SaverPath, Settings.AnimationFile));
+void PlayMediaFile(const SettingsRecord& settings) {
+    const plat::Process player = Start(PlayerStart(settings.SaverPath, settings.AnimationFile));
     if (player) {
         // Let painting and the like through in slices while the player gets ready; the user's clicks
         // and keys stay queued for the event loop. A player that has ended needs no more waiting.
@@ -77,35 +77,36 @@ void PlayMediaFile() {
     plat::CloseProcess(player);
 }
 
-void TestStream() {
-    const plat::Process program = Start(StreamTestStart(Settings.SaverPath));
-    AwaitSiblingFinish(program);
+void TestStream(PanelState& panel, const SettingsRecord& settings) {
+    const plat::Process program = Start(StreamTestStart(settings.SaverPath));
+    AwaitSiblingFinish(panel, program);
     plat::CloseProcess(program);
 }
 
-void OpenStreamPreferences() {
-    const plat::Process program = Start(StreamPrefsStart(Settings.SaverPath, Panel.panel.value));
-    AwaitSiblingFinish(program);
+void OpenStreamPreferences(PanelState& panel, const SettingsRecord& settings) {
+    const plat::Process program = Start(StreamPrefsStart(settings.SaverPath, panel.window.value));
+    AwaitSiblingFinish(panel, program);
     plat::CloseProcess(program);
 }
 
-void AwaitSiblingFinish(plat::Process program) {
+void AwaitSiblingFinish(PanelState& panel, plat::Process program) {
     if (!program) return;
     const auto deadline = plat::NowMs() + kSiblingStartBudgetMs;
+    plat::EventRecord e;
     for (;;) {
         const auto left = deadline - plat::NowMs();
         if (left <= 0) return;
-        PollEvent(static_cast<int>(left < kIdleWaitMs ? left : kIdleWaitMs));
-        if (PanelGot(SiblingStartedMessage)) break;
-        if (ProgramGoneQuietly(program) || HandedOver()) return;
+        PollEvent(e, static_cast<int>(left < kIdleWaitMs ? left : kIdleWaitMs));
+        if (PanelGot(panel, e, SiblingStartedMessage)) break;
+        if (ProgramGoneQuietly(e, program) || HandedOver(panel, e)) return;
     }
-    HidePanel();
+    HidePanel(panel);
     // Back on the finish message, when the program has ended without sending it, or to close for a
     // newly started copy.
     do {
-        PollEvent();
-    } while (!PanelGot(SiblingFinishedMessage) && !ProgramGoneQuietly(program) && !HandedOver());
-    RestorePanel();
+        PollEvent(e);
+    } while (!PanelGot(panel, e, SiblingFinishedMessage) && !ProgramGoneQuietly(e, program) && !HandedOver(panel, e));
+    RestorePanel(panel);
 }
 
 }  // namespace qv

@@ -10,14 +10,11 @@
 
 namespace qv {
 
+// An ANSI file, or none, is the default form.
 struct SettingsFileForm {
     FileEncoding encoding = FileEncoding::Ansi;
     std::vector<Text> ansiValues;  // per line of the layout: the value as read, in ANSI
     std::vector<Text> ownValues;   // the same values in the file's own characters (UTF-8)
 };
-
-void RememberSettingsFileForm(const SettingsFileForm& form);
-void ForgetSettingsFileForm();  // an ANSI file, or none
-const SettingsFileForm& SettingsFileFormRead();
 
 }  // namespace qv

@@ -1,8 +1,6 @@
 // Guarding the settings file against a save over another program's changes.
 #include "settings/file_guard.h"
 
-#include "settings/file_form.h"
-
 namespace qv {
 
 namespace {
@@ -10,12 +8,6 @@ namespace {
 // As the save waits for a target held open, the read waits for a file held open (a virus scanner,
 // an editor saving), but not as long as another program may keep it.
 constexpr int kRetryMs = 20, kRetryBudgetMs = 500;
-
-struct Remembered {
-    bool known = false;  // start-up has read (or tried to read) the file
-    plat::FileRead read;
-};
-Remembered g_read;
 
 bool Unreadable(plat::ReadStatus s) {
     return s == plat::ReadStatus::Busy || s == plat::ReadStatus::Failed;
@@ -31,31 +23,23 @@ plat::FileRead ReadFileWhenFree(const Text& path) {
     }
 }
 
-void RememberSettingsFileRead(const plat::FileRead& read) {
-    g_read = {true, read};
-}
-
-void ForgetSettingsFileRead() {
-    g_read = Remembered{};
-    ForgetSettingsFileForm();
-}
-
-SettingsFileState CheckSettingsFile(const Text& path) {
+SettingsFileState CheckSettingsFile(const SettingsFileRead& atStart, const Text& path) {
     // Without a read at start-up (the panel's logic run on its own) there is nothing to compare.
-    if (!g_read.known) return SettingsFileState::Unchanged;
-    if (Unreadable(g_read.read.status)) return SettingsFileState::ReadFailedThen;
+    if (!atStart.known) return SettingsFileState::Unchanged;
+    if (Unreadable(atStart.read.status)) return SettingsFileState::ReadFailedThen;
     const plat::FileRead now = ReadFileWhenFree(path);
     if (now.status == plat::ReadStatus::Busy) return SettingsFileState::InUse;
     if (now.status == plat::ReadStatus::Failed) return SettingsFileState::Unreadable;
     if (now.status == plat::ReadStatus::Missing)
-        return g_read.read.status == plat::ReadStatus::Missing ? SettingsFileState::Unchanged
-                                                               : SettingsFileState::Deleted;
-    return g_read.read.status == plat::ReadStatus::Read && now.bytes == g_read.read.bytes ? SettingsFileState::Unchanged
-                                                                                          : SettingsFileState::Changed;
+        return atStart.read.status == plat::ReadStatus::Missing ? SettingsFileState::Unchanged
+                                                                : SettingsFileState::Deleted;
+    return atStart.read.status == plat::ReadStatus::Read && now.bytes == atStart.read.bytes
+               ? SettingsFileState::Unchanged
+               : SettingsFileState::Changed;
 }
 
-bool SettingsFileReadFailed() {
-    return Unreadable(g_read.read.status);
+bool SettingsFileReadFailed(const SettingsFileRead& atStart) {
+    return Unreadable(atStart.read.status);
 }
 
 }  // namespace qv

@@ -4,15 +4,19 @@
 
 #include "base/text.h"
 #include "platform/platform.h"
+#include "settings/file_form.h"
 
 namespace qv {
 
 // Reads the file; while another program holds it open, tries again for a short while.
 plat::FileRead ReadFileWhenFree(const Text& path);
 
-// Remembers what the start-up read found; forgotten with ForgetSettingsFileRead (a new run, a test).
-void RememberSettingsFileRead(const plat::FileRead& read);
-void ForgetSettingsFileRead();
+// What start-up read, kept for the save.
+struct SettingsFileRead {
+    bool known = false;  // start-up has read (or tried to read) the file
+    plat::FileRead read;
+    SettingsFileForm form;  // what a read file was written in
+};
 
 // The file on disk against what start-up read.
 enum class SettingsFileState {
@@ -23,9 +27,9 @@ enum class SettingsFileState {
     Unreadable,      // it cannot be read now
     ReadFailedThen,  // start-up found it held by another program or could not read it
 };
-SettingsFileState CheckSettingsFile(const Text& path);
+SettingsFileState CheckSettingsFile(const SettingsFileRead& atStart, const Text& path);
 
 // Whether start-up found the file held by another program or could not read it.
-bool SettingsFileReadFailed();
+bool SettingsFileReadFailed(const SettingsFileRead& atStart);
 
 }  // namespace qv

@@ -6,20 +6,14 @@
 
 namespace qv {
 
-SettingsRecord Settings;
-
-void InitSettings() {
-    Settings.WindowsDirectory = plat::GetWindowsDirectory();
-    Settings.SaverPath = Settings.WindowsDirectory;
-    Settings.SaverProgramName = SaverProgram;
-    Settings.SettingsFilePath = Settings.WindowsDirectory + "\\TARVOLT.INI";
-    Settings.TestSettingsFilePath = Settings.WindowsDirectory + "\\QV_TEST.INI";
-    Settings.minutesToWait = 1;
-    Settings.minutesMax = 99;
-}
-
-Text SoundYesNo() {
-    return Settings.soundRockerState == RockerState::On ? "YES" : "NO";
+void InitSettings(SettingsRecord& s) {
+    s.WindowsDirectory = plat::GetWindowsDirectory();
+    s.SaverPath = s.WindowsDirectory;
+    s.SaverProgramName = SaverProgram;
+    s.SettingsFilePath = s.WindowsDirectory + "\\TARVOLT.INI";
+    s.TestSettingsFilePath = s.WindowsDirectory + "\\QV_TEST.INI";
+    s.minutesToWait = 1;
+    s.minutesMax = 99;
 }
 
 Text MinutesDisplay(int value) {

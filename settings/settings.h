@@ -1,4 +1,4 @@
-// The program-wide settings record kept for TARVOLT.INI, its defaults and the paths derived at start-up.
+// The settings record kept for TARVOLT.INI, its defaults and the paths derived at start-up.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +39,6 @@ struct SettingsRecord {
     friend bool operator==(const SettingsRecord&, const SettingsRecord&) = default;
 };
 
-extern SettingsRecord Settings;
-
 // Value texts stored by the program.
 inline constexpr const char* ValueOff = "Off";
 inline constexpr const char* ValuePrn = "PRN";
@@ -49,9 +47,7 @@ inline constexpr const char* ValuePrnCom = "PRN/COM";
 
 // Gives the defaults and derived paths; every other field keeps its state (start-up has already set
 // the panel position).
-void InitSettings();
-// "YES" when the soundtrack is on, otherwise "NO".
-Text SoundYesNo();
+void InitSettings(SettingsRecord& s);
 // Minutes as the minutes box shows them: two digits.
 Text MinutesDisplay(int value);
 

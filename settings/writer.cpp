@@ -1,7 +1,6 @@
 // The settings file writer.
 #include "settings/writer.h"
 
-#include "base/state.h"
 #include "platform/platform.h"
 #include "settings/encoding.h"
 #include "settings/file_form.h"
@@ -77,17 +76,6 @@ std::string SettingsFileBytes(const SettingsRecord& s, const Text& minutesText, 
     return out;
 }
 
-std::vector<Text> SettingsFileLines(const Text& minutesText) {
-    std::vector<Text> lines;
-    for (const LayoutLine& line : SettingsFileLayout(Settings, minutesText, Program.VersionText))
-        lines.push_back(line.prefix + line.value);
-    return lines;
-}
-
-std::string SettingsFileBytes(const Text& minutesText) {
-    return SettingsFileBytes(Settings, minutesText, Program.VersionText);
-}
-
 namespace {
 
 // Writes the bytes to a new temporary file beside `target`, flushed and closed; on failure none is left.
@@ -152,15 +140,15 @@ WriteResult ReplaceFileContent(const Text& path, const std::string& bytes) {
     return FaultOf(error);
 }
 
-WriteResult BytesInTheFilesEncoding(const Text& minutesText, std::string& bytes) {
-    const SettingsFileForm& form = SettingsFileFormRead();
+WriteResult BytesInTheFilesEncoding(const SettingsToWrite& what, std::string& bytes) {
+    const SettingsFileForm& form = what.form;
     if (form.encoding == FileEncoding::Ansi) {
-        bytes = SettingsFileBytes(minutesText);
+        bytes = SettingsFileBytes(what.settings, what.minutesText, what.version);
         return {};
     }
     // A value the panel did not change goes back in the file's own characters; a changed one, which the
     // panel holds in ANSI, is turned into them, and none is written when one cannot be.
-    const std::vector<LayoutLine> layout = SettingsFileLayout(Settings, minutesText, Program.VersionText);
+    const std::vector<LayoutLine> layout = SettingsFileLayout(what.settings, what.minutesText, what.version);
     std::string utf8;
     for (size_t i = 0; i < layout.size(); ++i) {
         const LayoutLine& line = layout[i];
@@ -176,18 +164,16 @@ WriteResult BytesInTheFilesEncoding(const Text& minutesText, std::string& bytes)
     return {};
 }
 
-WriteResult WriteSettingsFile(WriteTarget target, const Text& minutesText) {
-    const Text& path =
-        target == WriteTarget::TestSettingsFile ? Settings.TestSettingsFilePath : Settings.SettingsFilePath;
+WriteResult WriteSettingsFile(const SettingsToWrite& what, WriteTarget target) {
+    const SettingsRecord& s = what.settings;
+    const Text& path = target == WriteTarget::TestSettingsFile ? s.TestSettingsFilePath : s.SettingsFilePath;
     // A line break inside a value (a password set by another program, say) would end its line early and
     // make what follows a line of its own: such a file is never written.
-    for (const LayoutLine& line : SettingsFileLayout(Settings, minutesText, Program.VersionText))
+    for (const LayoutLine& line : SettingsFileLayout(s, what.minutesText, what.version))
         if (HoldsLineBreak(line.value)) return {WriteFault::LineBreak, KeyOf(line.prefix)};
     std::string bytes;
-    if (WriteResult r = BytesInTheFilesEncoding(minutesText, bytes); !r) return r;
-    if (WriteResult r = ReplaceFileContent(path, bytes); !r) return r;
-    if (target != WriteTarget::TestSettingsFile) Program.SettingsChanged = false;
-    return {};
+    if (WriteResult r = BytesInTheFilesEncoding(what, bytes); !r) return r;
+    return ReplaceFileContent(path, bytes);
 }
 
 }  // namespace qv

@@ -10,6 +10,7 @@
 namespace qv {
 
 struct SettingsRecord;
+struct SettingsFileForm;
 
 // A line of the file's layout: its fixed text and the value that follows it (empty for a line without).
 struct LayoutLine {
@@ -21,10 +22,14 @@ struct LayoutLine {
 std::vector<LayoutLine> SettingsFileLayout(const SettingsRecord& s, const Text& minutesText, const Text& version);
 // Those lines as the file's bytes, each ended by CR LF.
 std::string SettingsFileBytes(const SettingsRecord& s, const Text& minutesText, const Text& version);
-// The file's lines for the settings as they are now, without their line ends.
-std::vector<Text> SettingsFileLines(const Text& minutesText);
-// The file's bytes for the settings as they are now, with `minutesText` as the minutes.
-std::string SettingsFileBytes(const Text& minutesText);
+// What a save writes: the settings, the minutes as the box shows them, the version, and the form that
+// the file was read in.
+struct SettingsToWrite {
+    const SettingsRecord& settings;
+    Text minutesText;
+    Text version;
+    const SettingsFileForm& form;
+};
 // The targets of WriteSettingsFile.
 enum class WriteTarget {
     SettingsFile,      // TARVOLT.INI
@@ -47,11 +52,11 @@ struct WriteResult {
     Text key;  // for LineBreak and Unrepresentable: the key of the line whose value holds it
     explicit operator bool() const { return fault == WriteFault::None; }
 };
-// TestSettingsFile writes the test settings file; any other target the settings file, then clears
-// SettingsChanged. On failure nothing is written and the old file is left as it was, its mark too.
-WriteResult WriteSettingsFile(WriteTarget target, const Text& minutesText);
-// The file's bytes for the settings as they are now, in the encoding the settings file was read in.
-WriteResult BytesInTheFilesEncoding(const Text& minutesText, std::string& bytes);
+// Writes the test settings file or the settings file. On failure nothing is written and the old file
+// is left as it was, its mark too.
+WriteResult WriteSettingsFile(const SettingsToWrite& what, WriteTarget target);
+// The file's bytes in the encoding the settings file was read in.
+WriteResult BytesInTheFilesEncoding(const SettingsToWrite& what, std::string& bytes);
 // Writes `bytes` to a new file beside `path` and moves it over `path`; the old file stays on failure.
 WriteResult ReplaceFileContent(const Text& path, const std::string& bytes);
 

@@ -76,8 +76,8 @@ struct State {
     std::uint32_t laterStarts = 0;  // copies that start right after the program has taken its number
     // What another copy's panel answers a hand-over request; unset: it does not answer.
     std::function<plat::HandOverAnswer(plat::Window panel, plat::HandOverRequest request)> handOverAnswer;
-    plat::HandOverResponder handOverResponder = nullptr;
-    plat::EndSessionResponder endSessionResponder = nullptr;
+    plat::HandOverResponder handOverResponder;
+    plat::EndSessionResponder endSessionResponder;
     int pollDepth = 0;                // PollMessage calls running now
     bool inSystemLoop = false;        // a system call runs a loop of its own (WinHelp waiting for its box)
     std::function<void()> onWinHelp;  // runs inside WinHelp, as other programs' sent messages do there
@@ -114,7 +114,7 @@ struct State {
     std::map<std::uintptr_t, Text> bitmaps;  // live bitmaps -> resource name
     std::set<Text> missingBitmaps;           // upper-case names that fail to load
     std::uintptr_t nextBitmap = 0x7000;
-    plat::PictureChooser chooser = nullptr;
+    plat::PictureChooser chooser;
 
     // dialogs
     std::function<std::optional<Text>(const plat::OpenFileRequest&)> openFileAnswer;

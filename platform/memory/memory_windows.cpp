@@ -411,7 +411,7 @@ void DeleteBitmap(Bitmap b) {
 }
 
 void SetPictureChooser(PictureChooser chooser) {
-    S().chooser = chooser;
+    S().chooser = std::move(chooser);
 }
 
 void SetButtonPictures(Window button, int released, int pressed) {
@@ -444,11 +444,11 @@ HandOverAnswer AskPanelToHandOver(Window panel, HandOverRequest request, int tim
 }
 
 void SetHandOverResponder(HandOverResponder responder) {
-    S().handOverResponder = responder;
+    S().handOverResponder = std::move(responder);
 }
 
 void SetEndSessionResponder(EndSessionResponder responder) {
-    S().endSessionResponder = responder;
+    S().endSessionResponder = std::move(responder);
 }
 
 bool InsideOwnPoll() {

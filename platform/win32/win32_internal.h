@@ -58,7 +58,7 @@ struct BackendState {
     std::map<HWND, TopLevelInfo> topLevels;
     std::vector<HWND> creationOrder;  // live Panel and Dialog windows, oldest first
     std::map<COLORREF, HBRUSH> brushes;
-    plat::PictureChooser chooser = nullptr;
+    plat::PictureChooser chooser;
     bool panelClassRegistered = false;
     bool dialogClassRegistered = false;
     HWND replacedBox = nullptr;                    // see plat::ShowInformationBox
@@ -74,8 +74,8 @@ struct BackendState {
     // The counter of starts that every copy shares (plat::TakeStartNumber), mapped while the program runs.
     HANDLE startsMapping = nullptr;
     volatile LONG* starts = nullptr;
-    plat::HandOverResponder handOverResponder = nullptr;
-    plat::EndSessionResponder endSessionResponder = nullptr;
+    plat::HandOverResponder handOverResponder;
+    plat::EndSessionResponder endSessionResponder;
     // The record that the running PollMessage fills; the window procedure writes into it.
     plat::EventRecord* record = nullptr;
     // A posted message taken by a peek that also ran a sent message which filled the record; the

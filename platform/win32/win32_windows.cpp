@@ -5,6 +5,7 @@
 #include "base/direction.h"
 #include "platform/event_translation.h"
 
+#include <utility>
 #include <cstddef>
 
 using namespace win32;
@@ -616,12 +617,12 @@ HandOverAnswer AskPanelToHandOver(Window panel, HandOverRequest request, int tim
 }
 
 void SetHandOverResponder(HandOverResponder responder) {
-    g_backend.handOverResponder = responder;
+    g_backend.handOverResponder = std::move(responder);
     HandOverMessage();
 }
 
 void SetEndSessionResponder(EndSessionResponder responder) {
-    g_backend.endSessionResponder = responder;
+    g_backend.endSessionResponder = std::move(responder);
 }
 
 void AllowForegroundFor(Window w) {
@@ -925,7 +926,7 @@ void DeleteBitmap(Bitmap b) {
 }
 
 void SetPictureChooser(PictureChooser chooser) {
-    g_backend.chooser = chooser;
+    g_backend.chooser = std::move(chooser);
 }
 
 void SetButtonPictures(Window button, int released, int pressed) {

@@ -51,13 +51,13 @@ TEST_F(Accessible, EveryPanelControlSaysWhatItIs) {
         {qv::ID_MEDIA_FILE, AccessibleRole::Standard, ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Info(qv::Panel.panel, c.id).role, c.role) << c.id;
-        EXPECT_EQ(Info(qv::Panel.panel, c.id).name, c.name) << c.id;
+        EXPECT_EQ(Info(State().panel.window, c.id).role, c.role) << c.id;
+        EXPECT_EQ(Info(State().panel.window, c.id).name, c.name) << c.id;
     }
     for (std::uint16_t frame :
          {qv::ID_FRAME_TOP_OUTER, qv::ID_FRAME_TOP_INNER, qv::ID_FRAME_LOWER_OUTER, qv::ID_FRAME_LOWER_INNER,
           qv::ID_FRAME_SOUND, qv::ID_FRAME_SAVER, qv::ID_FRAME_MEDIA, qv::ID_FRAME_MINUTES, qv::ID_FRAME_STREAM})
-        EXPECT_EQ(Info(qv::Panel.panel, frame).role, AccessibleRole::Decoration) << frame;
+        EXPECT_EQ(Info(State().panel.window, frame).role, AccessibleRole::Decoration) << frame;
 }
 
 TEST_F(Accessible, ARockerTellsItsPositionAndAFlipChangesIt) {
@@ -69,18 +69,18 @@ TEST_F(Accessible, ARockerTellsItsPositionAndAFlipChangesIt) {
     };
     const Case cases[] = {{qv::RockerState::On, false, "Off", "6,5"}, {qv::RockerState::Off, true, "On", "5,6"}};
     for (std::uint16_t id : {qv::ID_SOUND_ROCKER, qv::ID_SAVER_ROCKER}) {
-        EXPECT_TRUE(Info(qv::Panel.panel, id).checked) << "built on: " << id;
+        EXPECT_TRUE(Info(State().panel.window, id).checked) << "built on: " << id;
         for (const Case& c : cases) {
-            qv::SetRocker(id, c.state);
-            EXPECT_EQ(Info(qv::Panel.panel, id).checked, c.on) << id;
-            EXPECT_EQ(Info(qv::Panel.panel, id).value, c.value) << id;
-            EXPECT_EQ(memplat::FindControl(qv::Panel.panel, id)->pictures, c.pictures) << "the look goes with it";
+            qv::SetRocker(State().panel, id, c.state);
+            EXPECT_EQ(Info(State().panel.window, id).checked, c.on) << id;
+            EXPECT_EQ(Info(State().panel.window, id).value, c.value) << id;
+            EXPECT_EQ(memplat::FindControl(State().panel.window, id)->pictures, c.pictures) << "the look goes with it";
         }
     }
 }
 
 TEST_F(Accessible, EachPasswordFieldIsNamedByItsOwnLabelAndTheRockerByWhatItSwitches) {
-    qv::Settings.UsePassword = "YES";
+    State().settings.UsePassword = "YES";
     std::map<std::uint16_t, plat::AccessibleInfo> heard;
     memplat::Script(
         {[&] {
@@ -90,7 +90,8 @@ TEST_F(Accessible, EachPasswordFieldIsNamedByItsOwnLabelAndTheRockerByWhatItSwit
                  heard[id] = Info(box, id);
          },
          [] { memplat::ClickId(memplat::TopLevel(plat::WindowClass::Dialog), plat::IDCANCEL); }, AnswerChoice(1)});
-    qv::ChangePassword("ZEBRA7");
+    State().settings.Password = "ZEBRA7";
+    qv::ChangePassword(State().panel, State().settings);
     EXPECT_EQ(heard[qv::ID_CURRENT_PASSWORD].name, "Current Password");
     EXPECT_EQ(heard[qv::ID_NEW_PASSWORD].name, "New Password");
     EXPECT_EQ(heard[qv::ID_RETYPE_PASSWORD].name, "Retype New Password");

@@ -22,10 +22,10 @@ protected:
 
 TEST_F(BoxHold, TheChoiceBoxHoldsThePanelUntilItIsAnswered) {
     bool panelHeld = false;
-    memplat::Script({[&] { panelHeld = !memplat::Find(qv::Panel.panel)->enabled; }, AnswerChoice(1)});
-    qv::AskChoice(plat::Icon::Question, "Save?", 1, "_Yes|_No");
+    memplat::Script({[&] { panelHeld = !memplat::Find(State().panel.window)->enabled; }, AnswerChoice(1)});
+    qv::AskChoice(State().panel, plat::Icon::Question, "Save?", 1, "_Yes|_No");
     EXPECT_TRUE(panelHeld) << "the panel takes no input while the box is open";
-    EXPECT_TRUE(memplat::Find(qv::Panel.panel)->enabled) << "and all of it again afterwards";
+    EXPECT_TRUE(memplat::Find(State().panel.window)->enabled) << "and all of it again afterwards";
     // Given back before the box goes, so that the activation returns to the panel.
     const std::vector<std::string> prefixes = {"BeginModal", "EndModal", "Show dialog", "Destroy dialog"};
     EXPECT_SEQUENCE(prefixes, ({"BeginModal dialog", "Show dialog", "EndModal dialog", "Destroy dialog"}));
@@ -41,11 +41,11 @@ TEST_F(BoxHold, TheChoiceBoxIsWideEnoughForItsTitle) {
         {"X", "A line of text that is far wider than the title of this box"},
     };
     for (const Case& c : cases) {
-        plat::SetWindowText(qv::Panel.panel, c.title);
+        plat::SetWindowText(State().panel.window, c.title);
         int width = 0;
         memplat::Script({[&] { width = memplat::Find(memplat::TopLevel(plat::WindowClass::Dialog))->rect.Width(); },
                          AnswerChoice(1)});
-        qv::AskChoice(plat::Icon::Question, c.text, 1, "_Yes|_No|Cancel");
+        qv::AskChoice(State().panel, plat::Icon::Question, c.text, 1, "_Yes|_No|Cancel");
         EXPECT_GE(width, plat::MeasureTitleWidth(c.title)) << c.title;
         EXPECT_GE(width, plat::MeasureText(c.text).Width()) << c.text;
     }

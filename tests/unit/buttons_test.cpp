@@ -19,10 +19,10 @@ protected:
         ProgramTest::SetUp();
         StandPanel();
     }
-    static std::string Text(std::uint16_t id) { return memplat::FindControl(qv::Panel.panel, id)->text; }
-    static std::string Pictures(std::uint16_t id) { return memplat::FindControl(qv::Panel.panel, id)->pictures; }
+    static std::string Text(std::uint16_t id) { return memplat::FindControl(State().panel.window, id)->text; }
+    static std::string Pictures(std::uint16_t id) { return memplat::FindControl(State().panel.window, id)->pictures; }
     static std::string Drawn(std::uint16_t id, bool pressed, DrawAction a = DrawAction::Entire) {
-        plat::Bitmap b = memplat::Draw(qv::PanelControl(id), pressed, a);
+        plat::Bitmap b = memplat::Draw(qv::PanelControl(State().panel, id), pressed, a);
         return b ? memplat::S().bitmaps[b.value] : "nothing";
     }
 };
@@ -63,7 +63,7 @@ TEST_F(Buttons, DrawingRuleTakesThePictureOfThePressedState) {
         {5, 0, true, "nothing"},   {99, 1, false, "nothing"}, {-1, 1, false, "nothing"},
     };
     for (const Case& c : cases) {
-        plat::Bitmap b = qv::ChoosePicture(c.released, c.pressed, c.isPressed, DrawAction::Entire);
+        plat::Bitmap b = qv::ChoosePicture(State().panel, c.released, c.pressed, c.isPressed, DrawAction::Entire);
         EXPECT_EQ(b ? memplat::S().bitmaps[b.value] : "nothing", c.drawn)
             << c.released << "," << c.pressed << " pressed=" << c.isPressed;
     }
@@ -71,31 +71,33 @@ TEST_F(Buttons, DrawingRuleTakesThePictureOfThePressedState) {
 
 TEST_F(Buttons, SetRockerFlipsBetweenItsTwoLooks) {
     using qv::RockerState;
-    EXPECT_EQ(qv::SetRocker(qv::ID_SOUND_ROCKER, RockerState::On), RockerState::Off);
+    EXPECT_EQ(qv::SetRocker(State().panel, qv::ID_SOUND_ROCKER, RockerState::On), RockerState::Off);
     EXPECT_EQ(Pictures(qv::ID_SOUND_ROCKER), "6,5") << "off: ROCK_IN at rest";
-    EXPECT_EQ(qv::SetRocker(qv::ID_SOUND_ROCKER, RockerState::Off), RockerState::On);
+    EXPECT_EQ(qv::SetRocker(State().panel, qv::ID_SOUND_ROCKER, RockerState::Off), RockerState::On);
     EXPECT_EQ(Pictures(qv::ID_SOUND_ROCKER), "5,6");
-    EXPECT_EQ(qv::SetRocker(qv::ID_SOUND_ROCKER, static_cast<RockerState>(7)), RockerState::On);
+    EXPECT_EQ(qv::SetRocker(State().panel, qv::ID_SOUND_ROCKER, static_cast<RockerState>(7)), RockerState::On);
     EXPECT_EQ(Pictures(qv::ID_SOUND_ROCKER), "5,6");
 }
 
 TEST_F(Buttons, AFailedImageLoadLeavesZeroAndDrawsNothing) {
     memplat::Reset();
-    qv::ResetProgramState();
+    FreshState();
     memplat::S().missingBitmaps = {"POWR_IN"};
-    qv::BuildTitles("XXXXX");
-    plat::SetPictureChooser(qv::ChoosePicture);
-    qv::ShowPanel(std::nullopt);
+    qv::BuildTitles(State().panel, "XXXXX");
+    plat::SetPictureChooser([](int released, int pressed, bool isPressed, plat::DrawAction action) {
+        return qv::ChoosePicture(State().panel, released, pressed, isPressed, action);
+    });
+    qv::ShowPanel(State().panel, State().settings, std::nullopt);
     EXPECT_EQ(Pictures(qv::ID_CLOSE), "1,0");
     EXPECT_EQ(Drawn(qv::ID_CLOSE, true), "nothing");
-    qv::FreeButtonImages();
+    qv::FreeButtonImages(State().panel);
     EXPECT_EQ(memplat::LogLines({"DeleteBitmap"}).size(), 27u);
     EXPECT_TRUE(memplat::LogLines({"DeleteBitmap invalid"}).empty());
 }
 
 TEST_F(Buttons, ImagesAreReleasedOnceEach) {
-    qv::FreeButtonImages();
-    qv::FreeButtonImages();
+    qv::FreeButtonImages(State().panel);
+    qv::FreeButtonImages(State().panel);
     EXPECT_EQ(memplat::LogLines({"DeleteBitmap"}).size(), 28u);
     EXPECT_TRUE(memplat::S().bitmaps.empty());
 }

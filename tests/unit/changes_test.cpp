@@ -21,16 +21,16 @@ Step EscInBox() {
     return [] { memplat::Key(Box(), plat::VK_ESCAPE); };
 }
 Step Arrow(std::uint16_t code) {
-    return [code] { memplat::Scroll(qv::Panel.minutesSpin, code); };
+    return [code] { memplat::Scroll(State().panel.minutesSpin, code); };
 }
 Step KeyInMinutes(std::uint16_t vk) {
-    return [vk] { memplat::Key(qv::Panel.minutesBox, vk); };
+    return [vk] { memplat::Key(State().panel.minutesBox, vk); };
 }
 Step FocusMinutes() {
-    return [] { plat::SetFocus(qv::Panel.minutesBox); };
+    return [] { plat::SetFocus(State().panel.minutesBox); };
 }
 Step TypeMinutes(const char* text) {
-    return [text] { memplat::Type(qv::Panel.minutesBox, text); };
+    return [text] { memplat::Type(State().panel.minutesBox, text); };
 }
 
 class Changes : public ProgramTest {

@@ -57,7 +57,7 @@ TEST_F(ChoiceBox, ShowsIconLinesAndButtonsAndAnswersEachWayOfClosing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         memplat::Reset();
-        qv::PanelTitle(qv::PanelLayout::Master) = "NET ZEMO XXXXX - MASTER CONTROL";
+        qv::PanelTitle(State().panel, qv::PanelLayout::Master) = "NET ZEMO XXXXX - MASTER CONTROL";
         plat::Icon icon = plat::Icon::None;
         std::string caption;
         memplat::Script({[&] {
@@ -66,7 +66,7 @@ TEST_F(ChoiceBox, ShowsIconLinesAndButtonsAndAnswersEachWayOfClosing) {
             caption = memplat::Find(box())->text;
             c.act();
         }});
-        EXPECT_EQ(qv::AskChoice(plat::Icon::Question, "Video playback location:| - Always Centered", 2,
+        EXPECT_EQ(qv::AskChoice(State().panel, plat::Icon::Question, "Video playback location:| - Always Centered", 2,
                                 "Center|Random|Tiled|Full"),
                   c.expected);
         EXPECT_EQ(icon, plat::Icon::Question);
@@ -79,7 +79,7 @@ TEST_F(ChoiceBox, DrainsWaitingMessagesBeforeItShows) {
     plat::Window ime = plat::FindWindowByTitle("Default IME");
     memplat::Post(ime, plat::WM_COMMAND, 101, 0);  // would answer the box if it were still waiting
     memplat::Script({AnswerChoice(1)});
-    EXPECT_EQ(qv::AskChoice(plat::Icon::Exclamation, "x", 1, "_OK|Other"), 1);
+    EXPECT_EQ(qv::AskChoice(State().panel, plat::Icon::Exclamation, "x", 1, "_OK|Other"), 1);
     EXPECT_TRUE(memplat::S().queue.empty());
 }
 

@@ -1,13 +1,10 @@
-// The command dispatcher: which action each panel command reaches, and which commands mark the
-// settings as changed.
+// The command dispatcher: which action each panel command reaches.
 #include <gtest/gtest.h>
 
 #include "app/dispatch.h"
-#include "base/state.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
 #include "panel/modes.h"
-#include "pump/message_pump.h"
 #include "settings/settings.h"
 #include "tests/unit/fixture.h"
 
@@ -20,7 +17,7 @@ class Dispatch : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        qv::Settings.AnimationFile = "D:\\CLIPS\\SEA.MPG";  // read before the panel is built
+        State().settings.AnimationFile = "D:\\CLIPS\\SEA.MPG";  // read before the panel is built
         StandPanel("C:\\NETZEMO\\");
         memplat::PutFile("C:\\NETZEMO\\NET_ZEMO.HLP", "help");
         // Whatever box a command opens is answered with Esc.
@@ -31,14 +28,9 @@ protected:
     // Dispatches the command as the event loop does and returns the log lines it produced.
     static Lines Dispatched(std::uint16_t id) {
         const size_t mark = memplat::S().log.size();
-        qv::CurrentEvent() = plat::EventRecord{};
-        qv::CurrentEvent().Message = plat::WM_COMMAND;
-        qv::CurrentEvent().WParam = id;
-        qv::CurrentEvent().Window = qv::Panel.panel;
-        qv::CurrentEvent().CommandWindow = qv::Panel.panel;
-        qv::CurrentEvent().ControlId = id;
-        qv::CurrentEvent().Kind = plat::EventKind::Command;
-        qv::DispatchCommand();
+        plat::EventRecord command = PanelCommand(id);
+        command.Kind = plat::EventKind::Command;
+        qv::DispatchCommand(State(), command);
         return Lines(memplat::S().log.begin() + static_cast<long>(mark), memplat::S().log.end());
     }
     static bool HasLineStartingWith(const Lines& lines, const std::string& prefix) {
@@ -72,7 +64,7 @@ const Row kRows[] = {
 
 std::string Evidence(const Row& r) {
     std::string e = r.evidence;
-    if (size_t at = e.find('#'); at != std::string::npos) e.replace(at, 1, std::to_string(qv::Panel.panel.value));
+    if (size_t at = e.find('#'); at != std::string::npos) e.replace(at, 1, std::to_string(State().panel.window.value));
     return e;
 }
 
@@ -86,45 +78,11 @@ TEST_F(Dispatch, EachCommandReachesItsActionAndNoOther) {
     }
 }
 
-TEST_F(Dispatch, OnlyTheSettingCommandsMarkTheSettingsAsChanged) {
-    struct Case {
-        std::uint16_t id;
-        const char* layout;  // the layout shown when the command comes
-        bool marks;
-    };
-    const Case cases[] = {
-        {qv::ID_TEST, "", false},
-        {qv::ID_TEST_STREAM, "", false},
-        {qv::ID_STREAM_PREFS, "", false},
-        {qv::ID_PLAY, "", false},
-        {qv::ID_HELP, "", false},
-        {qv::ID_OPTIONS, "", false},
-        {qv::ID_CALL_SAVER, "", false},
-        {qv::ID_CALL_PLAYER, "", false},
-        {qv::ID_SELECT_VIDEO, "", false},
-        {qv::ID_SELECT_VIDEO, "Screen Saver", true},
-        {qv::ID_SELECT_VIDEO, "Extended Video Player", false},
-        {qv::ID_PLAY_LOCATION, "", true},  // whatever the answer
-        {qv::ID_SYSTEM_MON, "", true},
-        {qv::ID_SOUND_ROCKER, "", true},
-        {qv::ID_PASSWORD, "", false},  // the box marks its own changes; cancelled here
-        {qv::ID_SAVER_ROCKER, "", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "id " << c.id << " layout '" << c.layout << "'");
-        SetUp();
-        qv::LayoutPanel(qv::LayoutNamedBy(c.layout));
-        Dispatched(c.id);
-        EXPECT_EQ(qv::Program.SettingsChanged, c.marks);
-    }
-}
-
 TEST_F(Dispatch, IdsOutsideTheTableDoNothing) {
     for (std::uint16_t id : {0, 181, 112, 205, 999}) {
         SCOPED_TRACE(id);
         SetUp();
         EXPECT_EQ(Dispatched(id), Lines{});
-        EXPECT_FALSE(qv::Program.SettingsChanged);
     }
 }
 
@@ -146,19 +104,19 @@ TEST_F(Dispatch, TheMediaFileLabelShowsTheChosenNameInLowerCase) {
         if (c.chosen) memplat::PutFile(*c.chosen, "video");
         memplat::S().openFileAnswer = [&c](const plat::OpenFileRequest&) { return c.chosen; };
         Dispatched(qv::ID_SELECT_VIDEO);
-        EXPECT_EQ(memplat::FindControl(qv::Panel.panel, qv::ID_MEDIA_FILE)->text, c.label);
-        EXPECT_EQ(qv::Settings.AnimationFile, c.stored);
+        EXPECT_EQ(memplat::FindControl(State().panel.window, qv::ID_MEDIA_FILE)->text, c.label);
+        EXPECT_EQ(State().settings.AnimationFile, c.stored);
     }
 }
 
-TEST_F(Dispatch, RockersFlipAndTwoPressesStillCountAsAChange) {
+TEST_F(Dispatch, RockersFlipBothWays) {
     struct Case {
         std::uint16_t id;
         qv::RockerState* state;
     };
     const Case cases[] = {
-        {qv::ID_SOUND_ROCKER, &qv::Settings.soundRockerState},
-        {qv::ID_SAVER_ROCKER, &qv::Rockers.saverRockerState},
+        {qv::ID_SOUND_ROCKER, &State().settings.soundRockerState},
+        {qv::ID_SAVER_ROCKER, &State().panel.saverRockerState},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -167,8 +125,7 @@ TEST_F(Dispatch, RockersFlipAndTwoPressesStillCountAsAChange) {
         EXPECT_EQ(*c.state, qv::RockerState::Off);
         Dispatched(c.id);
         EXPECT_EQ(*c.state, qv::RockerState::On);
-        EXPECT_TRUE(qv::Program.SettingsChanged);
-        EXPECT_EQ(memplat::FindControl(qv::Panel.panel, c.id)->pictures, "5,6") << "back to the on look";
+        EXPECT_EQ(memplat::FindControl(State().panel.window, c.id)->pictures, "5,6") << "back to the on look";
     }
 }
 
@@ -180,13 +137,12 @@ TEST_F(Dispatch, ThePasswordCommandStoresWhatTheBoxReturns) {
         memplat::ClickId(box, plat::IDOK);
     }});
     Dispatched(qv::ID_PASSWORD);
-    EXPECT_EQ(qv::Settings.Password, "SECRET");
-    EXPECT_TRUE(qv::Program.SettingsChanged);
+    EXPECT_EQ(State().settings.Password, "SECRET");
 }
 
 TEST_F(Dispatch, TheCloseButtonNeverReachesTheDispatcher) {
     memplat::Reset();
-    qv::ResetProgramState();
+    FreshState();
     memplat::PutFile("C:\\WINDOWS\\TARVOLT.INI", MinimalSettingsFile());
     EXPECT_EQ(RunWith("", {ClickPanel(qv::ID_PLAY), ClickPanel(qv::ID_CLOSE)}), 0);
     EXPECT_SEQUENCE(Lines({"Start", "Create Dialog", "Destroy panel"}),

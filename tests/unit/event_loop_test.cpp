@@ -28,7 +28,7 @@ protected:
         memplat::PutFile("C:\\NETZEMO\\NET_ZEMO.HLP", "help");
     }
     static Step PostToPanel(std::uint16_t message, std::uintptr_t wParam = 0) {
-        return [message, wParam] { memplat::Post(qv::Panel.panel, message, wParam, 0); };
+        return [message, wParam] { memplat::Post(State().panel.window, message, wParam, 0); };
     }
     static size_t Count(const std::string& prefix) { return memplat::LogLines({prefix}).size(); }
     static bool Saved() { return Count("ReplaceFile C:\\WINDOWS\\TARVOLT.INI.NEW -> C:\\WINDOWS\\TARVOLT.INI") == 1; }
@@ -77,7 +77,7 @@ TEST_F(EventLoop, CloseRequestsWithoutChangesCloseWithoutAQuestion) {
     };
     const Case cases[] = {
         {"Close button", ClickPanel(qv::ID_CLOSE)},
-        {"Esc", [] { memplat::Key(qv::Panel.closeButton, plat::VK_ESCAPE); }},
+        {"Esc", [] { memplat::Key(State().panel.closeButton, plat::VK_ESCAPE); }},
         {"system menu Close", PostToPanel(plat::WM_SYSCOMMAND, plat::SC_CLOSE)},
         {"WM_CLOSE from outside", PostToPanel(plat::WM_CLOSE)},
     };
@@ -111,8 +111,9 @@ TEST_F(EventLoop, AnotherPanelsAnnouncementClosesAskingFirstAboutUnsavedChangesB
         SetUp();
         std::vector<Step> steps;
         if (c.change) steps.push_back(ClickPanel(qv::ID_SOUND_ROCKER));
-        steps.push_back([] { memplat::Post(qv::Panel.panel, qv::PanelSyncMessage, qv::Panel.panel.value, 0); });
-        steps.push_back([] { EXPECT_TRUE(plat::IsWindow(qv::Panel.panel)) << "own handle ignored"; });
+        steps.push_back(
+            [] { memplat::Post(State().panel.window, qv::PanelSyncMessage, State().panel.window.value, 0); });
+        steps.push_back([] { EXPECT_TRUE(plat::IsWindow(State().panel.window)) << "own handle ignored"; });
         steps.push_back(PostToPanel(qv::PanelSyncMessage, 0));
         if (c.answer) steps.push_back(AnswerChoice(c.answer));
         if (!c.closes) steps.push_back(ClickPanel(qv::ID_CLOSE));
@@ -128,7 +129,7 @@ TEST_F(EventLoop, AnotherPanelsAnnouncementClosesAskingFirstAboutUnsavedChangesB
 TEST_F(EventLoop, AnnouncementReachingAnotherWindowOfTheThreadIsIgnored) {
     plat::Window ime = plat::FindWindowByTitle("Default IME");
     RunWith("", {[ime] { memplat::Post(ime, qv::PanelSyncMessage, 0, 0); },
-                 [] { EXPECT_TRUE(plat::IsWindow(qv::Panel.panel)); }, ClickPanel(qv::ID_CLOSE)});
+                 [] { EXPECT_TRUE(plat::IsWindow(State().panel.window)); }, ClickPanel(qv::ID_CLOSE)});
     EXPECT_EQ(Count("Destroy panel"), 1u);
 }
 
@@ -156,10 +157,11 @@ TEST_F(EventLoop, OnlyThePanelsOwnMessagesCount) {
         std::vector<std::string> asked;
         RunWith("", {ClickPanel(qv::ID_SOUND_ROCKER),
                      [&c] {
-                         const plat::Window to = c.toIme ? plat::FindWindowByTitle("Default IME") : qv::Panel.panel;
+                         const plat::Window to =
+                             c.toIme ? plat::FindWindowByTitle("Default IME") : State().panel.window;
                          memplat::Post(to, c.message, c.wParam, 0);
                      },
-                     [&] { open = plat::IsWindow(qv::Panel.panel) && !memplat::TopLevel(WindowClass::Dialog); },
+                     [&] { open = plat::IsWindow(State().panel.window) && !memplat::TopLevel(WindowClass::Dialog); },
                      ClickPanel(qv::ID_CLOSE),
                      [&] {
                          asked = BoxLines();
@@ -198,7 +200,7 @@ TEST_F(EventLoop, APanelWaitingForAStreamProgramLetsAHandOverThrough) {
 
 // Going through the minutes box is no change: closing asks nothing.
 TEST_F(EventLoop, FocusOnTheMinutesBoxAloneIsNoChange) {
-    EXPECT_EQ(RunWith("Screen Saver", {[] { plat::SetFocus(qv::Panel.minutesBox); }, ClickPanel(qv::ID_CLOSE)}), 0);
+    EXPECT_EQ(RunWith("Screen Saver", {[] { plat::SetFocus(State().panel.minutesBox); }, ClickPanel(qv::ID_CLOSE)}), 0);
     EXPECT_EQ(Count("Create Dialog"), 0u) << "no question";
     EXPECT_EQ(Count("Destroy panel"), 1u);
 }
@@ -208,10 +210,11 @@ TEST_F(EventLoop, FocusOnTheMinutesBoxAloneIsNoChange) {
 TEST_F(EventLoop, TheMinutesBoxIsSettledOnTheEmptyEventAfterAWait) {
     memplat::PutFile(kIni, MinimalSettingsFile() + "MINUTES TO WAIT = 05\r\n");
     std::string shown;
-    RunWith("Screen Saver",
-            {[] { plat::SetFocus(qv::Panel.minutesBox); }, [] { memplat::Type(qv::Panel.minutesBox, "0"); },
-             [] { plat::SetFocus(qv::Panel.closeButton); }, [&] { shown = plat::GetWindowText(qv::Panel.minutesBox); },
-             ClickPanel(qv::ID_CLOSE), AnswerChoice(2)});
+    RunWith(
+        "Screen Saver",
+        {[] { plat::SetFocus(State().panel.minutesBox); }, [] { memplat::Type(State().panel.minutesBox, "0"); },
+         [] { plat::SetFocus(State().panel.closeButton); },
+         [&] { shown = plat::GetWindowText(State().panel.minutesBox); }, ClickPanel(qv::ID_CLOSE), AnswerChoice(2)});
     EXPECT_EQ(shown, "01");
 }
 
@@ -243,7 +246,7 @@ TEST_F(EventLoop, IdleLoopsWaitForTheNextMessageWithoutATimeLimit) {
 }
 
 TEST_F(EventLoop, F1OpensTheHelpContents) {
-    RunWith("", {[] { memplat::Key(qv::Panel.closeButton, plat::VK_F1); }, ClickPanel(qv::ID_CLOSE)});
+    RunWith("", {[] { memplat::Key(State().panel.closeButton, plat::VK_F1); }, ClickPanel(qv::ID_CLOSE)});
     EXPECT_SEQUENCE({"WinHelp"},
                     ({"WinHelp panel C:\\NETZEMO\\NET_ZEMO.HLP 3", "WinHelp panel C:\\NETZEMO\\TARVOLT.HLP 2"}));
 }
@@ -255,12 +258,12 @@ TEST_F(EventLoop, StreamOnTheCommandLineIsBroadcastOnce) {
     EXPECT_EQ(beforeFirstWait, 1u) << "the first iteration broadcasts, before anything waits";
     EXPECT_EQ(Count("Broadcast 0xAAAA 0 0"), 1u);
     EXPECT_EQ(Count("Start C:\\NETZEMO\\QVNTSCP.EXE"), 1u) << "the panel receives it and opens the preferences once";
-    EXPECT_EQ(qv::Program.StartCommand, "");
+    EXPECT_EQ(State().start.StartCommand, "");
 }
 
 TEST_F(EventLoop, NoAfterSwitchingTheSaverOnDiscardsTheSwitch) {
     RunWith("", {ClickPanel(qv::ID_SAVER_ROCKER), ClickPanel(qv::ID_CLOSE), AnswerChoice(2)});
-    EXPECT_EQ(qv::Rockers.saverRockerState, qv::RockerState::Off) << "no saver was running at start";
+    EXPECT_EQ(State().panel.saverRockerState, qv::RockerState::Off) << "no saver was running at start";
 }
 
 // Receivers re-read the settings file when a panel closes, so "Yes" tells them once the file is
@@ -344,7 +347,7 @@ TEST_F(EventLoop, AFailedSaveKeepsThePanelOpenWithItsChanges) {
                      message = BoxLines();
                      AnswerChoice(2)();  // "Back to the panel"
                  },
-                 [] { EXPECT_TRUE(plat::IsWindow(qv::Panel.panel)); }, ClickPanel(qv::ID_CLOSE), AnswerChoice(1)});
+                 [] { EXPECT_TRUE(plat::IsWindow(State().panel.window)); }, ClickPanel(qv::ID_CLOSE), AnswerChoice(1)});
     EXPECT_EQ(message, (std::vector<std::string>{"The settings could not be saved.", "C:\\WINDOWS\\TARVOLT.INI",
                                                  "Your changes are still in the panel."}));
     EXPECT_EQ(Count("Destroy panel"), 1u);
@@ -432,9 +435,9 @@ TEST_F(EventLoop, EveryKindOfSaveFaultIsReportedAndKeepsThePanelOpenWithItsChang
                 memplat::Key(memplat::TopLevel(plat::WindowClass::Dialog), plat::VK_ESCAPE);
             });
             steps.push_back([&] {
-                seen.panelOpen = plat::IsWindow(qv::Panel.panel);
-                seen.sound = qv::Settings.soundRockerState;
-                seen.changed = qv::Program.SettingsChanged;
+                seen.panelOpen = plat::IsWindow(State().panel.window);
+                seen.sound = State().settings.soundRockerState;
+                seen.changed = qv::PanelDiffersFromUnchanged(State());
             });
             steps.push_back(ClickPanel(qv::ID_CLOSE));
             steps.push_back([&] {
@@ -459,7 +462,7 @@ TEST_F(EventLoop, EveryKindOfSaveFaultIsReportedAndKeepsThePanelOpenWithItsChang
         const std::optional<std::string> saved = memplat::File(kIni);
         ASSERT_TRUE(saved);
         EXPECT_NE(saved->find("\r\nPLAY SOUNDTRACK = NO\r\n"), std::string::npos) << "the change was saved in the end";
-        EXPECT_EQ(*saved, qv::SettingsFileBytes(qv::MinutesBoxText())) << "the whole file, as the writer lays it out";
+        EXPECT_EQ(*saved, SavedBytes()) << "the whole file, as the writer lays it out";
         EXPECT_FALSE(memplat::File("C:\\WINDOWS\\TARVOLT.INI.NEW").has_value());
     }
 }

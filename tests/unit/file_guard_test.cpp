@@ -87,8 +87,8 @@ TEST_F(FileGuard, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo) {
                 memplat::Key(memplat::TopLevel(plat::WindowClass::Dialog), plat::VK_ESCAPE);
             });
             steps.push_back([&] {
-                openAfterBack = plat::IsWindow(qv::Panel.panel);
-                soundAfterBack = qv::Settings.soundRockerState;
+                openAfterBack = plat::IsWindow(State().panel.window);
+                soundAfterBack = State().settings.soundRockerState;
             });
             steps.push_back(ClickPanel(qv::ID_CLOSE));
             steps.push_back(Note(again, 2));  // "No" ends the run
@@ -111,7 +111,7 @@ TEST_F(FileGuard, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo) {
             EXPECT_EQ(again, kQuestion) << "and closing again asks again";
         }
         EXPECT_FALSE(plat::IsWindow(memplat::TopLevel(plat::WindowClass::Dialog))) << "no further box";
-        EXPECT_FALSE(qv::Panel.panel) << "the panel closed";
+        EXPECT_FALSE(State().panel.window) << "the panel closed";
         const bool written = c.answer == 0 || c.answer == kOverwrite;
         // A deleted file's name is given to the new one whole; an existing file is replaced.
         EXPECT_EQ(memplat::LogLines({"ReplaceFile", "NameFile"}).size(), written ? 1u : 0u);
@@ -140,7 +140,7 @@ TEST_F(FileGuard, AFileHeldOpenAtTheSaveIsToldAsInUseAndSavedOnTryAgain) {
               (Lines{"Another program is using the settings file.", kIni, "Close that program, then try again."}));
     EXPECT_EQ(buttons, (Lines{"&Try again", "&Back to the panel"}));
     EXPECT_EQ(defaultButton, "&Back to the panel");
-    EXPECT_FALSE(qv::Panel.panel) << "the panel closed";
+    EXPECT_FALSE(State().panel.window) << "the panel closed";
     EXPECT_TRUE(PanelSaved());
 }
 
@@ -167,13 +167,13 @@ TEST_F(FileGuard, AFileHeldOpenAtStartIsWaitedForBrieflyThenToldAndNeverReplaced
         EXPECT_EQ(RunWith("", steps), 0);
         EXPECT_EQ(question, kQuestion);
         if (!c.answer) {
-            EXPECT_EQ(qv::Settings.SaverPath, "C:\\NETZEMO\\") << "the file was read";
-            EXPECT_EQ(qv::Settings.Password, "OLD");
+            EXPECT_EQ(State().settings.SaverPath, "C:\\NETZEMO\\") << "the file was read";
+            EXPECT_EQ(State().settings.Password, "OLD");
             EXPECT_TRUE(PanelSaved());
             continue;
         }
         EXPECT_EQ(told, (Lines{"The settings file could not be read.", kIni, "The panel shows the default settings."}));
-        EXPECT_EQ(qv::Settings.SaverPath, "C:\\WINDOWS") << "the defaults";
+        EXPECT_EQ(State().settings.SaverPath, "C:\\WINDOWS") << "the defaults";
         EXPECT_EQ(lines, (Lines{"The settings file could not be read when the panel started.", kIni,
                                 "Overwrite it with the panel's settings?"}));
         if (c.answer == kKeep)

@@ -210,7 +210,7 @@ class BuildFilterList : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        qv::InitSettings();
+        qv::InitSettings(State().settings);
         memplat::PutFile("C:\\WINDOWS\\WIN.INI", Section({"mov=QTWVideo", "fli=animation", "flc=unknown"}));
         memplat::PutFile("C:\\WINDOWS\\MPLAYER.INI",
                          "[Devices]\r\nQTWVideo=QuickTime Video\r\nanimation=Animation\r\n");
@@ -219,17 +219,17 @@ protected:
 
 TEST_F(BuildFilterList, NtFamilyGetsTheFixedListEvenWithASection) {
     memplat::S().winFlags = plat::WF_WINNT | 0x0010;
-    qv::BuildFileFilterList();
-    EXPECT_EQ(qv::FileFilterList, kNtList);
+    State().fileFilters = qv::BuildFileFilterList(State().settings.WindowsDirectory);
+    EXPECT_EQ(State().fileFilters, kNtList);
     EXPECT_SEQUENCE(Lines({"ReadFile", "GetProfile"}), ({}));
 }
 
 TEST_F(BuildFilterList, OtherSystemsReadWinIniAndAskMplayerIni) {
     memplat::S().winFlags = 0x0010;
-    qv::BuildFileFilterList();
+    State().fileFilters = qv::BuildFileFilterList(State().settings.WindowsDirectory);
     // An undescribed device gets the default back with its blanks dropped, as on Windows: the count of 0
     // keeps the device name as the description.
-    EXPECT_EQ(qv::FileFilterList, ListWith({"QuickTime Video", "*.MOV", "Animation", "*.FLI", "unknown", "*.FLC"}));
+    EXPECT_EQ(State().fileFilters, ListWith({"QuickTime Video", "*.MOV", "Animation", "*.FLI", "unknown", "*.FLC"}));
     EXPECT_SEQUENCE(Lines({"ReadFile", "GetProfile"}), ({
                                                            "ReadFile C:\\WINDOWS\\WIN.INI",
                                                            "GetProfile MPLAYER.INI [Devices] QTWVideo",
@@ -241,8 +241,8 @@ TEST_F(BuildFilterList, OtherSystemsReadWinIniAndAskMplayerIni) {
 TEST_F(BuildFilterList, AnUnreadableWinIniCountsAsOneWithoutTheSection) {
     memplat::S().winFlags = 0;
     memplat::S().files.erase("C:\\WINDOWS\\WIN.INI");
-    qv::BuildFileFilterList();
-    EXPECT_EQ(qv::FileFilterList, ListWith({}));
+    State().fileFilters = qv::BuildFileFilterList(State().settings.WindowsDirectory);
+    EXPECT_EQ(State().fileFilters, ListWith({}));
     EXPECT_SEQUENCE(Lines({"GetProfile"}), ({}));
 }
 

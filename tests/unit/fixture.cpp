@@ -22,16 +22,80 @@ namespace qvtest {
 
 }  // namespace qvtest
 
+#include "dialogs/help.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
+#include "panel/minutes.h"
 #include "panel/modes.h"
+#include "saver/launchers.h"
 #include "settings/settings.h"
+#include "settings/writer.h"
 #include "tests/data/canonical_settings.h"
 
 namespace qvtest {
 
+namespace {
+std::unique_ptr<qv::ProgramState> g_state = std::make_unique<qv::ProgramState>();
+}
+
+qv::ProgramState& State() {
+    return *g_state;
+}
+
+void FreshState() {
+    // A fresh record in the same place, so that what a table test points at stays valid.
+    *g_state = qv::ProgramState{};
+}
+
+void ReadyToRead() {
+    qv::ProgramState& s = State();
+    s.start.VersionText = "XXXXX";
+    qv::BuildTitles(s.panel, s.start.VersionText);
+    qv::InitSettings(s.settings);
+    s.settings.PanelLeft = 101;
+    s.settings.PanelTop = 10;
+}
+
+std::string SavedBytes() {
+    const qv::ProgramState& s = State();
+    return qv::SettingsFileBytes(s.settings, qv::MinutesBoxText(s.panel, s.settings), s.start.VersionText);
+}
+
+qv::WriteResult WriteNow(qv::WriteTarget target) {
+    const qv::ProgramState& s = State();
+    const qv::SettingsToWrite what{s.settings, qv::MinutesBoxText(s.panel, s.settings), s.start.VersionText,
+                                   s.fileRead.form};
+    return qv::WriteSettingsFile(what, target);
+}
+
+plat::EventRecord PanelCommand(std::uint16_t id) {
+    plat::EventRecord e;
+    e.Message = plat::WM_COMMAND;
+    e.Window = e.CommandWindow = State().panel.window;
+    e.ControlId = id;
+    e.WParam = id;
+    return e;
+}
+
+void LaunchTestSaver() {
+    qv::ProgramState& s = State();
+    qv::TestSaver(s.panel, s.settings, s.fileRead.form, s.start.VersionText);
+}
+void LaunchPlay() {
+    qv::PlayMediaFile(State().settings);
+}
+void LaunchTestStream() {
+    qv::TestStream(State().panel, State().settings);
+}
+void LaunchStreamPrefs() {
+    qv::OpenStreamPreferences(State().panel, State().settings);
+}
+void LaunchPartner() {
+    qv::StartPartnerInfo(State().settings);
+}
+
 Step ClickPanel(std::uint16_t id) {
-    return [id] { memplat::ClickId(qv::Panel.panel, id); };
+    return [id] { memplat::ClickId(State().panel.window, id); };
 }
 
 Step AnswerChoice(int n) {
@@ -40,16 +104,19 @@ Step AnswerChoice(int n) {
 
 int RunWith(const std::string& commandLine, std::vector<Step> steps) {
     memplat::Script(std::move(steps));
-    return qv::RunProgram(commandLine);
+    return qv::RunProgram(State(), commandLine);
 }
 
 void StandPanel(const std::string& saverPath) {
-    qv::BuildTitles("XXXXX");
-    qv::InitSettings();
-    if (!saverPath.empty()) qv::Settings.SaverPath = saverPath;
-    plat::SetPictureChooser(qv::ChoosePicture);
-    qv::ShowPanel(std::nullopt);
-    plat::MoveWindow(qv::Panel.panel, 101, 10, 437, 66);
+    qv::ProgramState& s = State();
+    qv::BuildTitles(s.panel, "XXXXX");
+    qv::InitSettings(s.settings);
+    if (!saverPath.empty()) s.settings.SaverPath = saverPath;
+    plat::SetPictureChooser([&s](int released, int pressed, bool isPressed, plat::DrawAction action) {
+        return qv::ChoosePicture(s.panel, released, pressed, isPressed, action);
+    });
+    qv::ShowPanel(s.panel, s.settings, std::nullopt);
+    plat::MoveWindow(s.panel.window, 101, 10, 437, 66);
 }
 
 std::string MinimalSettingsFile(const std::string& saverPath) {

@@ -118,11 +118,11 @@ TEST_F(HandOver, ABusySettingsFileAtStartHoldsNoOtherCopyBack) {
 // back, unless a box of the start-up is open.
 TEST_F(HandOver, BeforeItsEventLoopRunsThePanelAsksTheCopyToComeBack) {
     StandPanel();
-    EXPECT_EQ(qv::AnswerHandOver(HandOverRequest::TakeOver), HandOverAnswer::NotReady);
-    EXPECT_TRUE(qv::AnswerEndSession()) << "nothing to lose yet";
-    qv::MarkStartupBox(true);
-    EXPECT_EQ(qv::AnswerHandOver(HandOverRequest::TakeOver), HandOverAnswer::Busy);
-    EXPECT_FALSE(qv::AnswerEndSession());
+    EXPECT_EQ(qv::AnswerHandOver(State(), HandOverRequest::TakeOver), HandOverAnswer::NotReady);
+    EXPECT_TRUE(qv::AnswerEndSession(State())) << "nothing to lose yet";
+    qv::MarkStartupBox(State().handOver, true);
+    EXPECT_EQ(qv::AnswerHandOver(State(), HandOverRequest::TakeOver), HandOverAnswer::Busy);
+    EXPECT_FALSE(qv::AnswerEndSession(State()));
     EXPECT_EQ(Count("Forward"), 2u);
 }
 
@@ -130,9 +130,9 @@ TEST_F(HandOver, BeforeItsEventLoopRunsThePanelAsksTheCopyToComeBack) {
 // the panel yields; inside the help program's call (held by its box) the panel stays.
 TEST_F(HandOver, AWaitOfItsOwnHandsTheRequestOnButTheHelpProgramsCallHoldsIt) {
     HandOverAnswer answer{};
-    const int code = RunWith(
-        "", {ClickPanel(qv::ID_TEST_STREAM), [] { memplat::Post(qv::Panel.panel, qv::SiblingStartedMessage, 0, 0); },
-             Ask(HandOverRequest::TakeOver, &answer)});
+    const int code = RunWith("", {ClickPanel(qv::ID_TEST_STREAM),
+                                  [] { memplat::Post(State().panel.window, qv::SiblingStartedMessage, 0, 0); },
+                                  Ask(HandOverRequest::TakeOver, &answer)});
     EXPECT_EQ(code, 0);
     EXPECT_EQ(answer, HandOverAnswer::Yield);
     EXPECT_EQ(Count("Destroy panel"), 1u) << "the wait handed the request on";
@@ -143,8 +143,8 @@ TEST_F(HandOver, AWaitOfItsOwnHandsTheRequestOnButTheHelpProgramsCallHoldsIt) {
     memplat::S().onWinHelp = [&] {
         if (!std::exchange(asked, true)) answer = memplat::RequestHandOver(HandOverRequest::TakeOver);
     };
-    RunWith("",
-            {ClickPanel(qv::ID_HELP), [] { EXPECT_TRUE(plat::IsWindow(qv::Panel.panel)); }, ClickPanel(qv::ID_CLOSE)});
+    RunWith("", {ClickPanel(qv::ID_HELP), [] { EXPECT_TRUE(plat::IsWindow(State().panel.window)); },
+                 ClickPanel(qv::ID_CLOSE)});
     EXPECT_EQ(answer, HandOverAnswer::Busy);
     EXPECT_EQ(Count("Destroy panel"), 1u);
 }
@@ -170,8 +170,8 @@ TEST_F(HandOver, TheNewCopyTakesOverOnlyFromAPanelThatYields) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        qv::BuildTitles("1.0");  // another version: found all the same
-        const plat::Window old = memplat::AddOtherCopysPanel(qv::PanelTitle(qv::PanelLayout::Master));
+        qv::BuildTitles(State().panel, "1.0");  // another version: found all the same
+        const plat::Window old = memplat::AddOtherCopysPanel(qv::PanelTitle(State().panel, qv::PanelLayout::Master));
         memplat::AddForeignWindow("SCREEN SAVER");
         auto answers = std::make_shared<std::deque<HandOverAnswer>>(c.answers.begin(), c.answers.end());
         memplat::S().handOverAnswer = [answers, old, &c](plat::Window, HandOverRequest) {
@@ -199,8 +199,8 @@ TEST_F(HandOver, ACopyStartedLaterTakesOverInsteadOfThisOne) {
     for (bool whileAsking : {false, true}) {
         SCOPED_TRACE(whileAsking ? "while the panel asks" : "at the lock");
         SetUp();
-        qv::BuildTitles("XXXXX");
-        memplat::AddOtherCopysPanel(qv::PanelTitle(qv::PanelLayout::Master));
+        qv::BuildTitles(State().panel, "XXXXX");
+        memplat::AddOtherCopysPanel(qv::PanelTitle(State().panel, qv::PanelLayout::Master));
         memplat::S().handOverAnswer = [](plat::Window, HandOverRequest) {
             ++memplat::S().startNumber;  // another copy starts meanwhile
             return HandOverAnswer::Asking;

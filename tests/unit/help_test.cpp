@@ -20,12 +20,12 @@ class Help : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        qv::Program.VersionText = "2.5b";
-        qv::BuildTitles(qv::Program.VersionText);
-        qv::InitSettings();
-        qv::Settings.SaverPath = "C:\\NETZEMO\\";
-        qv::Settings.AnimationFile = "C:\\VIDEOS\\INTRO.AVI";
-        qv::ShowPanel(std::nullopt);
+        State().start.VersionText = "2.5b";
+        qv::BuildTitles(State().panel, State().start.VersionText);
+        qv::InitSettings(State().settings);
+        State().settings.SaverPath = "C:\\NETZEMO\\";
+        State().settings.AnimationFile = "C:\\VIDEOS\\INTRO.AVI";
+        qv::ShowPanel(State().panel, State().settings, std::nullopt);
         memplat::PutFile("C:\\NETZEMO\\NET_ZEMO.HLP", "help");
         memplat::S().log.clear();
     }
@@ -64,7 +64,7 @@ TEST_F(Help, OptionsBoxLeadsToHelpMakerOrPartnerOrNothing) {
             preselected = BoxDefault();
             AnswerChoice(c.answer)();
         }});
-        qv::ShowOptions();
+        qv::ShowOptions(State().help, State().panel, State().settings, State().start.VersionText);
         EXPECT_EQ(lines, (Lines{"OPTIONS:", "Info on NET ZEMO", "Info on Tarvolt Sofware, Inc.",
                                 "Info on Vantrel Multimedia, Inc."}));
         EXPECT_EQ(buttons, (Lines{"NET &ZEMO", "&Tarvolt", "V&antrel", "&Cancel"}));
@@ -79,7 +79,7 @@ TEST_F(Help, MakerInfoShowsSevenLinesSeparatedByCarriageReturns) {
         text = t;
         caption = c;
     };
-    qv::ShowMakerInfo();
+    qv::ShowMakerInfo(State().panel, State().start.VersionText);
     EXPECT_EQ(caption, "NET ZEMO - Multimedia Viewer");
     EXPECT_EQ(text, MakerText());
     EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 6);
@@ -99,16 +99,16 @@ TEST_F(Help, PartnerProgramGetsTheMediaFileEvenWhenItIsEmpty) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mediaFile);
         SetUp();
-        qv::Settings.AnimationFile = c.mediaFile;
-        qv::StartPartnerInfo();
+        State().settings.AnimationFile = c.mediaFile;
+        qv::StartPartnerInfo(State().settings);
         EXPECT_SEQUENCE(kActions, ({c.started}));
         EXPECT_EQ(memplat::S().started.at(0).program, "C:\\NETZEMO\\VANTREL.EXE");
     }
 }
 
 TEST_F(Help, EveryTopicOpensTheContentsOfTheProductHelp) {
-    qv::ShowHelp("MAIN");
-    qv::ShowHelp("DATABASE");
+    qv::ShowHelp(State().help, State().panel, State().settings);
+    qv::ShowHelp(State().help, State().panel, State().settings);
     EXPECT_SEQUENCE(kActions,
                     ({"WinHelp panel C:\\NETZEMO\\NET_ZEMO.HLP 3", "WinHelp panel C:\\NETZEMO\\NET_ZEMO.HLP 3"}));
 }
@@ -121,7 +121,7 @@ TEST_F(Help, AMissingHelpFileIsReportedByThePanelItself) {
         buttons = BoxButtons();
         AnswerChoice(1)();
     }});
-    qv::ShowHelp("MAIN");
+    qv::ShowHelp(State().help, State().panel, State().settings);
     EXPECT_EQ(lines, (Lines{"The help file C:\\NETZEMO\\NET_ZEMO.HLP could not be found."}));
     EXPECT_EQ(buttons, (Lines{"&OK"}));
     EXPECT_SEQUENCE(kActions, ({})) << "the help program is not started";

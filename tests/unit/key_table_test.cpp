@@ -43,12 +43,12 @@ TEST(KeyTable, NoKeyStartsAnotherButAudioFileStartsItsWrittenLine) {
 class PureKeyTable : public ProgramTest {};
 
 TEST_F(PureKeyTable, ReadingIntoARecordOfItsOwnLeavesTheProgramsRecordAlone) {
-    qv::InitSettings();
-    const qv::SettingsRecord before = qv::Settings;
+    qv::InitSettings(State().settings);
+    const qv::SettingsRecord before = State().settings;
     qv::SettingsRecord record;
     const std::vector<qv::ReaderEffect> effects = qv::ReadSettings(
         "PLAY SOUNDTRACK = NO\r\nGOVERNOR = On\r\nMCP Start PosX = -5\r\nANIMATION FILE = A.AVI\r\n", record);
-    EXPECT_EQ(qv::Settings, before);
+    EXPECT_EQ(State().settings, before);
     EXPECT_EQ(record.Governor, "On");
     EXPECT_EQ(record.PanelLeft, -5);
     EXPECT_EQ(record.soundRockerState, qv::RockerState::Off);

@@ -30,7 +30,7 @@ protected:
         StandPanel("C:\\NETZEMO\\");
         memplat::S().log.clear();
     }
-    static std::string Handle() { return std::to_string(qv::Panel.panel.value); }
+    static std::string Handle() { return std::to_string(State().panel.window.value); }
     // A step that marks the log, so the sequence shows what the test did between the program's calls.
     static Step Note(const std::string& what, Step action) {
         return [what, action] {
@@ -39,7 +39,7 @@ protected:
         };
     }
     static Step ToPanel(std::uint16_t message) {
-        return [message] { memplat::Post(qv::Panel.panel, message, 0, 0); };
+        return [message] { memplat::Post(State().panel.window, message, 0, 0); };
     }
     static Step ToIme(std::uint16_t message) {
         return [message] { memplat::Post(plat::FindWindowByTitle("Default IME"), message, 0, 0); };
@@ -77,29 +77,30 @@ TEST_F(Launchers, EachLauncherStartsItsProgramWithItsArgument) {
         std::string program;
     };
     const Case cases[] = {
-        {"test saver", "C:\\NETZEMO\\", "", qv::TestSaver, "C:\\NETZEMO\\QVSAVER.EXE TEST", "C:\\NETZEMO\\QVSAVER.EXE"},
-        {"play, no media file", "C:\\NETZEMO\\", "", qv::PlayMediaFile, "C:\\NETZEMO\\QVPLAYER.EXE ",
+        {"test saver", "C:\\NETZEMO\\", "", LaunchTestSaver, "C:\\NETZEMO\\QVSAVER.EXE TEST",
+         "C:\\NETZEMO\\QVSAVER.EXE"},
+        {"play, no media file", "C:\\NETZEMO\\", "", LaunchPlay, "C:\\NETZEMO\\QVPLAYER.EXE ",
          "C:\\NETZEMO\\QVPLAYER.EXE"},
-        {"play a media file", "C:\\NETZEMO\\", "D:\\CLIPS\\SEA.MPG", qv::PlayMediaFile,
+        {"play a media file", "C:\\NETZEMO\\", "D:\\CLIPS\\SEA.MPG", LaunchPlay,
          "C:\\NETZEMO\\QVPLAYER.EXE D:\\CLIPS\\SEA.MPG", "C:\\NETZEMO\\QVPLAYER.EXE"},
-        {"test stream", "C:\\NETZEMO\\", "", qv::TestStream, "C:\\NETZEMO\\QVPIPE.EXE C:\\NETZEMO\\test.xpg",
+        {"test stream", "C:\\NETZEMO\\", "", LaunchTestStream, "C:\\NETZEMO\\QVPIPE.EXE C:\\NETZEMO\\test.xpg",
          "C:\\NETZEMO\\QVPIPE.EXE"},
-        {"stream preferences", "C:\\NETZEMO\\", "", qv::OpenStreamPreferences, "C:\\NETZEMO\\QVNTSCP.EXE #",
+        {"stream preferences", "C:\\NETZEMO\\", "", LaunchStreamPrefs, "C:\\NETZEMO\\QVNTSCP.EXE #",
          "C:\\NETZEMO\\QVNTSCP.EXE"},
-        {"test saver, blank in the directory", "C:\\NET ZEMO\\", "", qv::TestSaver,
+        {"test saver, blank in the directory", "C:\\NET ZEMO\\", "", LaunchTestSaver,
          "\"C:\\NET ZEMO\\QVSAVER.EXE\" TEST", "C:\\NET ZEMO\\QVSAVER.EXE"},
-        {"play, blank in the directory", "C:\\NET ZEMO\\", "D:\\MY CLIPS\\SEA.MPG", qv::PlayMediaFile,
+        {"play, blank in the directory", "C:\\NET ZEMO\\", "D:\\MY CLIPS\\SEA.MPG", LaunchPlay,
          "\"C:\\NET ZEMO\\QVPLAYER.EXE\" D:\\MY CLIPS\\SEA.MPG", "C:\\NET ZEMO\\QVPLAYER.EXE"},
-        {"test stream, blank in the directory", "C:\\NET ZEMO\\", "", qv::TestStream,
+        {"test stream, blank in the directory", "C:\\NET ZEMO\\", "", LaunchTestStream,
          "\"C:\\NET ZEMO\\QVPIPE.EXE\" C:\\NET ZEMO\\test.xpg", "C:\\NET ZEMO\\QVPIPE.EXE"},
-        {"stream preferences, blank in the directory", "C:\\NET ZEMO\\", "", qv::OpenStreamPreferences,
+        {"stream preferences, blank in the directory", "C:\\NET ZEMO\\", "", LaunchStreamPrefs,
          "\"C:\\NET ZEMO\\QVNTSCP.EXE\" #", "C:\\NET ZEMO\\QVNTSCP.EXE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        qv::Settings.SaverPath = c.directory;
-        qv::Settings.AnimationFile = c.mediaFile;
+        State().settings.SaverPath = c.directory;
+        State().settings.AnimationFile = c.mediaFile;
         c.launch();
         std::string expected = c.commandLine;
         if (size_t at = expected.find('#'); at != std::string::npos) expected.replace(at, 1, Handle());
@@ -118,36 +119,38 @@ TEST_F(Launchers, EveryNameJoinedToTheDefaultDirectoryGetsABackslash) {
         std::string logged;  // "#" stands for the panel's handle
     };
     const Case cases[] = {
-        {"test saver", qv::TestSaver, "Start C:\\WINDOWS\\QVSAVER.EXE TEST"},
-        {"play", qv::PlayMediaFile, "Start C:\\WINDOWS\\QVPLAYER.EXE "},
-        {"test stream", qv::TestStream, "Start C:\\WINDOWS\\QVPIPE.EXE C:\\WINDOWS\\test.xpg"},
-        {"stream preferences", qv::OpenStreamPreferences, "Start C:\\WINDOWS\\QVNTSCP.EXE #"},
-        {"partner program", qv::StartPartnerInfo, "Start C:\\WINDOWS\\VANTREL.EXE "},
-        {"help", [] { qv::ShowHelp("MAIN"); }, "WinHelp panel C:\\WINDOWS\\NET_ZEMO.HLP 3"},
+        {"test saver", LaunchTestSaver, "Start C:\\WINDOWS\\QVSAVER.EXE TEST"},
+        {"play", LaunchPlay, "Start C:\\WINDOWS\\QVPLAYER.EXE "},
+        {"test stream", LaunchTestStream, "Start C:\\WINDOWS\\QVPIPE.EXE C:\\WINDOWS\\test.xpg"},
+        {"stream preferences", LaunchStreamPrefs, "Start C:\\WINDOWS\\QVNTSCP.EXE #"},
+        {"partner program", LaunchPartner, "Start C:\\WINDOWS\\VANTREL.EXE "},
+        {"help", [] { qv::ShowHelp(State().help, State().panel, State().settings); },
+         "WinHelp panel C:\\WINDOWS\\NET_ZEMO.HLP 3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        qv::InitSettings();
-        ASSERT_EQ(qv::Settings.SaverPath, "C:\\WINDOWS");
+        qv::InitSettings(State().settings);
+        ASSERT_EQ(State().settings.SaverPath, "C:\\WINDOWS");
         memplat::S().endStartedPrograms = true;
         memplat::PutFile("C:\\WINDOWS\\NET_ZEMO.HLP", "help");  // a missing help file is told instead
         c.launch();
         std::string expected = c.logged;
         if (size_t at = expected.find('#'); at != std::string::npos) expected.replace(at, 1, Handle());
         EXPECT_SEQUENCE(Lines({"Start", "WinHelp"}), ({expected}));
-        EXPECT_EQ(qv::Settings.SaverPath, "C:\\WINDOWS") << "the stored value is left alone";
+        EXPECT_EQ(State().settings.SaverPath, "C:\\WINDOWS") << "the stored value is left alone";
     }
     EXPECT_EQ(qv::ProgramFilePath("C:\\NETZEMO\\", "QVSAVER.EXE"), "C:\\NETZEMO\\QVSAVER.EXE") << "no second backslash";
 }
 
-TEST_F(Launchers, TestSaverWritesTheTestFileFirstAndLeavesTheSettingsFileAndChangeFlagAlone) {
+TEST_F(Launchers, TestSaverWritesTheTestFileFirstAndLeavesTheSettingsFileAlone) {
     for (bool changed : {false, true}) {
         SCOPED_TRACE(changed ? "with changes" : "without changes");
         SetUp();
         memplat::PutFile("C:\\WINDOWS\\TARVOLT.INI", "as it was");
-        qv::Program.SettingsChanged = changed;
-        qv::TestSaver();
+        qv::TakeUnchangedState(State());
+        if (changed) State().settings.CheckIoPorts = "COM";
+        qv::TestSaver(State().panel, State().settings, State().fileRead.form, State().start.VersionText);
         // No test file yet: the written one gets its name whole, in one step.
         EXPECT_SEQUENCE(Lines({"CreateFile", "ReplaceFile", "NameFile", "Start"}),
                         ({"CreateFile C:\\WINDOWS\\QV_TEST.INI.NEW",
@@ -157,7 +160,7 @@ TEST_F(Launchers, TestSaverWritesTheTestFileFirstAndLeavesTheSettingsFileAndChan
         EXPECT_EQ(memplat::File("C:\\WINDOWS\\TARVOLT.INI"), "as it was");
         EXPECT_NE(memplat::File("C:\\WINDOWS\\QV_TEST.INI").value_or("").find("SAVER PATH = C:\\NETZEMO\\\r\n"),
                   std::string::npos);
-        EXPECT_EQ(qv::Program.SettingsChanged, changed);
+        EXPECT_EQ(qv::PanelDiffersFromUnchanged(State()), changed) << "the panel's changes stay unsaved";
     }
 }
 
@@ -196,7 +199,7 @@ TEST_F(Launchers, TestSaverThatCannotSaveTheTestFileSaysSoAndStartsNothing) {
             buttons = BoxButtons();
             AnswerChoice(static_cast<int>(buttons.size()))();  // "Back to the panel"
         }});
-        qv::TestSaver();
+        qv::TestSaver(State().panel, State().settings, State().fileRead.form, State().start.VersionText);
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(buttons, c.buttons);
         EXPECT_TRUE(memplat::LogLines({"Start"}).empty());
@@ -206,9 +209,9 @@ TEST_F(Launchers, TestSaverThatCannotSaveTheTestFileSaysSoAndStartsNothing) {
 }
 
 TEST_F(Launchers, PlayMediaFileWaitsUntilThePlayerIsReadyAndKeepsTheUsersCommands) {
-    memplat::ClickId(qv::Panel.panel, qv::ID_TEST);
-    memplat::Post(qv::Panel.panel, qv::StreamPrefsMessage, 0, 0);
-    qv::PlayMediaFile();
+    memplat::ClickId(State().panel.window, qv::ID_TEST);
+    memplat::Post(State().panel.window, qv::StreamPrefsMessage, 0, 0);
+    qv::PlayMediaFile(State().settings);
     EXPECT_SEQUENCE(Lines({"Start", "WaitIdle"}), ({"Start C:\\NETZEMO\\QVPLAYER.EXE ", "WaitIdle 100 50"}));
     EXPECT_EQ(memplat::S().started.size(), 1u) << "nothing else is carried out during the wait";
     ASSERT_EQ(memplat::S().queue.size(), 2u) << "a click during the wait stays for the event loop";
@@ -217,14 +220,14 @@ TEST_F(Launchers, PlayMediaFileWaitsUntilThePlayerIsReadyAndKeepsTheUsersCommand
 
 TEST_F(Launchers, APlayerThatHasEndedIsNotWaitedFor) {
     memplat::S().endStartedPrograms = true;
-    qv::PlayMediaFile();
+    qv::PlayMediaFile(State().settings);
     EXPECT_SEQUENCE(Lines({"Start", "WaitIdle"}), ({"Start C:\\NETZEMO\\QVPLAYER.EXE "}));
 }
 
 TEST_F(Launchers, APlayerThatCannotStartIsNotWaitedFor) {
     memplat::S().everyProgramStarts = false;
-    memplat::Post(qv::Panel.panel, qv::StreamPrefsMessage, 0, 0);
-    qv::PlayMediaFile();
+    memplat::Post(State().panel.window, qv::StreamPrefsMessage, 0, 0);
+    qv::PlayMediaFile(State().settings);
     EXPECT_SEQUENCE(Lines({"Start", "WaitIdle"}), ({"Start C:\\NETZEMO\\QVPLAYER.EXE "}));
     EXPECT_EQ(memplat::S().queue.size(), 1u) << "nothing polled";
 }
@@ -263,8 +266,8 @@ TEST_F(Launchers, TheStreamProgramsWaitInTwoStages) {
         std::string start;
     };
     const Launcher launchers[] = {
-        {"test stream", qv::TestStream, "Start C:\\NETZEMO\\QVPIPE.EXE C:\\NETZEMO\\test.xpg"},
-        {"stream preferences", qv::OpenStreamPreferences, "Start C:\\NETZEMO\\QVNTSCP.EXE "},
+        {"test stream", LaunchTestStream, "Start C:\\NETZEMO\\QVPIPE.EXE C:\\NETZEMO\\test.xpg"},
+        {"stream preferences", LaunchStreamPrefs, "Start C:\\NETZEMO\\QVNTSCP.EXE "},
     };
     for (const Launcher& l : launchers) {
         for (const Case& c : cases) {
@@ -272,7 +275,7 @@ TEST_F(Launchers, TheStreamProgramsWaitInTwoStages) {
             SetUp();
             memplat::Script(c.steps);
             l.launch();
-            Lines expected = {l.start + (l.launch == qv::OpenStreamPreferences ? Handle() : "")};
+            Lines expected = {l.start + (l.launch == LaunchStreamPrefs ? Handle() : "")};
             expected.insert(expected.end(), c.sequence.begin(), c.sequence.end());
             EXPECT_SEQUENCE(Lines({"-- ", "Move panel", "Start"}), (expected));
             EXPECT_LT(memplat::S().clockMs, 5000) << "nothing waited for the time limit";
@@ -285,7 +288,9 @@ TEST_F(Launchers, TheStreamProgramsWaitInTwoStages) {
 // window of the thread, is no announcement.
 TEST_F(Launchers, ANewlyStartedCopyEndsTheWaitAndIsHandedOnToTheEventLoop) {
     const std::string handedOn = "Post panel 0x9999 0 0";
-    const Step ownHandle = [] { memplat::Post(qv::Panel.panel, qv::PanelSyncMessage, qv::Panel.panel.value, 0); };
+    const Step ownHandle = [] {
+        memplat::Post(State().panel.window, qv::PanelSyncMessage, State().panel.window.value, 0);
+    };
     struct Case {
         const char* name;
         std::vector<Step> steps;
@@ -309,7 +314,7 @@ TEST_F(Launchers, ANewlyStartedCopyEndsTheWaitAndIsHandedOnToTheEventLoop) {
         SCOPED_TRACE(c.name);
         SetUp();
         memplat::Script(c.steps);
-        qv::TestStream();
+        qv::TestStream(State().panel, State().settings);
         Lines expected = {"Start C:\\NETZEMO\\QVPIPE.EXE C:\\NETZEMO\\test.xpg"};
         expected.insert(expected.end(), c.sequence.begin(), c.sequence.end());
         EXPECT_SEQUENCE(Lines({"-- ", "Move panel", "Start", "Post panel"}), (expected));
@@ -342,7 +347,7 @@ TEST_F(Launchers, TheStartMessageIsWaitedForFiveSeconds) {
                 Note("finish", ToPanel(qv::SiblingFinishedMessage))();
             }
         };
-        qv::TestStream();
+        qv::TestStream(State().panel, State().settings);
         Lines expected = {"Start C:\\NETZEMO\\QVPIPE.EXE C:\\NETZEMO\\test.xpg"};
         expected.insert(expected.end(), c.sequence.begin(), c.sequence.end());
         EXPECT_SEQUENCE(Lines({"-- ", "Move panel", "Start"}), (expected));
@@ -357,7 +362,7 @@ TEST_F(Launchers, AStreamProgramThatCannotStartReturnsAtOnce) {
     memplat::S().everyProgramStarts = false;
     memplat::Script({Note("start", ToPanel(qv::SiblingStartedMessage))});
     const auto t0 = plat::NowMs();
-    qv::OpenStreamPreferences();
+    qv::OpenStreamPreferences(State().panel, State().settings);
     EXPECT_SEQUENCE(Lines({"-- ", "Move panel", "Start"}), ({"Start C:\\NETZEMO\\QVNTSCP.EXE " + Handle()}));
     EXPECT_EQ(plat::NowMs(), t0) << "not one poll";
     EXPECT_EQ(memplat::ScriptStepsLeft(), 1u) << "no poll gave the step its turn";

@@ -21,11 +21,12 @@ protected:
         memplat::PutFile("C:\\WINDOWS\\TARVOLT.INI", MinimalSettingsFile());
     }
     static Step Arrow(std::uint16_t code) {
-        return [code] { memplat::Scroll(qv::Panel.minutesSpin, code); };
+        return [code] { memplat::Scroll(State().panel.minutesSpin, code); };
     }
     // The focus comes into the box, then the person types (each is a turn of the event loop).
     static std::vector<Step> Typed(const char* text) {
-        return {[] { plat::SetFocus(qv::Panel.minutesBox); }, [text] { memplat::Type(qv::Panel.minutesBox, text); }};
+        return {[] { plat::SetFocus(State().panel.minutesBox); },
+                [text] { memplat::Type(State().panel.minutesBox, text); }};
     }
     static std::vector<Step> Then(std::vector<Step> steps, std::vector<Step> more) {
         steps.insert(steps.end(), more.begin(), more.end());
@@ -41,10 +42,10 @@ protected:
     Seen Run(std::vector<Step> steps) {
         Seen seen{};
         steps.push_back([&] {
-            seen = {plat::GetWindowText(qv::Panel.minutesBox), qv::Settings.minutesToWait,
-                    plat::GetFocus() == qv::Panel.minutesBox};
+            seen = {plat::GetWindowText(State().panel.minutesBox), State().settings.minutesToWait,
+                    plat::GetFocus() == State().panel.minutesBox};
         });
-        steps.push_back([] { memplat::Post(qv::Panel.panel, qv::PanelSyncMessage, 0, 0); });
+        steps.push_back([] { memplat::Post(State().panel.window, qv::PanelSyncMessage, 0, 0); });
         steps.push_back(AnswerChoice(2));
         RunWith("Screen Saver", steps);
         // Without a change the panel yields at once, and the answer is left.
@@ -67,7 +68,7 @@ TEST_F(Minutes, ArrowsStepWithinOneTo99AndShowTwoDigits) {
     };
     for (const Case& c : cases) {
         SetUp();
-        Seen s = Run({[&] { qv::Settings.minutesToWait = static_cast<std::int16_t>(c.start); }, Arrow(c.code)});
+        Seen s = Run({[&] { State().settings.minutesToWait = static_cast<std::int16_t>(c.start); }, Arrow(c.code)});
         EXPECT_EQ(s.box, c.box) << c.start << " code " << c.code;
         EXPECT_EQ(s.value, c.value) << c.start << " code " << c.code;
     }
@@ -89,14 +90,14 @@ TEST_F(Minutes, AFileValueOutside1To99IsShownAsReadAndSteppedFromTheNearestBound
         SetUp();
         memplat::PutFile("C:\\WINDOWS\\TARVOLT.INI", MinimalSettingsFile() + "MINUTES TO WAIT = " + c.inFile + "\r\n");
         std::string before;
-        Seen s = Run({[&] { before = plat::GetWindowText(qv::Panel.minutesBox); }, Arrow(c.code)});
+        Seen s = Run({[&] { before = plat::GetWindowText(State().panel.minutesBox); }, Arrow(c.code)});
         EXPECT_EQ(before, c.inFile) << "shown as read";
         EXPECT_EQ(s.box, c.box);
         EXPECT_EQ(s.value, c.value);
     }
     // A value that got outside the bounds otherwise is stepped from the nearest bound too.
     SetUp();
-    Seen s = Run({[] { qv::Settings.minutesToWait = -5; }, Arrow(plat::SB_LINEUP)});
+    Seen s = Run({[] { State().settings.minutesToWait = -5; }, Arrow(plat::SB_LINEUP)});
     EXPECT_EQ(s.box, "02");
 }
 
@@ -143,9 +144,10 @@ TEST_F(Minutes, UpAndDownInTheBoxStepEachPressAndKeepTheFocus) {
     for (const Case& c : cases) {
         SetUp();
         std::vector<Step> steps = Typed("7");
-        if (!c.inBox) steps.push_back([] { plat::SetFocus(qv::Panel.closeButton); });
+        if (!c.inBox) steps.push_back([] { plat::SetFocus(State().panel.closeButton); });
         for (std::uint16_t vk : c.keys)
-            steps.push_back([&c, vk] { memplat::Key(c.inBox ? qv::Panel.minutesBox : qv::Panel.closeButton, vk); });
+            steps.push_back(
+                [&c, vk] { memplat::Key(c.inBox ? State().panel.minutesBox : State().panel.closeButton, vk); });
         Seen s = Run(steps);
         EXPECT_EQ(s.box, c.box) << c.keys.size() << " keys, in box " << c.inBox;
         EXPECT_EQ(s.value, c.value);
@@ -169,8 +171,8 @@ TEST_F(Minutes, TheBoxTakesTwoDigitsAndTypingAloneChangesOnlyTheBox) {
     // The box tells the panel of each change with a command of its own id, which settles nothing.
     Seen typed = Run(Then(Typed("0"), {[] {
                               constexpr std::uintptr_t kChanged = 0x0300u << 16;
-                              memplat::Post(qv::Panel.panel, plat::WM_COMMAND, kChanged | qv::ID_MINUTES_BOX,
-                                            static_cast<std::intptr_t>(qv::Panel.minutesBox.value));
+                              memplat::Post(State().panel.window, plat::WM_COMMAND, kChanged | qv::ID_MINUTES_BOX,
+                                            static_cast<std::intptr_t>(State().panel.minutesBox.value));
                           }}));
     EXPECT_EQ(typed.box, "0");
     SetUp();
@@ -189,7 +191,7 @@ TEST_F(Minutes, LeavingTheBoxSettlesWhatWasTyped) {
         const char* box;
         int value;
     };
-    const Step up = [] { memplat::Key(qv::Panel.minutesBox, plat::VK_UP); };
+    const Step up = [] { memplat::Key(State().panel.minutesBox, plat::VK_UP); };
     const Case cases[] = {
         {"05", {}, "7", "7", 7},        {"05", {}, "0", "01", 1},   {"05", {}, "00", "01", 1},
         {"05", {}, "", "05", 5},        {"05", {up}, "", "06", 6},  {"150", {}, nullptr, "150", 150},
@@ -199,10 +201,10 @@ TEST_F(Minutes, LeavingTheBoxSettlesWhatWasTyped) {
         SCOPED_TRACE(testing::Message() << c.inFile << " typed " << (c.typed ? c.typed : "nothing"));
         SetUp();
         memplat::PutFile("C:\\WINDOWS\\TARVOLT.INI", MinimalSettingsFile() + "MINUTES TO WAIT = " + c.inFile + "\r\n");
-        std::vector<Step> steps = {[] { plat::SetFocus(qv::Panel.minutesBox); }};
+        std::vector<Step> steps = {[] { plat::SetFocus(State().panel.minutesBox); }};
         steps.insert(steps.end(), c.before.begin(), c.before.end());
-        if (c.typed) steps.push_back([&c] { memplat::Type(qv::Panel.minutesBox, c.typed); });
-        steps.push_back([] { plat::SetFocus(qv::Panel.closeButton); });  // Tab, or a click elsewhere
+        if (c.typed) steps.push_back([&c] { memplat::Type(State().panel.minutesBox, c.typed); });
+        steps.push_back([] { plat::SetFocus(State().panel.closeButton); });  // Tab, or a click elsewhere
         Seen s = Run(steps);
         EXPECT_EQ(s.box, c.box);
         EXPECT_EQ(s.value, c.value);
@@ -219,7 +221,7 @@ TEST_F(Minutes, ACommandWhileTheBoxHasTheFocusSettlesTheTypingFirst) {
         const char* file;  // the file that holds the typed minutes afterwards
     };
     const Case cases[] = {
-        {"Esc, then Yes", [] { memplat::Key(qv::Panel.minutesBox, plat::VK_ESCAPE); }, true,
+        {"Esc, then Yes", [] { memplat::Key(State().panel.minutesBox, plat::VK_ESCAPE); }, true,
          "C:\\WINDOWS\\TARVOLT.INI"},
         {"the saver tested", ClickPanel(qv::ID_TEST), false, "C:\\WINDOWS\\QV_TEST.INI"},
     };
@@ -241,8 +243,8 @@ TEST_F(Minutes, ACommandWhileTheBoxHasTheFocusSettlesTheTypingFirst) {
 
 TEST_F(Minutes, ScrollNotificationsFromOtherWindowsChangeNothing) {
     Seen s = Run({[] {
-        memplat::Post(qv::Panel.panel, plat::WM_VSCROLL, plat::SB_LINEUP,
-                      static_cast<std::intptr_t>(qv::Panel.closeButton.value));
+        memplat::Post(State().panel.window, plat::WM_VSCROLL, plat::SB_LINEUP,
+                      static_cast<std::intptr_t>(State().panel.closeButton.value));
     }});
     EXPECT_EQ(s.box, "01");
     EXPECT_EQ(s.value, 1);

@@ -22,13 +22,13 @@ protected:
         StandPanel();
         memplat::S().log.clear();
     }
-    static plat::Rect PanelRect() { return plat::GetWindowRect(qv::Panel.panel); }
-    static std::string Title() { return plat::GetWindowText(qv::Panel.panel); }
-    static plat::Rect ControlAt(std::uint16_t id) { return memplat::FindControl(qv::Panel.panel, id)->rect; }
+    static plat::Rect PanelRect() { return plat::GetWindowRect(State().panel.window); }
+    static std::string Title() { return plat::GetWindowText(State().panel.window); }
+    static plat::Rect ControlAt(std::uint16_t id) { return memplat::FindControl(State().panel.window, id)->rect; }
 };
 
 TEST_F(PanelModes, ScreenSaverLayoutMovesItsControlsInOrderAndGrowsThePanel) {
-    qv::ShowPanel(qv::LayoutNamedBy("Screen Saver"));
+    qv::ShowPanel(State().panel, State().settings, qv::LayoutNamedBy("Screen Saver"));
     EXPECT_SEQUENCE(kLayoutPrefixes, ({
                                          "SetText panel \"NET ZEMO XXXXX - SCREEN SAVER\"",
                                          "Pictures ctl:call_saver 22,21",
@@ -49,11 +49,11 @@ TEST_F(PanelModes, ScreenSaverLayoutMovesItsControlsInOrderAndGrowsThePanel) {
                                          "Move ctl:stream_prefs 115,600 95x35",
                                          "Move panel 101,10 437x211",
                                      }));
-    EXPECT_EQ(qv::Layout, qv::PanelLayout::Saver);
+    EXPECT_EQ(State().panel.layout, qv::PanelLayout::Saver);
 }
 
 TEST_F(PanelModes, PlayerLayoutsShowTheirControls) {
-    qv::ShowPanel(qv::LayoutNamedBy("Extended Video Player"));
+    qv::ShowPanel(State().panel, State().settings, qv::LayoutNamedBy("Extended Video Player"));
     EXPECT_EQ(Title(), "NET ZEMO XXXXX - MULTIMEDIA PLAYER");
     EXPECT_EQ(PanelRect().Height(), 166);
     EXPECT_EQ(ControlAt(qv::ID_PLAY).top, 60);
@@ -64,10 +64,10 @@ TEST_F(PanelModes, PlayerLayoutsShowTheirControls) {
         EXPECT_EQ(ControlAt(saverOnly).top, 600) << "control " << saverOnly << " is moved out of view";
     // The client area is the window less 21 pixels of caption and border (66 - 45).
     EXPECT_GE(ControlAt(qv::ID_PASSWORD).top, PanelRect().Height() - 21) << "Password lies outside the window";
-    EXPECT_EQ(memplat::FindControl(qv::Panel.panel, qv::ID_CALL_PLAYER)->pictures, "24,23");
+    EXPECT_EQ(memplat::FindControl(State().panel.window, qv::ID_CALL_PLAYER)->pictures, "24,23");
 
     SetUp();
-    qv::ShowPanel(qv::LayoutNamedBy("Video"));
+    qv::ShowPanel(State().panel, State().settings, qv::LayoutNamedBy("Video"));
     EXPECT_EQ(PanelRect().Height(), 121);
     EXPECT_SEQUENCE({"Move ctl"}, ({"Move ctl:frame_lower_outer 0,55 435x44", "Move ctl:frame_lower_inner 1,56 433x42",
                                     "Move ctl:test 10,600 95x35", "Move ctl:play 10,60 95x35"}));
@@ -87,7 +87,7 @@ TEST_F(PanelModes, ModeWordsAreTestedInTheirOrder) {
     };
     for (const Case& c : cases) {
         SetUp();
-        qv::ShowPanel(qv::LayoutNamedBy(c.mode));
+        qv::ShowPanel(State().panel, State().settings, qv::LayoutNamedBy(c.mode));
         EXPECT_EQ(Title(), c.title) << c.mode;
         EXPECT_EQ(PanelRect().Height(), c.height) << c.mode;
     }
@@ -113,50 +113,50 @@ TEST_F(PanelModes, EveryTransitionOfTheStateTable) {
     };
     for (const Case& c : cases) {
         SetUp();
-        for (const char* r : c.requests) qv::ShowPanel(qv::LayoutNamedBy(r));
+        for (const char* r : c.requests) qv::ShowPanel(State().panel, State().settings, qv::LayoutNamedBy(r));
         const std::string name = std::string(c.requests[0]) + " then " + c.requests[1];
         EXPECT_EQ(Title(), c.title) << name;
         EXPECT_EQ(PanelRect().Height(), c.height) << name;
-        EXPECT_EQ(memplat::FindControl(qv::Panel.panel, qv::ID_CALL_SAVER)->pictures, c.saverButton) << name;
-        EXPECT_EQ(memplat::FindControl(qv::Panel.panel, qv::ID_CALL_PLAYER)->pictures, c.playerButton) << name;
+        EXPECT_EQ(memplat::FindControl(State().panel.window, qv::ID_CALL_SAVER)->pictures, c.saverButton) << name;
+        EXPECT_EQ(memplat::FindControl(State().panel.window, qv::ID_CALL_PLAYER)->pictures, c.playerButton) << name;
     }
 }
 
 TEST_F(PanelModes, SaverThenPlayerShrinksFirstThenGrows) {
-    qv::ShowPanel(qv::LayoutNamedBy("saver"));
+    qv::ShowPanel(State().panel, State().settings, qv::LayoutNamedBy("saver"));
     memplat::S().log.clear();
-    qv::ShowPanel(qv::LayoutNamedBy("Extended Video Player"));
+    qv::ShowPanel(State().panel, State().settings, qv::LayoutNamedBy("Extended Video Player"));
     EXPECT_SEQUENCE({"Move panel"}, ({"Move panel 101,10 437x66", "Move panel 101,10 437x166"}));
 }
 
 TEST_F(PanelModes, AClickThatArrivesDuringALayoutChangeIsNotLost) {
     memplat::Reset();
-    qv::ResetProgramState();
+    FreshState();
     memplat::PutFile("C:\\WINDOWS\\TARVOLT.INI", MinimalSettingsFile());
     std::string title;
     RunWith("", {[] {
-                     memplat::ClickId(qv::Panel.panel, qv::ID_CALL_SAVER);
-                     memplat::ClickId(qv::Panel.panel, qv::ID_CALL_PLAYER);  // queued while the first is laid out
+                     memplat::ClickId(State().panel.window, qv::ID_CALL_SAVER);
+                     memplat::ClickId(State().panel.window, qv::ID_CALL_PLAYER);  // queued while the first is laid out
                  },
                  [&] { title = Title(); }, ClickPanel(qv::ID_CLOSE)});
     EXPECT_EQ(title, "NET ZEMO XXXXX - MULTIMEDIA PLAYER");
 }
 
 TEST_F(PanelModes, LayoutsKeepTheTopLeftCornerWhereTheUserLeftIt) {
-    plat::MoveWindow(qv::Panel.panel, 250, 300, 437, 66);
-    qv::ShowPanel(qv::LayoutNamedBy("saver"));
+    plat::MoveWindow(State().panel.window, 250, 300, 437, 66);
+    qv::ShowPanel(State().panel, State().settings, qv::LayoutNamedBy("saver"));
     EXPECT_EQ(PanelRect(), (plat::Rect{250, 300, 687, 511}));
 }
 
 TEST_F(PanelModes, HideAndRestoreReturnToTheSameRectangleInAnyLayout) {
     for (const char* mode : {"", "saver", "extended", "video"}) {
         SetUp();
-        qv::ShowPanel(qv::LayoutNamedBy(mode));
+        qv::ShowPanel(State().panel, State().settings, qv::LayoutNamedBy(mode));
         const plat::Rect before = PanelRect();
-        qv::HidePanel();
+        qv::HidePanel(State().panel);
         EXPECT_EQ(PanelRect(), (plat::Rect{-800, 10, -700, 110})) << mode;
-        qv::RestorePanel();
-        qv::RestorePanel();
+        qv::RestorePanel(State().panel);
+        qv::RestorePanel(State().panel);
         EXPECT_EQ(PanelRect(), before) << mode;
     }
 }
@@ -167,7 +167,7 @@ TEST_F(PanelModes, ABuiltPanelHasItsLowerControlsOverlappingInPairs) {
     EXPECT_EQ(ControlAt(qv::ID_START_AFTER).left, ControlAt(qv::ID_STREAM_LABEL).left);
     EXPECT_EQ(ControlAt(qv::ID_FRAME_LOWER_OUTER), ControlAt(qv::ID_FRAME_LOWER_INNER));
     EXPECT_EQ(ControlAt(qv::ID_PLAY).top, 205);
-    EXPECT_EQ(memplat::FindControl(qv::Panel.panel, qv::ID_MINUTES_BOX)->rect, (plat::Rect{311, 115, 328, 132}));
+    EXPECT_EQ(memplat::FindControl(State().panel.window, qv::ID_MINUTES_BOX)->rect, (plat::Rect{311, 115, 328, 132}));
 }
 
 TEST_F(PanelModes, CommandLineLayoutIsAppliedOnceWhileReading) {
@@ -184,7 +184,7 @@ TEST_F(PanelModes, CommandLineLayoutIsAppliedOnceWhileReading) {
     };
     for (const Case& c : cases) {
         memplat::Reset();
-        qv::ResetProgramState();
+        FreshState();
         // Both SAVER PATH and LOOPING show the panel; only the first lays it out.
         memplat::PutFile("C:\\WINDOWS\\TARVOLT.INI", MinimalSettingsFile() + "LOOPING = \r\n");
         plat::Rect shown;

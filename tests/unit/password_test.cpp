@@ -84,7 +84,8 @@ TEST_F(PasswordBox, HasTheCurrentPasswordRowOnlyWhenAPasswordIsSet) {
         "Create",        "Pictures ctl:use_password_rocker", "Show", "SetFocus", "Ctl3d", "Background", "Move panel",
         "Destroy dialog"};
     memplat::Script({Click(2), AnswerChoice(1)});
-    qv::ChangePassword("ZEBRA7");
+    State().settings.Password = "ZEBRA7";
+    qv::ChangePassword(State().panel, State().settings);
     EXPECT_TRUE(SameSequence(
         {
             "Create Dialog dialog \"Change Password\" 70,5 388x272 style=0x80C00000",
@@ -112,7 +113,8 @@ TEST_F(PasswordBox, HasTheCurrentPasswordRowOnlyWhenAPasswordIsSet) {
 
     memplat::S().log.clear();
     memplat::Script({Click(2), AnswerChoice(1)});
-    qv::ChangePassword("");
+    State().settings.Password = "";
+    qv::ChangePassword(State().panel, State().settings);
     const Lines liftedPrefixes = {"Create Dialog dialog \"Change",
                                   "Create Static ctl:",
                                   "Create Edit",
@@ -146,7 +148,7 @@ TEST_F(PasswordBox, OutcomesOfEachWayOfLeavingTheBox) {
         std::function<std::vector<Step>(PasswordBox&)> steps;
         const char* result;
         Lines messages;
-        bool settingsChanged;
+        bool settingsChanged;  // the settings differ afterwards from what they were
         const char* usePasswordAfter;
         Lines secrets;  // texts that must appear in no logged call
     };
@@ -310,7 +312,7 @@ TEST_F(PasswordBox, OutcomesOfEachWayOfLeavingTheBox) {
          },
          "ZEBRA7",
          {"Password was not changed."},
-         true,
+         false,  // flipped back: the settings are as they were
          "YES",
          {"ZEBRA7"}},
         {"rocker once, then closed from the frame",
@@ -330,19 +332,22 @@ TEST_F(PasswordBox, OutcomesOfEachWayOfLeavingTheBox) {
         SetUp();
         messages_.clear();
         beepsSeen_ = 0;
-        qv::Settings.Password = c.password;
-        qv::Settings.UsePassword = c.usePassword;
+        State().settings.Password = c.password;
+        State().settings.UsePassword = c.usePassword;
         memplat::Script(c.steps(*this));
 
-        EXPECT_EQ(qv::ChangePassword(qv::Settings.Password), c.result);
+        const qv::SettingsRecord before = State().settings;
+        EXPECT_EQ(qv::ChangePassword(State().panel, State().settings), c.result);
         EXPECT_EQ(messages_, c.messages);
         const auto beeps = std::count_if(c.messages.begin(), c.messages.end(),
                                          [](const std::string& m) { return m.rfind("beep, ", 0) == 0; });
         EXPECT_EQ(memplat::LogLines({"Beep"}), Lines(beeps, "Beep 0"));
-        EXPECT_EQ(qv::Program.SettingsChanged, c.settingsChanged);
-        EXPECT_EQ(qv::Settings.UsePassword, c.usePasswordAfter);
+        qv::SettingsRecord after = State().settings;
+        after.Password = c.result;
+        EXPECT_EQ(after != before, c.settingsChanged);
+        EXPECT_EQ(State().settings.UsePassword, c.usePasswordAfter);
         EXPECT_FALSE(PasswordBoxOnTop()) << "the box is gone";
-        EXPECT_EQ(plat::GetWindowRect(qv::Panel.panel), (plat::Rect{101, 10, 538, 76})) << "the panel is back";
+        EXPECT_EQ(plat::GetWindowRect(State().panel.window), (plat::Rect{101, 10, 538, 76})) << "the panel is back";
         for (const std::string& secret : c.secrets)
             for (const std::string& line : memplat::S().log)
                 EXPECT_EQ(memplat::Upper(line).find(secret), std::string::npos) << line;
@@ -364,20 +369,21 @@ TEST_F(PasswordBox, RockerShowsTheUseOfThePasswordAndFlipsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.usePassword);
         SetUp();
-        qv::Settings.UsePassword = c.usePassword;
+        State().settings.UsePassword = c.usePassword;
         std::string drawn;
         auto drawRocker = [&] {
             plat::Bitmap shown = memplat::Draw(plat::GetDlgItem(Box(), 404), false, plat::DrawAction::Entire);
             drawn = memplat::S().bitmaps[shown.value];
         };
         memplat::Script({Click(404), drawRocker, Click(2), AnswerChoice(1)});
-        qv::ChangePassword("");
+        State().settings.Password = "";
+        qv::ChangePassword(State().panel, State().settings);
         Lines looks;
         for (const std::string& look : c.looks) looks.push_back("Pictures ctl:use_password_rocker " + look);
         EXPECT_EQ(memplat::LogLines({"Pictures ctl:use_password_rocker"}), looks);
         EXPECT_EQ(drawn, std::string(c.after) == "YES" ? "ROCK_OUT" : "ROCK_IN")
             << "the on look shows ROCK_OUT at rest";
-        EXPECT_EQ(qv::Settings.UsePassword, c.after);
+        EXPECT_EQ(State().settings.UsePassword, c.after);
     }
 }
 

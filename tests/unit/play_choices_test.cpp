@@ -42,7 +42,7 @@ class PlayChoices : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        qv::BuildTitles("XXXXX");
+        qv::BuildTitles(State().panel, "XXXXX");
     }
 };
 
@@ -61,12 +61,12 @@ TEST_F(PlayChoices, PlayLocationPreselectsTheStoredValueAndStoresTheAnswer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         SetUp();
-        qv::Settings.MoveVideoWindow = c.stored;
+        State().settings.MoveVideoWindow = c.stored;
         Seen seen;
         memplat::Script({RecordAndAnswer(seen, c.answer)});
-        qv::ChoosePlayLocation();
+        qv::ChoosePlayLocation(State().panel, State().settings);
         EXPECT_EQ(seen.preselected, c.preselected);
-        EXPECT_EQ(qv::Settings.MoveVideoWindow, c.storedAfter);
+        EXPECT_EQ(State().settings.MoveVideoWindow, c.storedAfter);
         EXPECT_EQ(seen.icon, plat::Icon::Question);
         EXPECT_EQ(seen.lines, (Lines{"Video playback location:", " - Always Centered", " - Move Randomly",
                                      " - Cycle Through Nine Tiled Positions", "- or Full Screen (MPEG/AVI Only)"}));
@@ -83,12 +83,12 @@ TEST_F(PlayChoices, SystemMonitorPreselectsTheStoredValueAndStoresTheAnswer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         SetUp();
-        qv::Settings.CheckIoPorts = c.stored;
+        State().settings.CheckIoPorts = c.stored;
         Seen seen;
         memplat::Script({RecordAndAnswer(seen, c.answer)});
-        qv::ChooseSystemMonitor();
+        qv::ChooseSystemMonitor(State().panel, State().settings);
         EXPECT_EQ(seen.preselected, c.preselected);
-        EXPECT_EQ(qv::Settings.CheckIoPorts, c.storedAfter);
+        EXPECT_EQ(State().settings.CheckIoPorts, c.storedAfter);
         EXPECT_EQ(seen.icon, plat::Icon::Question);
         EXPECT_EQ(seen.lines, (Lines{"Digital Video can slow system processes.  The System",
                                      "Monitor checks for printer and/or comm port activity while",
@@ -100,14 +100,14 @@ TEST_F(PlayChoices, SystemMonitorPreselectsTheStoredValueAndStoresTheAnswer) {
 
 TEST_F(PlayChoices, ClosingTheBoxWithoutAButtonKeepsTheStoredText) {
     // Neither box has a Cancel button, so Esc answers with the default button: the stored text stays.
-    qv::Settings.MoveVideoWindow = "tiled";
-    qv::Settings.CheckIoPorts = "";
+    State().settings.MoveVideoWindow = "tiled";
+    State().settings.CheckIoPorts = "";
     auto esc = [] { memplat::Key(memplat::TopLevel(plat::WindowClass::Dialog), plat::VK_ESCAPE); };
     memplat::Script({esc, esc});
-    qv::ChoosePlayLocation();
-    qv::ChooseSystemMonitor();
-    EXPECT_EQ(qv::Settings.MoveVideoWindow, "tiled");
-    EXPECT_EQ(qv::Settings.CheckIoPorts, "");
+    qv::ChoosePlayLocation(State().panel, State().settings);
+    qv::ChooseSystemMonitor(State().panel, State().settings);
+    EXPECT_EQ(State().settings.MoveVideoWindow, "tiled");
+    EXPECT_EQ(State().settings.CheckIoPorts, "");
 }
 
 }  // namespace

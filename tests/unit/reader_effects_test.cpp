@@ -27,23 +27,23 @@ class ReaderEffects : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        qv::InitSettings();
+        qv::InitSettings(State().settings);
     }
     // Each effect with the record's fields that the panel shows, as they stand when it arrives.
     static std::vector<std::string> Read(const std::string& bytes) {
         std::vector<std::string> seen;
-        qv::ReadSettingLines(bytes, qv::Settings, [&seen](const qv::ReaderEffect& e) {
-            seen.push_back(std::string(KindName(e.kind)) + " '" + e.text + "' path=" + qv::Settings.SaverPath +
-                           " video=" + qv::Settings.AnimationFile +
-                           " minutes=" + std::to_string(qv::Settings.minutesToWait) +
-                           " sound=" + std::to_string(static_cast<int>(qv::Settings.soundRockerState)));
+        qv::ReadSettingLines(bytes, State().settings, [&seen](const qv::ReaderEffect& e) {
+            seen.push_back(std::string(KindName(e.kind)) + " '" + e.text + "' path=" + State().settings.SaverPath +
+                           " video=" + State().settings.AnimationFile +
+                           " minutes=" + std::to_string(State().settings.minutesToWait) +
+                           " sound=" + std::to_string(static_cast<int>(State().settings.soundRockerState)));
         });
         return seen;
     }
 };
 
 TEST_F(ReaderEffects, EachLineHandsOnItsEffectInOrderOnceItsSettingIsInTheRecord) {
-    const std::string windows = qv::Settings.SaverPath;
+    const std::string windows = State().settings.SaverPath;
     const std::vector<std::string> seen = Read(
         "ANIMATION FILE = C:\\V\\A.AVI\r\n"
         "SAVER PATH = C:\\P\\\r\n"
@@ -64,7 +64,7 @@ TEST_F(ReaderEffects, EachLineHandsOnItsEffectInOrderOnceItsSettingIsInTheRecord
         "SoundRocker '' path=C:\\P\\ video=C:\\V\\A.AVI minutes=7 sound=0",
     };
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(qv::Settings.Governor, "3") << "a line without an effect still sets the record";
+    EXPECT_EQ(State().settings.Governor, "3") << "a line without an effect still sets the record";
     EXPECT_TRUE(memplat::LogLines({""}).empty()) << "the reader leaves the panel to whoever applies its effects";
 }
 

@@ -39,17 +39,17 @@ TEST_F(SaveRefusals, ALineBreakInAValueOrAReadOnlyFileIsToldAndNothingIsWritten)
         {"a video path with a line break",
          MinimalSettingsFile(),
          false,
-         [] { qv::Settings.AnimationFile = "C:\\A.AVI\nSAVER PATH = C:\\EVIL\\"; },
+         [] { State().settings.AnimationFile = "C:\\A.AVI\nSAVER PATH = C:\\EVIL\\"; },
          {"The setting ANIMATION FILE holds a line break and cannot be saved.", kIni, kept}},
         {"a minutes text with a line break",
          MinimalSettingsFile(),
          false,
-         [] { plat::SetWindowText(qv::Panel.minutesBox, "5\r\nPASSWORD = X"); },
+         [] { plat::SetWindowText(State().panel.minutesBox, "5\r\nPASSWORD = X"); },
          {"The setting MINUTES TO WAIT holds a line break and cannot be saved.", kIni, kept}},
         {"a new video with a byte that is no character, for a Unicode file",
          "\xEF\xBB\xBF" + MinimalSettingsFile(),
          false,
-         [] { qv::Settings.AnimationFile = "C:\\\x85.AVI"; },
+         [] { State().settings.AnimationFile = "C:\\\x85.AVI"; },
          {"The setting ANIMATION FILE holds a character that the settings file's encoding cannot hold.", kIni, kept}},
         {"a settings file marked read-only",
          MinimalSettingsFile(),
@@ -81,8 +81,8 @@ TEST_F(SaveRefusals, ALineBreakInAValueOrAReadOnlyFileIsToldAndNothingIsWritten)
                 memplat::Key(memplat::TopLevel(plat::WindowClass::Dialog), plat::VK_ESCAPE);
             },
             [&] {
-                open = plat::IsWindow(qv::Panel.panel);
-                sound = qv::Settings.soundRockerState;
+                open = plat::IsWindow(State().panel.window);
+                sound = State().settings.soundRockerState;
             },
             ClickPanel(qv::ID_CLOSE),
             [&] {

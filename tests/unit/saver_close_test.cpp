@@ -79,7 +79,7 @@ TEST_F(SaverClose, TheRockerStartsOnWhenRunStartsTheSaverOrASaverRan) {
         if (c.saverWindow) memplat::AddForeignWindow("SCREEN SAVER");
         if (c.saverStarting) memplat::S().startingPrograms.insert("QVSAVER.EXE");
         std::optional<bool> on;
-        RunWith("", {[&] { on = qv::Rockers.saverRockerState == qv::RockerState::On; }, ClickPanel(qv::ID_CLOSE)});
+        RunWith("", {[&] { on = State().panel.saverRockerState == qv::RockerState::On; }, ClickPanel(qv::ID_CLOSE)});
         EXPECT_EQ(on, c.on);
     }
 }
@@ -173,8 +173,8 @@ TEST_F(SaverClose, NoHandOverAndKeepCloseAlike) {
             if (how_ == "No") steps.insert(steps.end(), {ClickPanel(qv::ID_CLOSE), AnswerChoice(2)});
             // A panel with unsaved changes asks before it yields to a new copy: "No".
             if (how_ == "hand-over")
-                steps.insert(steps.end(),
-                             {[] { memplat::Post(qv::Panel.panel, qv::PanelSyncMessage, 0, 0); }, AnswerChoice(2)});
+                steps.insert(steps.end(), {[] { memplat::Post(State().panel.window, qv::PanelSyncMessage, 0, 0); },
+                                           AnswerChoice(2)});
             if (how_ == "Keep")
                 steps.insert(steps.end(), {[] { memplat::PutFile(kSettings, MinimalSettingsFile("D:\\ELSEWHERE\\")); },
                                            ClickPanel(qv::ID_CLOSE), AnswerChoice(1), AnswerChoice(2)});
@@ -199,18 +199,18 @@ TEST_F(SaverClose, AnEmptyProgramDirectoryFindsTheProgramsBesideTheRunningOne) {
         std::string logged;
     };
     const Case cases[] = {
-        {"test saver", qv::TestSaver, "Start C:\\NETZEMO\\QVSAVER.EXE TEST"},
-        {"play", qv::PlayMediaFile, "Start C:\\NETZEMO\\QVPLAYER.EXE "},
-        {"test stream", qv::TestStream, "Start C:\\NETZEMO\\QVPIPE.EXE C:\\NETZEMO\\test.xpg"},
-        {"partner program, only on the system's search", qv::StartPartnerInfo,
-         "Start C:\\WINDOWS\\SYSTEM32\\VANTREL.EXE "},
-        {"help", [] { qv::ShowHelp("MAIN"); }, "WinHelp panel C:\\NETZEMO\\NET_ZEMO.HLP 3"},
+        {"test saver", LaunchTestSaver, "Start C:\\NETZEMO\\QVSAVER.EXE TEST"},
+        {"play", LaunchPlay, "Start C:\\NETZEMO\\QVPLAYER.EXE "},
+        {"test stream", LaunchTestStream, "Start C:\\NETZEMO\\QVPIPE.EXE C:\\NETZEMO\\test.xpg"},
+        {"partner program, only on the system's search", LaunchPartner, "Start C:\\WINDOWS\\SYSTEM32\\VANTREL.EXE "},
+        {"help", [] { qv::ShowHelp(State().help, State().panel, State().settings); },
+         "WinHelp panel C:\\NETZEMO\\NET_ZEMO.HLP 3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         StandPanel();
-        qv::Settings.SaverPath = "";
+        State().settings.SaverPath = "";
         memplat::S().endStartedPrograms = true;
         for (const char* name : {"QVSAVER.EXE", "QVPLAYER.EXE", "QVPIPE.EXE", "test.xpg", "NET_ZEMO.HLP"})
             memplat::PutFile(std::string("C:\\NETZEMO\\") + name, "x");
@@ -218,18 +218,18 @@ TEST_F(SaverClose, AnEmptyProgramDirectoryFindsTheProgramsBesideTheRunningOne) {
         memplat::PutFile("C:\\WINDOWS\\VANTREL.EXE", "x");
         c.launch();
         EXPECT_SEQUENCE(Lines({"Start", "WinHelp"}), ({c.logged}));
-        EXPECT_EQ(qv::Settings.SaverPath, "") << "the stored value is left alone";
+        EXPECT_EQ(State().settings.SaverPath, "") << "the stored value is left alone";
     }
     // Switched on, "Run" gets the saver's full path, which Windows can start from anywhere.
     SetUp();
     StandPanel();
-    qv::Settings.SaverPath = "";
+    State().settings.SaverPath = "";
     memplat::S().endStartedPrograms = true;
     memplat::PutFile("C:\\NETZEMO\\QVSAVER.EXE", "x");
     memplat::PutFile(kWinIni, WinIniWithRun("C:\\OTHER.EXE"));
-    qv::RememberSaverStartState(false);
-    qv::Rockers.saverRockerState = qv::RockerState::On;
-    qv::ApplySaverSwitch(qv::CloseSave::Saved);
+    State().saverSwitch.startOn = false;
+    State().panel.saverRockerState = qv::RockerState::On;
+    qv::ApplySaverSwitch(State().saverSwitch, State().panel, State().settings, State().fileRead, qv::CloseSave::Saved);
     EXPECT_EQ(plat::GetProfileString("WIN.INI", "Windows", "Run", "", 500), kSaver + ",C:\\OTHER.EXE");
     EXPECT_SEQUENCE(Lines({"Start"}), ({"Start " + kSaver + " "}));
     // Nowhere to be found, the bare name stays.

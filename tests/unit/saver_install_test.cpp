@@ -26,13 +26,13 @@ class SaverSwitch : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        qv::ResetSaverSwitchState();
+        State().saverSwitch = {};
         StandPanel("C:\\NETZEMO\\");
         memplat::S().endStartedPrograms = true;  // a started saver is not waited for here
         memplat::S().log.clear();
     }
     void TearDown() override {
-        qv::ResetSaverSwitchState();
+        State().saverSwitch = {};
         ProgramTest::TearDown();
     }
 
@@ -41,9 +41,9 @@ protected:
     }
     // A flip of the rocker from the other state.
     static void Apply(bool on, qv::CloseSave saved = qv::CloseSave::NotSaved) {
-        qv::RememberSaverStartState(!on);
-        qv::Rockers.saverRockerState = on ? qv::RockerState::On : qv::RockerState::Off;
-        qv::ApplySaverSwitch(saved);
+        State().saverSwitch.startOn = !on;
+        State().panel.saverRockerState = on ? qv::RockerState::On : qv::RockerState::Off;
+        qv::ApplySaverSwitch(State().saverSwitch, State().panel, State().settings, State().fileRead, saved);
     }
     static Lines ExpectedOn(int reads, const std::optional<std::string>& run, const std::string& started = P) {
         Lines out(reads, "GetProfile WIN.INI [Windows] Run");
@@ -241,7 +241,7 @@ TEST_F(SaverSwitch, ADirectoryWithABlankIsWrittenInItsShortFormAndRemovedInEithe
         SCOPED_TRACE(c.name);
         for (bool on : {true, false}) {
             SetUp();
-            qv::Settings.SaverPath = "C:\\NET ZEMO\\";
+            State().settings.SaverPath = "C:\\NET ZEMO\\";
             if (c.hasShortForm) memplat::S().shortPaths[memplat::Upper(longPath)] = shortPath;
             PutRun(c.run);
             Apply(on);
@@ -308,8 +308,8 @@ TEST_F(SaverSwitch, SaverCommandPathAddsABackslashOnlyWhereTheDirectoryLacksOne)
         {"\\\\SERVER\\NZ\\", "\\\\SERVER\\NZ\\QVSAVER.EXE"},
     };
     for (const Case& c : cases) EXPECT_EQ(qv::SaverCommandPath(c.directory, "QVSAVER.EXE"), c.path) << c.directory;
-    qv::Settings.SaverPath = "D:\\NZ";
-    EXPECT_EQ(qv::SaverCommandPath(), "D:\\NZ\\QVSAVER.EXE") << "from the settings";
+    State().settings.SaverPath = "D:\\NZ";
+    EXPECT_EQ(qv::SaverCommandPath(State().settings), "D:\\NZ\\QVSAVER.EXE") << "from the settings";
 }
 
 TEST_F(SaverSwitch, ALaterCloseUsesTheRockersCheckStateAfterASave) {
@@ -325,24 +325,24 @@ TEST_F(SaverSwitch, ALaterCloseUsesTheRockersCheckStateAfterASave) {
         {false, qv::CloseSave::Saved, false},
     };
     auto closeOff = [](qv::CloseSave saved) {
-        qv::Rockers.saverRockerState = qv::RockerState::Off;
-        qv::ApplySaverSwitch(saved);
+        State().panel.saverRockerState = qv::RockerState::Off;
+        qv::ApplySaverSwitch(State().saverSwitch, State().panel, State().settings, State().fileRead, saved);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "startOn=" << c.startOn << " saved=" << (c.saved == qv::CloseSave::Saved));
         SetUp();
-        qv::RememberSaverStartState(c.startOn);
+        State().saverSwitch.startOn = c.startOn;
         closeOff(c.saved);
-        EXPECT_EQ(qv::SaverStateForLaterClose(), c.laterOn);
+        EXPECT_EQ(qv::SaverStateForLaterClose(State().saverSwitch), c.laterOn);
         Lines expected = {"FindWindow \"SCREEN SAVER\""};
         if (c.saved == qv::CloseSave::Saved) expected.insert(expected.begin(), "Send ctl:saver_rocker 0x00F0 0 0");
         EXPECT_SEQUENCE(Lines({"Send", "FindWindow"}), (expected));
     }
     // A close without a save goes back to what start-up found.
-    qv::RememberSaverStartState(true);
+    State().saverSwitch.startOn = true;
     closeOff(qv::CloseSave::Saved);
     closeOff(qv::CloseSave::NotSaved);
-    EXPECT_TRUE(qv::SaverStateForLaterClose());
+    EXPECT_TRUE(qv::SaverStateForLaterClose(State().saverSwitch));
 }
 
 }  // namespace

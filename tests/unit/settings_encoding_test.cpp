@@ -88,11 +88,7 @@ class SettingsEncoding : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        qv::BuildTitles("XXXXX");
-        qv::Program.VersionText = "XXXXX";
-        qv::InitSettings();
-        qv::Settings.PanelLeft = 101;
-        qv::Settings.PanelTop = 10;
+        ReadyToRead();
     }
 };
 
@@ -115,12 +111,12 @@ TEST_F(SettingsEncoding, ASaveKeepsTheEncodingAndEveryCharacterThePanelDidNotCha
             SetUp();
             const std::string before = Bytes(Layout(video, u"YES"), encoding);
             memplat::PutFile(kIni, before);
-            qv::ReadSettingsFile(kIni);
-            EXPECT_EQ(qv::Settings.AnimationFile, "C:\\?????\\??? ?\xD3\x44?.mpg")
+            qv::ReadSettingsFile(State(), kIni);
+            EXPECT_EQ(State().settings.AnimationFile, "C:\\?????\\??? ?\xD3\x44?.mpg")
                 << "the panel holds ANSI, without look-alikes";
-            qv::Settings.soundRockerState = qv::RockerState::Off;
-            if (c.newVideo) qv::Settings.AnimationFile = c.newVideo;
-            const qv::WriteResult result = qv::WriteSettingsFile(qv::WriteTarget::SettingsFile, qv::MinutesBoxText());
+            State().settings.soundRockerState = qv::RockerState::Off;
+            if (c.newVideo) State().settings.AnimationFile = c.newVideo;
+            const qv::WriteResult result = WriteNow(qv::WriteTarget::SettingsFile);
             EXPECT_EQ(result.fault, c.fault);
             if (c.fault == qv::WriteFault::None) {
                 EXPECT_EQ(memplat::File(kIni), Bytes(Layout(c.videoAfter, u"NO"), encoding));

@@ -21,16 +21,14 @@ class SettingsFile : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        qv::BuildTitles("XXXXX");
-        qv::Program.VersionText = "XXXXX";
-        qv::InitSettings();
-        qv::Settings.PanelLeft = 101;
-        qv::Settings.PanelTop = 10;
+        ReadyToRead();
     }
     // Reads a file that shows the panel first, then `lines`.
-    static void Read(const std::string& lines) { qv::ReadSettingsBytes("SAVER PATH = C:\\NETZEMO\\\r\n" + lines); }
-    static std::string Control(std::uint16_t id) { return memplat::FindControl(qv::Panel.panel, id)->text; }
-    static std::string Pictures(std::uint16_t id) { return memplat::FindControl(qv::Panel.panel, id)->pictures; }
+    static void Read(const std::string& lines) {
+        qv::ReadSettingsBytes(State(), "SAVER PATH = C:\\NETZEMO\\\r\n" + lines);
+    }
+    static std::string Control(std::uint16_t id) { return memplat::FindControl(State().panel.window, id)->text; }
+    static std::string Pictures(std::uint16_t id) { return memplat::FindControl(State().panel.window, id)->pictures; }
 };
 
 TEST_F(SettingsFile, LinesAreReadByTheirKeysBeginning) {
@@ -69,7 +67,7 @@ TEST_F(SettingsFile, LinesAreReadByTheirKeysBeginning) {
     for (const Case& c : cases) {
         SetUp();
         Read(c.line);
-        EXPECT_EQ(qv::Settings.*c.field, c.value) << c.line;
+        EXPECT_EQ(State().settings.*c.field, c.value) << c.line;
     }
 }
 
@@ -87,7 +85,7 @@ TEST_F(SettingsFile, NumbersMinutesAndTheSoundRocker) {
         SetUp();
         Read(std::string("MINUTES TO WAIT = ") + m.value + "\r\n");
         EXPECT_EQ(Control(qv::ID_MINUTES_BOX), m.box);
-        EXPECT_EQ(qv::Settings.minutesToWait, m.number);
+        EXPECT_EQ(State().settings.minutesToWait, m.number);
     }
     struct Sound {
         const char* value;
@@ -98,20 +96,21 @@ TEST_F(SettingsFile, NumbersMinutesAndTheSoundRocker) {
                     Sound{"KNOWN", off}}) {
         SetUp();
         Read(std::string("PLAY SOUNDTRACK = ") + s.value + "\r\n");
-        EXPECT_EQ(qv::Settings.soundRockerState, s.state) << s.value;
+        EXPECT_EQ(State().settings.soundRockerState, s.state) << s.value;
         EXPECT_EQ(Pictures(qv::ID_SOUND_ROCKER), s.state == off ? "6,5" : "5,6");
     }
     SetUp();
     Read("MCP Start PosX = 250\r\nMCP START POSY = -7\r\n");
-    EXPECT_EQ(qv::Settings.PanelLeft, 250);
-    EXPECT_EQ(qv::Settings.PanelTop, -7);
+    EXPECT_EQ(State().settings.PanelLeft, 250);
+    EXPECT_EQ(State().settings.PanelTop, -7);
 }
 
 TEST_F(SettingsFile, LinesWithoutAKeyNeverEndTheReading) {
     qv::ReadSettingsBytes(
+        State(),
         "garbage line\r\n\r\n \r\n[** System Info **]\r\nSAVER PATH = C:\\P\\\r\nno equals here\r\nGOVERNOR = On\r\n");
-    EXPECT_EQ(qv::Settings.SaverPath, "C:\\P\\");
-    EXPECT_EQ(qv::Settings.Governor, "On");
+    EXPECT_EQ(State().settings.SaverPath, "C:\\P\\");
+    EXPECT_EQ(State().settings.Governor, "On");
 }
 
 // Repeats of the lines that show the panel cost no further window work: a file of many of them
@@ -120,15 +119,15 @@ TEST_F(SettingsFile, RepeatedLinesThatShowThePanelLayItOutOnce) {
     auto windowWork = [](int repeats) {
         std::string bytes;
         for (int i = 0; i < repeats; ++i) bytes += "SAVER PATH = C:\\NETZEMO\\\r\nLOOPING = Yes\r\n";
-        qv::ReadSettingsBytes(bytes);
+        qv::ReadSettingsBytes(State(), bytes);
         return memplat::LogLines({"FindWindow", "Move", "SetText"}).size();
     };
     const size_t once = windowWork(1);
     EXPECT_GT(once, 0u);
     SetUp();
     EXPECT_EQ(windowWork(1000), once);
-    EXPECT_EQ(qv::Settings.SaverPath, "C:\\NETZEMO\\");
-    EXPECT_EQ(qv::Settings.Looping, "Yes");
+    EXPECT_EQ(State().settings.SaverPath, "C:\\NETZEMO\\");
+    EXPECT_EQ(State().settings.Looping, "Yes");
 }
 
 // Lines before the first one that builds the panel, or in a file without such a line: the panel, once
@@ -157,11 +156,11 @@ TEST_F(SettingsFile, SettingsReadBeforeThePanelExistsAreShownOnIt) {
                          box = Control(qv::ID_MINUTES_BOX);
                          rocker = Pictures(qv::ID_SOUND_ROCKER);
                          label = Control(qv::ID_MEDIA_FILE);
-                         saved = qv::SettingsFileBytes(qv::MinutesBoxText());
+                         saved = SavedBytes();
                      },
                      ClickPanel(qv::ID_CLOSE)});
-        EXPECT_EQ(qv::Settings.minutesToWait, 7);
-        EXPECT_EQ(qv::Settings.soundRockerState, qv::RockerState::Off);
+        EXPECT_EQ(State().settings.minutesToWait, 7);
+        EXPECT_EQ(State().settings.soundRockerState, qv::RockerState::Off);
         EXPECT_EQ(box, "07");
         EXPECT_EQ(rocker, "6,5") << "the off face";
         EXPECT_EQ(label, "Media File is clip.avi");
@@ -206,20 +205,20 @@ TEST_F(SettingsFile, UnicodeFilesWithAByteOrderMarkAreReadInTheAnsiCodePage) {
         SCOPED_TRACE(c.name);
         SetUp();
         memplat::PutFile(kIni, c.bytes);
-        qv::ReadSettingsFile(kIni);
-        EXPECT_EQ(qv::Settings.SaverPath, "C:\\NETZEMO\\") << "the first line is read";
-        EXPECT_EQ(qv::Settings.AnimationFile, "C:\\VID\xC9OS\\F\xCATE.AVI");
-        EXPECT_EQ(qv::Settings.minutesToWait, 5);
-        EXPECT_EQ(qv::Settings.Password, "\xE9t\xE9");
-        const std::string saved = qv::SettingsFileBytes(qv::MinutesBoxText());
+        qv::ReadSettingsFile(State(), kIni);
+        EXPECT_EQ(State().settings.SaverPath, "C:\\NETZEMO\\") << "the first line is read";
+        EXPECT_EQ(State().settings.AnimationFile, "C:\\VID\xC9OS\\F\xCATE.AVI");
+        EXPECT_EQ(State().settings.minutesToWait, 5);
+        EXPECT_EQ(State().settings.Password, "\xE9t\xE9");
+        const std::string saved = SavedBytes();
         EXPECT_EQ(saved.rfind("// ****", 0), 0u) << "the writer writes ANSI, without a mark";
         EXPECT_NE(saved.find("\r\nANIMATION FILE = C:\\VID\xC9OS\\F\xCATE.AVI\r\n"), std::string::npos);
     }
     // A character the code page lacks becomes "?"; a broken UTF-8 sequence is one such character.
     SetUp();
     memplat::PutFile(kIni, "\xEF\xBB\xBFSAVER PATH = C:\\\xE2\x82\xAC\xC3\\\r\n");
-    qv::ReadSettingsFile(kIni);
-    EXPECT_EQ(qv::Settings.SaverPath, "C:\\??\\");
+    qv::ReadSettingsFile(State(), kIni);
+    EXPECT_EQ(State().settings.SaverPath, "C:\\??\\");
 }
 
 TEST_F(SettingsFile, MediaFileLabelIsTheLowerCaseFileName) {
@@ -230,9 +229,9 @@ TEST_F(SettingsFile, MediaFileLabelIsTheLowerCaseFileName) {
 }
 
 TEST_F(SettingsFile, NoFileOrAnUnreadableOneChangesNothing) {
-    qv::ReadSettingsFile(kIni);
-    EXPECT_FALSE(qv::Panel.panel);
-    EXPECT_EQ(qv::Settings.SaverPath, "C:\\WINDOWS");
+    qv::ReadSettingsFile(State(), kIni);
+    EXPECT_FALSE(State().panel.window);
+    EXPECT_EQ(State().settings.SaverPath, "C:\\WINDOWS");
 }
 
 // The canonical file with the defaults in place: what the writer lays out before anything is read.
@@ -258,44 +257,40 @@ const std::string kDefaultsFile = qvdata::CanonicalSettingsFile({
 });
 
 TEST_F(SettingsFile, WriterLaysOutTheDefaultsByteForByte) {
-    qv::ShowPanel(std::nullopt);
-    EXPECT_EQ(qv::SettingsFileBytes(qv::MinutesBoxText()), kDefaultsFile);
+    qv::ShowPanel(State().panel, State().settings, std::nullopt);
+    EXPECT_EQ(SavedBytes(), kDefaultsFile);
 }
 
 // The canonical file as it is: a value on every line that carries one.
 const std::string kFullFile = qvdata::CanonicalSettingsFile();
 
 TEST_F(SettingsFile, ReadingAWrittenFileAndSavingAgainGivesTheSameBytes) {
-    qv::Program.VersionText = "2.0";
-    qv::ReadSettingsBytes(kFullFile);
-    EXPECT_EQ(qv::SettingsFileBytes(qv::MinutesBoxText()), kFullFile);
+    State().start.VersionText = "2.0";
+    qv::ReadSettingsBytes(State(), kFullFile);
+    EXPECT_EQ(SavedBytes(), kFullFile);
 }
 
 TEST_F(SettingsFile, TypedMinutesAreSavedAsTyped) {
-    qv::ShowPanel(std::nullopt);
+    qv::ShowPanel(State().panel, State().settings, std::nullopt);
     for (const char* typed : {"7", "12"}) {
-        memplat::Type(qv::Panel.minutesBox, typed);
-        EXPECT_NE(qv::SettingsFileBytes(qv::MinutesBoxText()).find(std::string("MINUTES TO WAIT = ") + typed + "\r\n"),
-                  std::string::npos);
+        memplat::Type(State().panel.minutesBox, typed);
+        EXPECT_NE(SavedBytes().find(std::string("MINUTES TO WAIT = ") + typed + "\r\n"), std::string::npos);
     }
 }
 
 TEST_F(SettingsFile, KeysWithoutAFieldAreDroppedByTheNextSave) {
-    qv::ReadSettingsBytes(std::string(kDefaultsFile) + "SCP START POSX = 5\r\nVIDEO SOUND TYPE = 2\r\n");
-    EXPECT_EQ(qv::SettingsFileBytes(qv::MinutesBoxText()), kDefaultsFile);
+    qv::ReadSettingsBytes(State(), std::string(kDefaultsFile) + "SCP START POSX = 5\r\nVIDEO SOUND TYPE = 2\r\n");
+    EXPECT_EQ(SavedBytes(), kDefaultsFile);
 }
 
-TEST_F(SettingsFile, TestSaveWritesTheTestFileOnlyAndKeepsTheChangedFlag) {
-    qv::ShowPanel(std::nullopt);
+TEST_F(SettingsFile, TestSaveWritesTheTestFileOnly) {
+    qv::ShowPanel(State().panel, State().settings, std::nullopt);
     memplat::PutFile(kIni, "old");
-    qv::Program.SettingsChanged = true;
-    ASSERT_TRUE(qv::WriteSettingsFile(qv::WriteTarget::TestSettingsFile, qv::MinutesBoxText()));
+    ASSERT_TRUE(WriteNow(qv::WriteTarget::TestSettingsFile));
     EXPECT_EQ(*memplat::File("C:\\WINDOWS\\QV_TEST.INI"), kDefaultsFile);
     EXPECT_EQ(*memplat::File(kIni), "old");
-    EXPECT_TRUE(qv::Program.SettingsChanged);
-    ASSERT_TRUE(qv::WriteSettingsFile(qv::WriteTarget::SettingsFile, qv::MinutesBoxText()));
+    ASSERT_TRUE(WriteNow(qv::WriteTarget::SettingsFile));
     EXPECT_EQ(*memplat::File(kIni), kDefaultsFile);
-    EXPECT_FALSE(qv::Program.SettingsChanged);
 }
 
 // Links as another program or a user may leave them: a temporary file that is a link to another file,
@@ -321,7 +316,7 @@ TEST_F(SettingsFile, ASaveNeverWritesThroughALeftoverTemporaryFileAndKeepsASetti
         if (c.settingsLink) memplat::S().links[memplat::Upper(kIni)] = kReal;
         if (c.temporaryLinksToWinIni) memplat::S().links[memplat::Upper(std::string(kIni) + ".NEW")] = kWinIni;
         if (c.leftoverTemporary) memplat::PutFile(std::string(kIni) + ".NEW", "half a save");
-        ASSERT_TRUE(qv::WriteSettingsFile(qv::WriteTarget::SettingsFile, qv::MinutesBoxText()));
+        ASSERT_TRUE(WriteNow(qv::WriteTarget::SettingsFile));
         EXPECT_EQ(memplat::File(kWinIni), winIni) << "WIN.INI is untouched";
         const char* const saved = c.settingsLink ? kReal : kIni;
         EXPECT_EQ(memplat::File(saved), kDefaultsFile);
@@ -347,18 +342,14 @@ TEST_F(SettingsFile, ASaveThatFailsAtAnyStepLeavesTheOldFileAndNoTemporaryFile) 
     };
     for (auto [fault, reason] : cases) {
         SetUp();
-        qv::ShowPanel(std::nullopt);
+        qv::ShowPanel(State().panel, State().settings, std::nullopt);
         memplat::PutFile(kIni, "old bytes");
-        qv::Program.SettingsChanged = true;
         memplat::S().fault = fault;
         memplat::S().faultCount = 1;
-        EXPECT_EQ(qv::WriteSettingsFile(qv::WriteTarget::SettingsFile, qv::MinutesBoxText()).fault, reason)
-            << static_cast<int>(fault);
+        EXPECT_EQ(WriteNow(qv::WriteTarget::SettingsFile).fault, reason) << static_cast<int>(fault);
         EXPECT_EQ(*memplat::File(kIni), "old bytes");
         EXPECT_FALSE(memplat::File("C:\\WINDOWS\\TARVOLT.INI.NEW").has_value());
-        EXPECT_TRUE(qv::Program.SettingsChanged);
-        EXPECT_TRUE(qv::WriteSettingsFile(qv::WriteTarget::SettingsFile, qv::MinutesBoxText()))
-            << "the next save succeeds";
+        EXPECT_TRUE(WriteNow(qv::WriteTarget::SettingsFile)) << "the next save succeeds";
         EXPECT_EQ(*memplat::File(kIni), kDefaultsFile);
         EXPECT_FALSE(memplat::File("C:\\WINDOWS\\TARVOLT.INI.NEW").has_value());
     }
@@ -371,13 +362,12 @@ TEST_F(SettingsFile, ATargetHeldOpenBrieflyIsWaitedForAndOneHeldOpenLongerFailsT
     };
     for (Case c : {Case{3, true}, Case{-1, false}}) {
         SetUp();
-        qv::ShowPanel(std::nullopt);
+        qv::ShowPanel(State().panel, State().settings, std::nullopt);
         memplat::PutFile(kIni, "old bytes");
         memplat::S().fault = memplat::FileFault::Busy;
         memplat::S().faultCount = c.busyTimes;
         const auto before = memplat::S().clockMs;
-        EXPECT_EQ(qv::WriteSettingsFile(qv::WriteTarget::SettingsFile, qv::MinutesBoxText()).fault,
-                  c.saved ? qv::WriteFault::None : qv::WriteFault::InUse)
+        EXPECT_EQ(WriteNow(qv::WriteTarget::SettingsFile).fault, c.saved ? qv::WriteFault::None : qv::WriteFault::InUse)
             << c.busyTimes;
         EXPECT_EQ(*memplat::File(kIni), c.saved ? std::string(kDefaultsFile) : "old bytes");
         EXPECT_FALSE(memplat::File("C:\\WINDOWS\\TARVOLT.INI.NEW").has_value());

@@ -62,14 +62,15 @@ TEST_F(Startup, WithoutSettingsFileShowsTheMasterControlPanelAndClosesSilently) 
 
 TEST_F(Startup, TitlesDropTheirSuffixesFrom25Characters) {
     const std::string v24(24, 'v'), v25(25, 'v');
-    qv::BuildTitles(v24);
-    EXPECT_EQ(qv::PanelTitle(qv::PanelLayout::Master), "NET ZEMO " + v24 + " - MASTER CONTROL");
-    EXPECT_EQ(qv::PanelTitle(qv::PanelLayout::Saver), "NET ZEMO " + v24 + " - SCREEN SAVER");
-    EXPECT_EQ(qv::PanelTitle(qv::PanelLayout::ExtendedPlayer), "NET ZEMO " + v24 + " - MULTIMEDIA PLAYER");
-    qv::BuildTitles(v25);
-    EXPECT_EQ(qv::PanelTitle(qv::PanelLayout::Master), "NET ZEMO " + v25);
-    EXPECT_EQ(qv::PanelTitle(qv::PanelLayout::Saver), "NET ZEMO " + v25);
-    EXPECT_EQ(qv::PanelTitle(qv::PanelLayout::ExtendedPlayer), "NET ZEMO " + v25);
+    qv::BuildTitles(State().panel, v24);
+    EXPECT_EQ(qv::PanelTitle(State().panel, qv::PanelLayout::Master), "NET ZEMO " + v24 + " - MASTER CONTROL");
+    EXPECT_EQ(qv::PanelTitle(State().panel, qv::PanelLayout::Saver), "NET ZEMO " + v24 + " - SCREEN SAVER");
+    EXPECT_EQ(qv::PanelTitle(State().panel, qv::PanelLayout::ExtendedPlayer),
+              "NET ZEMO " + v24 + " - MULTIMEDIA PLAYER");
+    qv::BuildTitles(State().panel, v25);
+    EXPECT_EQ(qv::PanelTitle(State().panel, qv::PanelLayout::Master), "NET ZEMO " + v25);
+    EXPECT_EQ(qv::PanelTitle(State().panel, qv::PanelLayout::Saver), "NET ZEMO " + v25);
+    EXPECT_EQ(qv::PanelTitle(State().panel, qv::PanelLayout::ExtendedPlayer), "NET ZEMO " + v25);
 }
 
 TEST_F(Startup, VersionComesFromTheSettingsFile) {
@@ -119,12 +120,12 @@ TEST_F(Startup, PictureButtonsAreTabStopsWithTheirCaptionsAccessLetters) {
     std::vector<std::string> captions;
     RunWith("", {[&] {
                      for (const auto& [handle, w] : memplat::S().windows)
-                         if (w.parent == qv::Panel.panel && (w.style & plat::WS_TABSTOP)) tabStops.push_back(w.id);
+                         if (w.parent == State().panel.window && (w.style & plat::WS_TABSTOP)) tabStops.push_back(w.id);
                      for (std::uint16_t id :
                           {qv::ID_CALL_PLAYER, qv::ID_CALL_SAVER, qv::ID_OPTIONS, qv::ID_HELP, qv::ID_CLOSE,
                            qv::ID_TEST, qv::ID_SELECT_VIDEO, qv::ID_PASSWORD, qv::ID_PLAY_LOCATION, qv::ID_SYSTEM_MON,
                            qv::ID_PLAY, qv::ID_TEST_STREAM, qv::ID_STREAM_PREFS})
-                         captions.push_back(memplat::FindControl(qv::Panel.panel, id)->text);
+                         captions.push_back(memplat::FindControl(State().panel.window, id)->text);
                  },
                  ClickPanel(qv::ID_CLOSE)});
     // The window system sees the captions, access marks and all.
@@ -141,21 +142,21 @@ TEST_F(Startup, RunningSaversAreClosedAndTheSaverRockerStartsOn) {
     memplat::AddForeignWindow("SCREEN SAVER");
     memplat::AddForeignWindow("SCREEN SAVER");
     std::string rocker;
-    RunWith("", {[&] { rocker = memplat::FindControl(qv::Panel.panel, qv::ID_SAVER_ROCKER)->pictures; },
+    RunWith("", {[&] { rocker = memplat::FindControl(State().panel.window, qv::ID_SAVER_ROCKER)->pictures; },
                  ClickPanel(qv::ID_CLOSE)});
     EXPECT_EQ(memplat::LogLines({"Send 'SCREEN SAVER' 0x0010"}).size(), 2u);
-    EXPECT_TRUE(qv::Program.SaverWasRunning);
+    EXPECT_TRUE(State().saverSwitch.saverWasRunning);
     EXPECT_EQ(rocker, "5,6") << "ROCK_OUT at rest: on";
-    EXPECT_EQ(qv::Rockers.saverRockerState, qv::RockerState::On);
+    EXPECT_EQ(State().panel.saverRockerState, qv::RockerState::On);
 }
 
 TEST_F(Startup, WithoutARunningSaverTheSaverRockerStartsOff) {
     std::string rocker;
-    RunWith("", {[&] { rocker = memplat::FindControl(qv::Panel.panel, qv::ID_SAVER_ROCKER)->pictures; },
+    RunWith("", {[&] { rocker = memplat::FindControl(State().panel.window, qv::ID_SAVER_ROCKER)->pictures; },
                  ClickPanel(qv::ID_CLOSE)});
-    EXPECT_FALSE(qv::Program.SaverWasRunning);
+    EXPECT_FALSE(State().saverSwitch.saverWasRunning);
     EXPECT_EQ(rocker, "6,5");
-    EXPECT_EQ(qv::Rockers.saverRockerState, qv::RockerState::Off);
+    EXPECT_EQ(State().panel.saverRockerState, qv::RockerState::Off);
 }
 
 TEST_F(Startup, ASaverThatNeverClosesIsGivenUpAfterFiveSeconds) {
@@ -168,8 +169,9 @@ TEST_F(Startup, ASaverThatNeverClosesIsGivenUpAfterFiveSeconds) {
 }
 
 TEST_F(Startup, APanelOfAnotherCopyIsWaitedForAtMostThreeSeconds) {
-    qv::BuildTitles("XXXXX");
-    memplat::Find(memplat::AddOtherCopysPanel(qv::PanelTitle(qv::PanelLayout::Master)))->closesOnWmClose = false;
+    qv::BuildTitles(State().panel, "XXXXX");
+    memplat::Find(memplat::AddOtherCopysPanel(qv::PanelTitle(State().panel, qv::PanelLayout::Master)))
+        ->closesOnWmClose = false;
     const auto before = memplat::S().clockMs;
     EXPECT_EQ(RunWith("", {}), 1) << "no second panel beside one that never closes";
     EXPECT_GE(memplat::S().clockMs - before, 3000);
@@ -240,8 +242,8 @@ TEST_F(Startup, ACopyTakingOverLooksForSaversOnceTheOldPanelHasEnded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        qv::BuildTitles("XXXXX");
-        const plat::Window old = memplat::AddOtherCopysPanel(qv::PanelTitle(qv::PanelLayout::Master));
+        qv::BuildTitles(State().panel, "XXXXX");
+        const plat::Window old = memplat::AddOtherCopysPanel(qv::PanelTitle(State().panel, qv::PanelLayout::Master));
         memplat::S().handOverAnswer = [](plat::Window, plat::HandOverRequest) { return plat::HandOverAnswer::Yield; };
         const std::uintptr_t oldProgram = memplat::AddForeignProcess();
         memplat::Find(old)->process = oldProgram;
@@ -256,11 +258,11 @@ TEST_F(Startup, ACopyTakingOverLooksForSaversOnceTheOldPanelHasEnded) {
         std::string rocker;
         EXPECT_EQ(RunWith("", {[&] {
                                    shownAt = memplat::S().clockMs;
-                                   rocker = memplat::FindControl(qv::Panel.panel, qv::ID_SAVER_ROCKER)->pictures;
+                                   rocker = memplat::FindControl(State().panel.window, qv::ID_SAVER_ROCKER)->pictures;
                                },
                                ClickPanel(qv::ID_CLOSE)}),
                   0);
-        EXPECT_EQ(qv::Program.SaverWasRunning, c.saverRunning);
+        EXPECT_EQ(State().saverSwitch.saverWasRunning, c.saverRunning);
         EXPECT_EQ(rocker, c.saverRunning ? "5,6" : "6,5");
         EXPECT_LT(shownAt, 100 + 6000 + 200) << "the wait for the old program is bounded";
         EXPECT_SEQUENCE({"SetFocus"}, ({"SetFocus ctl:call_player", "SetFocus ctl:close"}))
@@ -269,24 +271,19 @@ TEST_F(Startup, ACopyTakingOverLooksForSaversOnceTheOldPanelHasEnded) {
 }
 
 TEST_F(Startup, InitSettingsDerivesThePathsFromTheWindowsDirectory) {
-    qv::Settings.PanelLeft = 42;
-    qv::InitSettings();
-    EXPECT_EQ(qv::Settings.SettingsFilePath, "C:\\WINDOWS\\TARVOLT.INI");
-    EXPECT_EQ(qv::Settings.TestSettingsFilePath, "C:\\WINDOWS\\QV_TEST.INI");
-    EXPECT_EQ(qv::Settings.SaverPath, "C:\\WINDOWS");
-    EXPECT_EQ(qv::Settings.SaverProgramName, "QVSAVER.EXE");
-    EXPECT_EQ(qv::Settings.minutesToWait, 1);
-    EXPECT_EQ(qv::Settings.minutesMax, 99);
-    EXPECT_EQ(qv::Settings.PanelLeft, 42) << "start-up's placement is kept";
-    EXPECT_EQ(qv::Settings.soundRockerState, qv::RockerState::On);
-    EXPECT_EQ(qv::SoundYesNo(), "YES");
-    for (int state : {1, 7}) {
-        qv::Settings.soundRockerState = static_cast<qv::RockerState>(state);
-        EXPECT_EQ(qv::SoundYesNo(), "NO");
-    }
+    State().settings.PanelLeft = 42;
+    qv::InitSettings(State().settings);
+    EXPECT_EQ(State().settings.SettingsFilePath, "C:\\WINDOWS\\TARVOLT.INI");
+    EXPECT_EQ(State().settings.TestSettingsFilePath, "C:\\WINDOWS\\QV_TEST.INI");
+    EXPECT_EQ(State().settings.SaverPath, "C:\\WINDOWS");
+    EXPECT_EQ(State().settings.SaverProgramName, "QVSAVER.EXE");
+    EXPECT_EQ(State().settings.minutesToWait, 1);
+    EXPECT_EQ(State().settings.minutesMax, 99);
+    EXPECT_EQ(State().settings.PanelLeft, 42) << "start-up's placement is kept";
+    EXPECT_EQ(State().settings.soundRockerState, qv::RockerState::On);
     memplat::S().windowsDirectory = "";
-    qv::InitSettings();
-    EXPECT_EQ(qv::Settings.SettingsFilePath, "\\TARVOLT.INI");
+    qv::InitSettings(State().settings);
+    EXPECT_EQ(State().settings.SettingsFilePath, "\\TARVOLT.INI");
 }
 
 }  // namespace

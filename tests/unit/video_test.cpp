@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         ProgramTest::SetUp();
         StandPanel();
-        qv::BuildFileFilterList();
+        State().fileFilters = qv::BuildFileFilterList(State().settings.WindowsDirectory);
         memplat::S().log.clear();
     }
     // The dialog answers `answer` (nothing: cancelled) and keeps the request it was given.
@@ -34,10 +34,10 @@ protected:
 };
 
 TEST_F(Video, CancelOpensInTheVideosFolderAndKeepsTheVideo) {
-    qv::Settings.AnimationFile = "C:\\VIDEOS\\INTRO.AVI";
+    State().settings.AnimationFile = "C:\\VIDEOS\\INTRO.AVI";
     Answer(std::nullopt);
-    EXPECT_EQ(qv::SelectScreenSaverVideo(111), "INTRO.AVI");
-    EXPECT_EQ(qv::Settings.AnimationFile, "C:\\VIDEOS\\INTRO.AVI");
+    EXPECT_EQ(qv::SelectScreenSaverVideo(State().panel, State().settings, State().fileFilters, 111), "INTRO.AVI");
+    EXPECT_EQ(State().settings.AnimationFile, "C:\\VIDEOS\\INTRO.AVI");
     EXPECT_SEQUENCE(kCalls, ({
                                 "Drive C",
                                 "Chdir C:\\VIDEOS",
@@ -48,10 +48,10 @@ TEST_F(Video, CancelOpensInTheVideosFolderAndKeepsTheVideo) {
 }
 
 TEST_F(Video, TheRequestCarriesTitleFolderFileTypesAndBufferSize) {
-    qv::Settings.AnimationFile = "C:\\VIDEOS\\INTRO.AVI";
+    State().settings.AnimationFile = "C:\\VIDEOS\\INTRO.AVI";
     Answer(std::nullopt);
-    qv::SelectScreenSaverVideo(111);
-    EXPECT_EQ(request_.owner, qv::Panel.panel);
+    qv::SelectScreenSaverVideo(State().panel, State().settings, State().fileFilters, 111);
+    EXPECT_EQ(request_.owner, State().panel.window);
     EXPECT_EQ(request_.title, "Select a Multimedia file");
     EXPECT_EQ(request_.initialDirectory, "C:\\VIDEOS");
     EXPECT_EQ(request_.filter, (Lines{"MPEG Files", "*.MP?;*.M?5;*.DAT", "Video For Windows", "*.AVI",
@@ -76,12 +76,12 @@ TEST_F(Video, AChosenFileIsKeptOnlyWhenItExists) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        qv::Settings.AnimationFile = "C:\\VIDEOS\\INTRO.AVI";
+        State().settings.AnimationFile = "C:\\VIDEOS\\INTRO.AVI";
         if (c.exists) memplat::PutFile(*c.chosen, "video");
         Answer(c.chosen);
-        EXPECT_EQ(qv::SelectScreenSaverVideo(111), c.returned);
-        EXPECT_EQ(qv::Settings.AnimationFile, c.kept);
-        EXPECT_EQ(plat::GetWindowRect(qv::Panel.panel), (plat::Rect{101, 10, 538, 76})) << "the panel is back";
+        EXPECT_EQ(qv::SelectScreenSaverVideo(State().panel, State().settings, State().fileFilters, 111), c.returned);
+        EXPECT_EQ(State().settings.AnimationFile, c.kept);
+        EXPECT_EQ(plat::GetWindowRect(State().panel.window), (plat::Rect{101, 10, 538, 76})) << "the panel is back";
     }
 }
 
@@ -103,9 +103,10 @@ TEST_F(Video, TheFolderDecidesDriveAndDirectory) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.video);
         SetUp();
-        qv::Settings.AnimationFile = c.video;
+        State().settings.AnimationFile = c.video;
         Answer(std::nullopt);
-        EXPECT_EQ(qv::SelectScreenSaverVideo(111), qv::FileNamePart(c.video));
+        EXPECT_EQ(qv::SelectScreenSaverVideo(State().panel, State().settings, State().fileFilters, 111),
+                  qv::FileNamePart(c.video));
         EXPECT_EQ(memplat::LogLines({"Drive", "Chdir"}), c.calls);
         EXPECT_EQ(request_.initialDirectory, c.dialogIn);
     }
@@ -114,11 +115,11 @@ TEST_F(Video, TheFolderDecidesDriveAndDirectory) {
 TEST_F(Video, OtherCommandIdsOpenNoDialog) {
     for (std::uint16_t id : {0, 110, 112, 104}) {
         SCOPED_TRACE(id);
-        qv::Settings.AnimationFile = "C:\\VIDEOS\\INTRO.AVI";
+        State().settings.AnimationFile = "C:\\VIDEOS\\INTRO.AVI";
         Answer("D:\\CLIPS\\SEA.MPG");
         memplat::PutFile("D:\\CLIPS\\SEA.MPG", "video");
-        EXPECT_EQ(qv::SelectScreenSaverVideo(id), "");
-        EXPECT_EQ(qv::Settings.AnimationFile, "C:\\VIDEOS\\INTRO.AVI");
+        EXPECT_EQ(qv::SelectScreenSaverVideo(State().panel, State().settings, State().fileFilters, id), "");
+        EXPECT_EQ(State().settings.AnimationFile, "C:\\VIDEOS\\INTRO.AVI");
         EXPECT_SEQUENCE(kCalls, ({}));
     }
 }

@@ -1,8 +1,0 @@
-// Program-wide start-up state.
-#include "base/state.h"
-
-namespace qv {
-
-StartupState Program;
-
-}  // namespace qv
