@@ -9,11 +9,10 @@ if [ ! -f "$library" ]; then
     echo "check-no-globals: no library $library" >&2
     exit 2
 fi
-# objdump -t: one symbol a line; data objects carry the flag O and their section.
+# objdump -t: one symbol a line, "address flags section<TAB>size name"; data objects carry the flag O.
 found=$(objdump -t -C "$library" |
-    grep -P ' O \.(bss|data|tbss|tdata)(\.\S*)?\t' | grep -v -P ' O \.data\.rel\.ro' |
-    grep -v -E '__asan|__ubsan|__sancov|DW\.ref\.__gxx_personality|guard variable for |\.L[A-Za-z_]' |
-    sed -E 's/^.*\t[0-9a-f]+ +//' | sort -u)
+    awk -F'\t' '$1 ~ / O \.(bss|data|tbss|tdata)/ && $1 !~ /\.data\.rel\.ro/ { sub(/^[0-9a-f]+ +/, "", $2); print $2 }' |
+    grep -v -E '__asan|__ubsan|__sancov|DW\.ref\.__gxx_personality|guard variable for |^\.L' | sort -u)
 if [ -n "$found" ]; then
     echo "$found" | sed 's/^/state outside the record: /'
     echo "check-no-globals: $(echo "$found" | wc -l) variable(s) in $library"
