@@ -103,14 +103,8 @@ protected:
         CoUninitialize();
     }
     HWND Start(const std::string& arguments, const std::string& layout, const SettingsFile& settings = {}) {
-        EXPECT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(SettingsFileLines(settings))));
-        process_ = StartPanel(arguments);
-        if (!process_) return nullptr;
-        HWND panel = nullptr;
-        EXPECT_TRUE(WaitForPanel("NET ZEMO 2.0 - " + layout, &panel, process_->Pid()));
-        return panel;
+        return StartPanelWith(SettingsFileLines(settings), arguments, "NET ZEMO 2.0 - " + layout);
     }
-    ChildProcess* process_ = nullptr;
 };
 
 constexpr long kPush = ROLE_SYSTEM_PUSHBUTTON, kCheck = ROLE_SYSTEM_CHECKBUTTON, kSpin = ROLE_SYSTEM_SPINBUTTON;

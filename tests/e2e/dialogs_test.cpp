@@ -323,12 +323,7 @@ protected:
 
     // Writes TARVOLT.INI, starts the panel with `arguments` and waits until it is ready.
     HWND Start(const std::vector<std::string>& settings, const std::string& arguments, const std::string& layout) {
-        EXPECT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(settings)));
-        process_ = StartPanel(arguments);
-        if (!process_) return nullptr;
-        HWND panel = nullptr;
-        EXPECT_TRUE(WaitForPanel(Title(layout), &panel, process_->Pid()));
-        return panel;
+        return StartPanelWith(settings, arguments, Title(layout));
     }
 
     // Closes the panel, answers the question about the changes with "Yes" and waits for it to end.
@@ -400,8 +395,6 @@ protected:
     void WriteWindowsFile(const std::string& name, const std::vector<std::string>& lines) {
         ASSERT_TRUE(WriteWholeFile(WindowsFile(name), CrLfLines(lines))) << "cannot write " << WindowsFile(name);
     }
-
-    ChildProcess* process_ = nullptr;
 
 private:
     const std::set<std::string> kStartedByPanel = {"vantrel.exe", "winhlp32.exe"};

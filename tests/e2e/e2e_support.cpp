@@ -919,6 +919,16 @@ ChildProcess* PanelTest::StartPanel(const std::string& arguments) {
     return started_.back().get();
 }
 
+HWND PanelTest::StartPanelWith(const std::vector<std::string>& settingsLines, const std::string& arguments,
+                               const std::string& title) {
+    EXPECT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(settingsLines)));
+    process_ = StartPanel(arguments);
+    if (!process_) return nullptr;
+    HWND panel = nullptr;
+    EXPECT_TRUE(WaitForPanel(title, &panel, process_->Pid()));
+    return panel;
+}
+
 ChildProcess* PanelTest::StartFakeSaver() {
     const std::string program = OwnProgramPath();
     auto p = StartProcess(program, "\"" + program + "\" " + kFakeSaverArgument, nullptr);

@@ -349,12 +349,17 @@ protected:
     // Starts C:\NETZEMO\QVBOX.EXE with `arguments` after the program name; fails the test when it
     // cannot be started.
     ChildProcess* StartPanel(const std::string& arguments = "");
+    // Writes TARVOLT.INI with `settingsLines`, starts the panel with `arguments` into process_ and
+    // waits for its window titled `title`; null, and the test failed, when it does not come.
+    HWND StartPanelWith(const std::vector<std::string>& settingsLines, const std::string& arguments,
+                        const std::string& title);
     // Starts the stand-in screen saver and waits for its window.
     ChildProcess* StartFakeSaver();
     // Ends every process this test has started so far.
     void EndStartedProcesses();
 
     std::vector<std::unique_ptr<ChildProcess>> started_;
+    ChildProcess* process_ = nullptr;  // the panel a test looks at
 };
 
 }  // namespace e2e

@@ -25,14 +25,8 @@ namespace {
 class FocusAndBoxes : public PanelTest {
 protected:
     HWND Start(const std::string& arguments, const std::string& layout) {
-        EXPECT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(SettingsFileLines())));
-        process_ = StartPanel(arguments);
-        if (!process_) return nullptr;
-        HWND panel = nullptr;
-        EXPECT_TRUE(WaitForPanel("NET ZEMO 2.0 - " + layout, &panel, process_->Pid()));
-        return panel;
+        return StartPanelWith(SettingsFileLines(), arguments, "NET ZEMO 2.0 - " + layout);
     }
-    ChildProcess* process_ = nullptr;
 };
 
 // Each box opened by a click on its control; a click on the panel behind it does nothing but bring

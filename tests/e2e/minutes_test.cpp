@@ -47,12 +47,7 @@ INPUT ButtonAt(POINT p, DWORD flag) {
 class MinutesInput : public PanelTest {
 protected:
     HWND Start(const SettingsFile& settings = {}) {
-        EXPECT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(SettingsFileLines(settings))));
-        process_ = StartPanel("Screen Saver");
-        if (!process_) return nullptr;
-        HWND panel = nullptr;
-        EXPECT_TRUE(WaitForPanel(kSaverTitle, &panel, process_->Pid()));
-        return panel;
+        return StartPanelWith(SettingsFileLines(settings), "Screen Saver", kSaverTitle);
     }
     // Clicks into the minutes box and selects its text.
     ::testing::AssertionResult ClickIntoMinutes(HWND panel) {
@@ -88,7 +83,6 @@ protected:
         const size_t from = at + key.size();
         return saved->substr(from, saved->find("\r\n", from) - from);
     }
-    ChildProcess* process_ = nullptr;
 };
 
 // Up and Down step the minutes on each press, and the focus stays in the box for the next one.

@@ -31,7 +31,6 @@ protected:
         EXPECT_TRUE(process_->WaitForExit(kExitTimeoutMs)) << "the panel still runs";
         return lines;
     }
-    ChildProcess* process_ = nullptr;
 };
 
 TEST_F(SettingsFileGuard, AFileHeldOpenAtStartIsToldAndReplacedOnlyWhenTheUserSaysSo) {

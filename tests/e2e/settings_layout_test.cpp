@@ -28,11 +28,7 @@ class SettingsAndLayouts : public PanelTest {
 protected:
     // Starts the panel with the settings file holding every key and waits for it.
     HWND Start(const std::string& arguments, const std::string& title) {
-        EXPECT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(SettingsFileLines(kEveryKey))));
-        process_ = StartPanel(arguments);
-        HWND panel = nullptr;
-        EXPECT_TRUE(WaitForPanel(title, &panel, process_ ? process_->Pid() : 0));
-        return panel;
+        return StartPanelWith(SettingsFileLines(kEveryKey), arguments, title);
     }
     // Waits for the panel's question box and answers it with button n.
     ::testing::AssertionResult Answer(int n) {
@@ -51,7 +47,6 @@ protected:
         return ::testing::AssertionFailure() << "panel's client area is " << ClientRect(panel).bottom
                                              << " high, titled " << Quoted(WindowTitle(panel));
     }
-    ChildProcess* process_ = nullptr;
 };
 
 TEST_F(SettingsAndLayouts, TheCommandLineNamesTheLayoutThePanelOpensIn) {

@@ -67,7 +67,6 @@ protected:
         EXPECT_TRUE(process_->WaitForExit(kExitTimeoutMs)) << "the panel still runs";
     }
 
-    ChildProcess* process_ = nullptr;
     std::vector<std::string> readOnly_;
 };
 

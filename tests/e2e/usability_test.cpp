@@ -36,14 +36,8 @@ std::string Title(const std::string& layout) {
 class Usability : public PanelTest {
 protected:
     HWND Start(const SettingsFile& settings, const std::string& arguments, const std::string& layout) {
-        EXPECT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(SettingsFileLines(settings))));
-        process_ = StartPanel(arguments);
-        if (!process_) return nullptr;
-        HWND panel = nullptr;
-        EXPECT_TRUE(WaitForPanel(Title(layout), &panel, process_->Pid()));
-        return panel;
+        return StartPanelWith(SettingsFileLines(settings), arguments, Title(layout));
     }
-    ChildProcess* process_ = nullptr;
 };
 
 // ---- the minutes box -----------------------------------------------------------------------------
