@@ -2,13 +2,17 @@
 // panel's size and style, shown at once at the panel's place. A posted kBenchMoveMessage resizes it
 // to the base height plus the saver section (wParam 1) or to the base height (wParam 0);
 // kBenchRetitleMessage first retitles it as well (the least that any layout change of a panel
-// does: a new caption and a new height). WM_CLOSE ends the program.
+// does: a new caption and a new height). WM_CLOSE ends the program. Started with "--take-over", a
+// program first closes a running copy of itself, found by its window class, as the least that a
+// copy taking over from a running one does.
 #pragma once
 
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
+
+#include <cstring>
 
 namespace bench {
 
@@ -55,17 +59,37 @@ inline LRESULT CALLBACK BenchWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
     }
 }
 
+inline constexpr const char* kBenchClass = "QVBENCHWINDOW";
+inline constexpr const char* kTakeOverArgument = "--take-over";
+
+// With "--take-over" on the command line: the window of class `className` of another process, sent
+// WM_CLOSE, which destroys it before the call returns.
+inline void TakeOverIfAsked(const char* className) {
+    if (!strstr(GetCommandLineA(), kTakeOverArgument)) return;
+    for (HWND h = FindWindowExA(nullptr, nullptr, className, nullptr); h;
+         h = FindWindowExA(nullptr, h, className, nullptr)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        if (pid == GetCurrentProcessId()) continue;
+        SendMessageA(h, WM_CLOSE, 0, 0);
+        return;
+    }
+}
+
 // Registers the class and shows the window titled `title`; nullptr when it could not be made.
-// `populate`, when given, fills the window before it is shown.
+// `populate`, when given, fills the window before it is shown; `icon` is the class's icon.
 inline HWND CreateBenchWindow(HINSTANCE instance, const char* title, WNDPROC proc = BenchWindowProc,
-                              void (*populate)(HWND) = nullptr) {
+                              void (*populate)(HWND) = nullptr, const char* className = kBenchClass,
+                              HICON icon = nullptr) {
+    TakeOverIfAsked(className);
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = proc;
     wc.hInstance = instance;
+    wc.hIcon = icon;
     wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = "QVBENCHWINDOW";
+    wc.lpszClassName = className;
     if (!RegisterClassExA(&wc)) return nullptr;
     RECT desktop{};
     GetClientRect(GetDesktopWindow(), &desktop);

@@ -6,10 +6,10 @@
 // measured in the same run. Rows of a native growth benchmark can be added from a file (--rows).
 //
 //   qvbench.exe [--qvbox PATH] [--bare PATH] [--busy PATH] [--bare-boxes PATH] [--bare-controls PATH]
-//               [--rows FILE]
+//               [--bare-visible PATH] [--many-windows PATH] [--rows FILE]
 //               [--idle-seconds N] [--idle-runs N] [--box-rounds N] [--starts N] [--rounds N]
-//               [--clicks N] [--poll-ms N] [--reaction-poll-us N]
-//               [--only idle,boxes,startup,handover,reaction,memory]
+//               [--scale-starts N] [--clicks N] [--poll-ms N] [--reaction-poll-us N]
+//               [--only idle,boxes,startup,handover,scale,reaction,memory]
 //   qvbench.exe --merge TABLE...   one table from the tables of several whole runs
 // Environment: QV_BENCH_PREFIX, the Wine prefix (the programs' processor time and private memory
 // are read from their Linux processes in /proc, through drive Z:, as Wine reports neither for
@@ -29,6 +29,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -47,11 +48,14 @@ struct Options {
     std::string busy = "C:\\QVBENCH\\busy_window.exe";
     std::string bareBoxes = "C:\\QVBENCH\\bare_boxes.exe";
     std::string bareControls = "C:\\QVBENCH\\bare_controls.exe";
+    std::string bareVisible = "C:\\QVBENCH\\bare_visible.exe";
+    std::string manyWindows = "C:\\QVBENCH\\many_windows.exe";
     std::string rowsFile;
     int idleSeconds = 10;
     int idleRuns = 3;
     int starts = 20;
     int rounds = 20;
+    int scaleStarts = 10;            // start-ups and hand-overs of each scale row
     int clicks = 200;
     int boxRounds = 20;
     int pollMs = 1;                  // how often start-up and handover look for the windows
@@ -229,18 +233,19 @@ bool ShownOnScreen(HWND h) {
     return r.right > 0 && r.bottom > 0 && r.left < ScreenW() && r.top < ScreenH();
 }
 
-// A top-level window with exactly this title, shown on the screen, other than `except`.
-HWND FindShown(const std::string& title, HWND except = nullptr) {
-    for (HWND h = FindWindowExA(nullptr, nullptr, nullptr, title.c_str()); h;
-         h = FindWindowExA(nullptr, h, nullptr, title.c_str()))
-        if (h != except && ShownOnScreen(h)) return h;
-    return nullptr;
-}
-
 std::string TitleOf(HWND h) {
     char buffer[256] = {};
     GetWindowTextA(h, buffer, sizeof buffer);
     return buffer;
+}
+
+// A top-level window of class `className` with exactly this title, shown on the screen, other than
+// `except`. Searched by class, which the wine server answers in one request however many windows
+// the desktop has; a search by title reads every window's title.
+HWND FindShown(const char* className, const std::string& title, HWND except = nullptr) {
+    for (HWND h = FindWindowExA(nullptr, nullptr, className, nullptr); h; h = FindWindowExA(nullptr, h, className, nullptr))
+        if (h != except && TitleOf(h) == title && ShownOnScreen(h)) return h;
+    return nullptr;
 }
 
 // Polls `done` every --poll-ms milliseconds until it holds or `timeoutMs` passes; the time it took, or NAN.
@@ -352,28 +357,46 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// The Linux pid of the Wine process that runs `exe` in this benchmark's prefix (QV_BENCH_PREFIX),
-// the newest when there are several; 0 when there is none. Other prefixes may run the same programs.
-unsigned long LinuxPidOf(const std::string& exe) {
-    const std::string prefix = EnvText("QV_BENCH_PREFIX");
-    if (prefix.empty()) return 0;
-    const std::string wantedEnv = "WINEPREFIX=" + prefix;
+// The name the kernel keeps for a Wine process that runs `exe` (15 characters at most), lower-cased.
+std::string LinuxNameOf(const std::string& exe) {
     std::string name = Lower(exe.substr(exe.find_last_of('\\') + 1));
-    if (name.size() > 15) name.resize(15);  // the kernel keeps 15 characters of a process name
+    if (name.size() > 15) name.resize(15);
+    return name;
+}
+
+// Whether Linux process `pid` runs the program named `name` (LinuxNameOf) in this benchmark's
+// prefix (QV_BENCH_PREFIX): other prefixes may run the same programs.
+bool RunsHere(unsigned long pid, const std::string& name) {
+    static const std::string wantedEnv = "WINEPREFIX=" + EnvText("QV_BENCH_PREFIX");
+    std::string comm = Lower(ReadProcFile(ProcPath(pid, "comm")));
+    while (!comm.empty() && (comm.back() == '\n' || comm.back() == '\r')) comm.pop_back();
+    if (comm != name) return false;
+    const std::string env = ReadProcFile(ProcPath(pid, "environ"));
+    return env.find(wantedEnv + '\0') != std::string::npos || env.find(wantedEnv + "/\0") != std::string::npos;
+}
+
+// The numbers of the Linux processes there are now.
+std::set<unsigned long> LinuxPids() {
+    std::set<unsigned long> pids;
     WIN32_FIND_DATAA data;
     HANDLE find = FindFirstFileA("Z:\\proc\\*", &data);
-    if (find == INVALID_HANDLE_VALUE) return 0;
+    if (find == INVALID_HANDLE_VALUE) return pids;
+    do {
+        if (data.cFileName[0] >= '0' && data.cFileName[0] <= '9') pids.insert(std::strtoul(data.cFileName, nullptr, 10));
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    return pids;
+}
+
+// The Linux pid of the Wine process that runs `exe` in this benchmark's prefix, the newest when
+// there are several; 0 when there is none.
+unsigned long LinuxPidOf(const std::string& exe) {
+    if (EnvText("QV_BENCH_PREFIX").empty()) return 0;
+    const std::string name = LinuxNameOf(exe);
     unsigned long best = 0;
     unsigned long long bestStart = 0;
-    do {
-        if (data.cFileName[0] < '0' || data.cFileName[0] > '9') continue;
-        const unsigned long pid = std::strtoul(data.cFileName, nullptr, 10);
-        std::string comm = Lower(ReadProcFile(ProcPath(pid, "comm")));
-        while (!comm.empty() && (comm.back() == '\n' || comm.back() == '\r')) comm.pop_back();
-        if (comm != name) continue;
-        const std::string env = ReadProcFile(ProcPath(pid, "environ"));
-        if (env.find(wantedEnv + '\0') == std::string::npos && env.find(wantedEnv + "/\0") == std::string::npos)
-            continue;
+    for (unsigned long pid : LinuxPids()) {
+        if (!RunsHere(pid, name)) continue;
         // Field 22 of stat: when the process started.
         const std::string stat = ReadProcFile(ProcPath(pid, "stat"));
         const size_t close = stat.rfind(')');
@@ -387,9 +410,19 @@ unsigned long LinuxPidOf(const std::string& exe) {
             best = pid;
             bestStart = start;
         }
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
+    }
     return best;
+}
+
+// The Linux pid of a program started after `before` was taken: only the processes that are new are
+// looked at, so that the search asks little of the machine while the program starts.
+unsigned long NewLinuxPid(const std::set<unsigned long>& before, const std::string& exe) {
+    if (EnvText("QV_BENCH_PREFIX").empty()) return 0;
+    const std::string name = LinuxNameOf(exe);
+    unsigned long found = 0;
+    for (unsigned long pid : LinuxPids())
+        if (!before.count(pid) && RunsHere(pid, name)) found = std::max(found, pid);
+    return found;
 }
 
 // Private resident memory of a Linux process in MiB (Private_Clean + Private_Dirty), or NAN.
@@ -457,10 +490,13 @@ const char* const kBareTitle = "QV BENCH BARE";
 const char* const kBareControlsTitle = "QV BENCH BARE CONTROLS";
 const char* const kBusyTitle = "QV BENCH BUSY";
 const char* const kSaverTitle = "SCREEN SAVER";
+const char* const kVisibleTitle = "QV BENCH VISIBLE";
+const char* const kVisibleClass = "QVBENCHVISIBLE";
+const char* const kPanelClass = "QVBOXPANEL";
 
 std::vector<std::string> StrayTitles() {
     return {kSaverTitle, g_titles.masterControl, g_titles.screenSaver, g_titles.mediaPlayer, kBareTitle,
-            kBusyTitle,  bench::kBoxesTitle};
+            kBusyTitle,  bench::kBoxesTitle,  kVisibleTitle,         kBareControlsTitle};
 }
 
 struct Subject {
@@ -469,6 +505,8 @@ struct Subject {
     std::string args;
     std::string title;  // the window's title once it is shown
     bool isQvbox;
+    const char* className = bench::kBenchClass;  // the window's class, when it is not QVBOX.EXE's panel
+    const char* Class() const { return isQvbox ? kPanelClass : className; }
 };
 
 std::vector<Subject> IdleSubjects() {
@@ -491,7 +529,7 @@ HWND StartShown(const Subject& s, Child& child, double* elapsedMs = nullptr, HWN
     if (!child) return nullptr;
     HWND shown = nullptr;
     const double took = WaitFor(t0, kShowTimeoutMs, [&] {
-        shown = FindShown(s.title, except);
+        shown = FindShown(s.Class(), s.title, except);
         return shown != nullptr || Ended(child);
     });
     if (!shown) {
@@ -586,88 +624,403 @@ void MeasureIdle(std::vector<IdleResult>& results) {
     }
 }
 
-// ---- 2. start-up -------------------------------------------------------------------------------
+// ---- the program's schedule: painted and idle ------------------------------------------------------
 
-struct StartupResult {
-    std::vector<double> qvbox, bare, controls;  // controls: the bare window with the panel's controls
+// One Linux thread's schedule from /proc/PID/schedstat: processor time, time waiting to run and the
+// number of times it ran. A Wine program runs its windows on its main thread, whose figures these
+// are (the programs measured here have no other). The file stays open: each look is one read,
+// without a request to the wine server that the measured program needs.
+class Schedule {
+  public:
+    Schedule() = default;
+    Schedule(const Schedule&) = delete;
+    Schedule& operator=(const Schedule&) = delete;
+    ~Schedule() {
+        if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+    }
+    bool Open(unsigned long pid) {
+        file_ = CreateFileA(ProcPath(pid, "schedstat").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return file_ != INVALID_HANDLE_VALUE;
+    }
+    // Whether the thread ran since the last look (the first look: whether it could be read).
+    bool Ran() {
+        char now[sizeof last_] = {};
+        DWORD n = 0;
+        OVERLAPPED at{};
+        if (!ReadFile(file_, now, sizeof now - 1, &n, &at) || n == 0) return false;
+        const bool changed = n != lastLength_ || std::memcmp(now, last_, n) != 0;
+        std::memcpy(last_, now, n);
+        lastLength_ = n;
+        return changed;
+    }
+
+  private:
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    char last_[128] = {};
+    DWORD lastLength_ = 0;
 };
 
-StartupResult MeasureStartup() {
-    StartupResult result;
-    const Subject qv{"QVBOX.EXE", g_options.qvbox, "", g_titles.masterControl, true};
-    const Subject bare{"bare", g_options.bare, "", kBareTitle, false};
-    const Subject controls{"bare with the panel's controls", g_options.bareControls, "", kBareControlsTitle, false};
-    for (int i = 0; i < g_options.starts; ++i) {
-        for (const Subject* s : {&qv, &bare, &controls}) {
-            Child child;
-            double took = NAN;
-            if (StartShown(*s, child, &took))
-                (s->isQvbox ? result.qvbox : s == &bare ? result.bare : result.controls).push_back(took);
-            Sleep(300);  // the program finishes painting before it is ended
-            Stop(child);
-            CloseStrays(StrayTitles());
-            Sleep(200);
+// A program counts as painted and idle once it has not run for this long after its window was shown:
+// showing a window makes it paint before it waits, and the programs measured here do not wake
+// while they sit open.
+constexpr double kQuietMs = 100;
+
+struct StartTimes {
+    double shown = NAN;  // ms from the start to `shown` holding
+    double idle = NAN;   // ms from the start to the program's last run before kQuietMs without one
+};
+
+// Watches the program started at `t0` (its Linux process new since `before`) until `shown` holds and
+// the program then stays kQuietMs without running. `shown` is asked every --poll-ms milliseconds; the
+// schedule every 50 µs.
+StartTimes WatchUntilIdle(double t0, const std::string& exe, const std::set<unsigned long>& before,
+                          const Child& child, const std::function<bool()>& shown, double timeoutMs) {
+    StartTimes t;
+    Schedule schedule;
+    bool open = false;
+    double lastRun = NAN, lastPidLook = -1e9, lastShownLook = -1e9;
+    for (;;) {
+        const double now = NowMs();
+        if (now - t0 > timeoutMs) return t;
+        if (!open && now - lastPidLook >= 2) {
+            lastPidLook = now;
+            if (const unsigned long pid = NewLinuxPid(before, exe)) open = schedule.Open(pid);
         }
-        Progress("start-up %d/%d: QVBOX.EXE %s ms, bare %s ms, bare with controls %s ms", i + 1, g_options.starts,
-                 result.qvbox.empty() ? "-" : Num(result.qvbox.back(), 1).c_str(),
-                 result.bare.empty() ? "-" : Num(result.bare.back(), 1).c_str(),
-                 result.controls.empty() ? "-" : Num(result.controls.back(), 1).c_str());
+        if (open && schedule.Ran()) lastRun = NowMs();
+        if (std::isnan(t.shown)) {
+            if (now - lastShownLook >= g_options.pollMs) {
+                lastShownLook = now;
+                if (shown())
+                    t.shown = NowMs() - t0;
+                else if (Ended(child))
+                    return t;
+            }
+        } else if (!open) {
+            if (now - t0 - t.shown > 1000) return t;  // the program's Linux process was not found
+        } else if (!std::isnan(lastRun) && NowMs() - lastRun >= kQuietMs) {
+            t.idle = std::max(lastRun - t0, t.shown);
+            return t;
+        }
+        SpinUs(50);
     }
-    const double q = Median(result.qvbox), b = Median(result.bare);
-    const std::string measure = "3 start-up: process creation to the window shown with its title, ms";
-    AddRow({measure, "QVBOX.EXE (\"\")", Format("%zu of %d", result.qvbox.size(), g_options.starts), Num(q, 1),
-            Num(Min(result.qvbox), 1), Num(Max(result.qvbox), 1), Format("%.2f× bare", q / b), "≤ 1.2× bare",
-            Met(q <= 1.2 * b && static_cast<int>(result.qvbox.size()) == g_options.starts)});
-    AddRow({measure, "bare", Format("%zu of %d", result.bare.size(), g_options.starts), Num(b, 1),
-            Num(Min(result.bare), 1), Num(Max(result.bare), 1), "—", "reference", "—"});
-    const double c = Median(result.controls);
-    AddRow({measure, "bare with the panel's 32 controls", Format("%zu of %d", result.controls.size(), g_options.starts),
-            Num(c, 1), Num(Min(result.controls), 1), Num(Max(result.controls), 1),
-            Format("%.2f× bare; QVBOX.EXE %.2f× this", c / b, q / c), "informative", "—"});
-    return result;
+}
+
+// Starts the subject and waits until its window is shown, and painted and idle; the program then runs
+// on (the caller stops it). Nothing measured when it showed no window.
+StartTimes StartUntilIdle(const Subject& s, Child& child, double timeoutMs = kShowTimeoutMs) {
+    const std::set<unsigned long> before = LinuxPids();
+    const double t0 = NowMs();
+    child = Start(s.exe, s.args);
+    if (!child) return {};
+    const StartTimes t =
+        WatchUntilIdle(t0, s.exe, before, child, [&] { return FindShown(s.Class(), s.title) != nullptr; }, timeoutMs);
+    if (std::isnan(t.shown)) Progress("qvbench: %s showed no window titled \"%s\"", s.name.c_str(), s.title.c_str());
+    return t;
+}
+
+struct Samples {
+    std::vector<double> shown, idle;
+    void Add(const StartTimes& t) {
+        if (!std::isnan(t.shown)) shown.push_back(t.shown);
+        if (!std::isnan(t.idle)) idle.push_back(t.idle);
+    }
+};
+
+std::string Last(const std::vector<double>& v) {
+    return v.empty() ? "-" : Num(v.back(), 1);
+}
+
+// One row of medians: `samples` of `count` runs, with `ratio` and whether `goal` holds (every run measured).
+void AddTimeRow(const std::string& measure, const std::string& subject, const std::vector<double>& samples, int count,
+                const std::string& ratio, const std::string& goal, std::optional<bool> met) {
+    AddRow({measure, subject, Format("%zu of %d", samples.size(), count), Num(Median(samples), 1), Num(Min(samples), 1),
+            Num(Max(samples), 1), ratio, goal,
+            met ? Met(*met && static_cast<int>(samples.size()) == count) : "—"});
+}
+
+// Stops a program measured by StartUntilIdle and whatever it left running.
+void StopMeasured(Child& child) {
+    Stop(child);
+    CloseStrays(StrayTitles());
+    Sleep(150);
+}
+
+const char* const kIdleMeasure =
+    "process creation to the window painted and idle (its last run before 100 ms without one), ms";
+const char* const kShownMeasure = "process creation to the window shown with its title, ms";
+
+// ---- 2. start-up -------------------------------------------------------------------------------
+
+Subject QvboxSubject(const std::string& args = "") {
+    return {"QVBOX.EXE", g_options.qvbox, args, g_titles.masterControl, true};
+}
+Subject VisibleSubject(const std::string& args = "") {
+    return {"bare with what the panel shows", g_options.bareVisible, args, kVisibleTitle, false, kVisibleClass};
+}
+
+struct StartupResult {
+    Samples qvbox, bare, visible, controls;
+};
+
+void MeasureStartup() {
+    StartupResult r;
+    const Subject qv = QvboxSubject();
+    const Subject bare{"bare", g_options.bare, "", kBareTitle, false};
+    const Subject visible = VisibleSubject();
+    const Subject controls{"bare with the panel's controls", g_options.bareControls, "", kBareControlsTitle, false};
+    const std::pair<const Subject*, Samples*> subjects[] = {
+        {&qv, &r.qvbox}, {&bare, &r.bare}, {&visible, &r.visible}, {&controls, &r.controls}};
+    for (int i = 0; i < g_options.starts; ++i) {
+        for (const auto& [subject, samples] : subjects) {
+            Child child;
+            samples->Add(StartUntilIdle(*subject, child));
+            StopMeasured(child);
+        }
+        Progress("start-up %d/%d, painted and idle: QVBOX.EXE %s ms, bare %s ms, what the panel shows %s ms, "
+                 "the panel's controls %s ms",
+                 i + 1, g_options.starts, Last(r.qvbox.idle).c_str(), Last(r.bare.idle).c_str(),
+                 Last(r.visible.idle).c_str(), Last(r.controls.idle).c_str());
+    }
+    const int n = g_options.starts;
+    for (bool idle : {true, false}) {
+        const std::string measure = std::string("3 start-up: ") + (idle ? kIdleMeasure : kShownMeasure);
+        auto of = [idle](const Samples& s) -> const std::vector<double>& { return idle ? s.idle : s.shown; };
+        const double q = Median(of(r.qvbox)), b = Median(of(r.bare)), v = Median(of(r.visible)),
+                     c = Median(of(r.controls));
+        AddTimeRow(measure, "QVBOX.EXE (\"\")", of(r.qvbox), n,
+                   Format("%.2f× what the panel shows (%.2f× bare)", q / v, q / b),
+                   idle ? "≤ 1.05× what the panel shows" : "informative",
+                   idle ? std::optional<bool>(q <= 1.05 * v) : std::nullopt);
+        AddTimeRow(measure, "bare", of(r.bare), n, "—", "reference", std::nullopt);
+        AddTimeRow(measure,
+                   "bare with what the panel shows when it opens (its 5 top buttons with their pictures, 2 frames, "
+                   "the icon, the focus on Close)",
+                   of(r.visible), n, Format("%.2f× bare", v / b), "reference (the floor)", std::nullopt);
+        AddTimeRow(measure, "bare with the panel's 32 controls", of(r.controls), n,
+                   Format("%.2f× bare; %.2f× what the panel shows", c / b, c / v), "informative", std::nullopt);
+    }
 }
 
 // ---- 3. handover -------------------------------------------------------------------------------
 
-void MeasureHandover(double startupMedian, double bareStartupMedian) {
-    const Subject qv{"QVBOX.EXE", g_options.qvbox, "", g_titles.masterControl, true};
-    std::vector<double> times;
+// Hand-overs between copies of `s`: a running copy, then `rounds` times a new copy started with
+// `takeOverArgs`, measured until the running copy's window is gone and the new one is shown, and
+// until then painted and idle as well.
+Samples HandOvers(const Subject& s, const std::string& takeOverArgs, int rounds, const char* label) {
+    Samples r;
     Child current;
-    HWND panel = StartShown(qv, current);
-    if (!panel) return;
-    Sleep(1000);
-    for (int i = 0; i < g_options.rounds; ++i) {
+    HWND window = StartShown(s, current);
+    if (!window) return r;
+    Sleep(700);
+    Subject next = s;
+    next.args = takeOverArgs;
+    for (int i = 0; i < rounds; ++i) {
+        const std::set<unsigned long> before = LinuxPids();
         const double t0 = NowMs();
-        Child next = Start(qv.exe, qv.args);
-        if (!next) break;
+        Child started = Start(next.exe, next.args);
+        if (!started) break;
         HWND shown = nullptr;
-        const double took = WaitFor(t0, kShowTimeoutMs, [&] {
-            if (IsWindow(panel)) return false;
-            shown = FindShown(qv.title, panel);
+        const StartTimes t = WatchUntilIdle(t0, next.exe, before, started, [&] {
+            if (IsWindow(window)) return false;
+            shown = FindShown(next.Class(), next.title, window);
             return shown != nullptr;
-        });
-        if (std::isnan(took)) {
-            Progress("handover %d: no handover within %.0f s", i + 1, kShowTimeoutMs / 1000);
-            Stop(next);
+        }, kShowTimeoutMs);
+        if (std::isnan(t.shown)) {
+            Progress("handover %s %d: no handover within %.0f s", label, i + 1, kShowTimeoutMs / 1000);
+            Stop(started);
             break;
         }
-        times.push_back(took);
-        Progress("handover %d/%d: %.1f ms", i + 1, g_options.rounds, took);
-        // The old copy ends by itself once its panel is gone.
+        r.Add(t);
+        // The old copy ends by itself once its window is gone.
         if (WaitForSingleObject(current.process, 5000) != WAIT_OBJECT_0)
-            Progress("handover %d: old copy still running", i + 1);
+            Progress("handover %s %d: old copy still running", label, i + 1);
         Stop(current);
-        current = next;
-        panel = shown;
-        Sleep(700);  // the saver that a closing panel starts, and the new panel's painting, settle
+        current = started;
+        window = shown;
+        Sleep(500);  // the saver that a closing panel starts settles
     }
     Stop(current);
     CloseStrays(StrayTitles());
-    const double m = Median(times);
-    AddRow({"3 handover: second copy started to the first copy's panel gone and the new one shown, ms", "QVBOX.EXE",
-            Format("%zu of %d", times.size(), g_options.rounds), Num(m, 1), Num(Min(times), 1), Num(Max(times), 1),
-            Format("%.2f× start-up (%.2f× bare start-up)", m / startupMedian, m / bareStartupMedian), "≤ 1.3× start-up",
-            Met(m <= 1.3 * startupMedian && static_cast<int>(times.size()) == g_options.rounds)});
+    return r;
+}
+
+struct HandoverResult {
+    Samples qvbox, visible, bare;
+};
+
+// Round after round of each kind, so that a slow spell of the machine touches them alike.
+HandoverResult HandoverRounds(bool withBare, int rounds, int batch, const char* label) {
+    HandoverResult r;
+    const Subject bare{"bare", g_options.bare, "", kBareTitle, false};
+    auto append = [](Samples& to, const Samples& from) {
+        to.shown.insert(to.shown.end(), from.shown.begin(), from.shown.end());
+        to.idle.insert(to.idle.end(), from.idle.begin(), from.idle.end());
+    };
+    for (int done = 0; done < rounds; done += batch) {
+        const int n = std::min(batch, rounds - done);
+        append(r.qvbox, HandOvers(QvboxSubject(), "", n, "QVBOX.EXE"));
+        append(r.visible, HandOvers(VisibleSubject(), bench::kTakeOverArgument, n, "floor"));
+        if (withBare) append(r.bare, HandOvers(bare, bench::kTakeOverArgument, n, "bare"));
+        Progress("handover %s %d/%d, painted and idle: QVBOX.EXE %s ms, floor %s ms%s", label, done + n, rounds,
+                 Last(r.qvbox.idle).c_str(), Last(r.visible.idle).c_str(),
+                 withBare ? (", bare " + Last(r.bare.idle) + " ms").c_str() : "");
+    }
+    return r;
+}
+
+const char* const kHandoverIdleMeasure =
+    "second copy started to the first copy's window gone and the new one painted and idle, ms";
+const char* const kHandoverShownMeasure = "second copy started to the first copy's window gone and the new one shown, ms";
+const char* const kHandoverFloor =
+    "bare with what the panel shows, started with --take-over: finds the running one by its class and sends it "
+    "WM_CLOSE (the floor)";
+
+void MeasureHandover() {
+    const int n = g_options.rounds;
+    const HandoverResult r = HandoverRounds(true, n, 5, "");
+    for (bool idle : {true, false}) {
+        const std::string measure = std::string("3 handover: ") + (idle ? kHandoverIdleMeasure : kHandoverShownMeasure);
+        auto of = [idle](const Samples& s) -> const std::vector<double>& { return idle ? s.idle : s.shown; };
+        const double q = Median(of(r.qvbox)), v = Median(of(r.visible)), b = Median(of(r.bare));
+        AddTimeRow(measure, "QVBOX.EXE", of(r.qvbox), n, Format("%.2f× the floor", q / v),
+                   idle ? "≤ 1.1× the floor" : "informative", idle ? std::optional<bool>(q <= 1.1 * v) : std::nullopt);
+        AddTimeRow(measure, kHandoverFloor, of(r.visible), n, "—", "reference", std::nullopt);
+        AddTimeRow(measure, "bare, started with --take-over", of(r.bare), n, Format("the floor %.2f× this", v / b),
+                   "informative", std::nullopt);
+    }
+}
+
+// ---- 7. scale: a large settings file, many windows ------------------------------------------------
+
+std::string WindowsDirectory() {
+    char dir[MAX_PATH] = {};
+    GetWindowsDirectoryA(dir, sizeof dir);
+    return dir;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    bytes = all.str();
+    return true;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return static_cast<bool>(out);
+}
+
+constexpr size_t kLargeFileBytes = 1 << 20;
+
+// The settings file as installed, followed by `line` (or, when empty, the file's own setting lines)
+// repeated up to 1 MiB.
+std::string LargeSettingsFile(const std::string& installed, const std::string& line) {
+    std::string repeated = line;
+    if (repeated.empty()) {
+        std::istringstream in(installed);
+        for (std::string l; std::getline(in, l);)
+            if (l.find('=') != std::string::npos) repeated += l + "\n";
+    }
+    std::string file = installed;
+    while (file.size() < kLargeFileBytes) file += repeated;
+    file.resize(kLargeFileBytes);
+    // Whole lines only.
+    file.resize(file.rfind('\n') + 1);
+    return file;
+}
+
+void MeasureLargeSettingsFiles() {
+    const std::string path = WindowsDirectory() + "\\TARVOLT.INI";
+    std::string installed;
+    if (!ReadWholeFile(path, installed)) {
+        Progress("qvbench: cannot read %s", path.c_str());
+        return;
+    }
+    struct Variant {
+        const char* name;
+        const char* line;
+        Samples times;
+    };
+    Variant variants[] = {
+        {"unknown keys (UNKNOWN SETTING = 05)", "UNKNOWN SETTING = 05\r\n", {}},
+        {"MINUTES TO WAIT = 05", "MINUTES TO WAIT = 05\r\n", {}},
+        {"ANIMATION FILE = C:\\NETZEMO\\VIDEO.AVI", "ANIMATION FILE = C:\\NETZEMO\\VIDEO.AVI\r\n", {}},
+        {"SAVER PATH = C:\\NETZEMO\\", "SAVER PATH = C:\\NETZEMO\\\r\n", {}},
+        {"PLAY SOUNDTRACK = YES", "PLAY SOUNDTRACK = YES\r\n", {}},
+        {"every setting line of the installed file", "", {}},
+    };
+    const int n = g_options.scaleStarts;
+    for (int i = 0; i < n; ++i) {
+        std::string progress;
+        for (Variant& v : variants) {
+            if (!WriteWholeFile(path, LargeSettingsFile(installed, v.line))) {
+                Progress("qvbench: cannot write %s", path.c_str());
+                break;
+            }
+            Child child;
+            v.times.Add(StartUntilIdle(QvboxSubject(), child, 60000));
+            StopMeasured(child);
+            progress += ' ';
+            progress += Last(v.times.idle);
+        }
+        Progress("scale 1 MiB settings file %d/%d, painted and idle:%s ms", i + 1, n, progress.c_str());
+    }
+    WriteWholeFile(path, installed);
+    const double reference = Median(variants[0].times.idle);
+    const std::string measure = std::string("7 scale: a 1 MiB settings file of one repeated line: ") + kIdleMeasure;
+    for (const Variant& v : variants) {
+        const bool isReference = &v == &variants[0];
+        const double m = Median(v.times.idle);
+        AddTimeRow(measure, std::string("QVBOX.EXE, ") + v.name, v.times.idle, n,
+                   isReference ? "—" : Format("%.2f× unknown keys", m / reference),
+                   isReference ? "reference" : "≤ 1.5× unknown keys",
+                   isReference ? std::nullopt : std::optional<bool>(m <= 1.5 * reference));
+    }
+}
+
+constexpr int kNeighbourWindows = 1000;
+
+void MeasureBesideManyWindows() {
+    Child neighbour = Start(g_options.manyWindows, Format("%d", kNeighbourWindows));
+    const std::string lastTitle = Format("QV BENCH WINDOW %d", kNeighbourWindows);
+    if (!neighbour || std::isnan(WaitFor(NowMs(), 30000, [&] { return FindWindowA(nullptr, lastTitle.c_str()); }))) {
+        Progress("qvbench: %s made no %d windows", g_options.manyWindows.c_str(), kNeighbourWindows);
+        Stop(neighbour);
+        return;
+    }
+    Sleep(500);
+    const int n = g_options.scaleStarts;
+    Samples qv, visible;
+    for (int i = 0; i < n; ++i) {
+        Child child;
+        qv.Add(StartUntilIdle(QvboxSubject(), child));
+        StopMeasured(child);
+        visible.Add(StartUntilIdle(VisibleSubject(), child));
+        StopMeasured(child);
+        Progress("scale beside %d windows: start-up %d/%d, painted and idle: QVBOX.EXE %s ms, floor %s ms",
+                 kNeighbourWindows, i + 1, n, Last(qv.idle).c_str(), Last(visible.idle).c_str());
+    }
+    const HandoverResult h = HandoverRounds(false, n, 5, "beside many windows");
+    Stop(neighbour);
+    CloseStrays(StrayTitles());
+
+    const std::string beside = Format("7 scale: beside %d other top-level windows (hidden, of one other program), ",
+                                      kNeighbourWindows);
+    const double q = Median(qv.idle), v = Median(visible.idle);
+    AddTimeRow(beside + "start-up: " + kIdleMeasure, "QVBOX.EXE (\"\")", qv.idle, n,
+               Format("%.2f× what the panel shows", q / v), "≤ 1.2× what the panel shows beside them",
+               q <= 1.2 * v);
+    AddTimeRow(beside + "start-up: " + kIdleMeasure, "bare with what the panel shows", visible.idle, n, "—",
+               "reference", std::nullopt);
+    const double hq = Median(h.qvbox.idle), hv = Median(h.visible.idle);
+    AddTimeRow(beside + "handover: " + kHandoverIdleMeasure, "QVBOX.EXE", h.qvbox.idle, n,
+               Format("%.2f× the floor", hq / hv), "≤ 1.2× the floor beside them", hq <= 1.2 * hv);
+    AddTimeRow(beside + "handover: " + kHandoverIdleMeasure, kHandoverFloor, h.visible.idle, n, "—", "reference",
+               std::nullopt);
 }
 
 // ---- 4. reaction -------------------------------------------------------------------------------
@@ -1114,6 +1467,12 @@ bool ParseArguments(int argc, char** argv) {
             g_options.bareBoxes = value();
         else if (a == "--bare-controls")
             g_options.bareControls = value();
+        else if (a == "--bare-visible")
+            g_options.bareVisible = value();
+        else if (a == "--many-windows")
+            g_options.manyWindows = value();
+        else if (a == "--scale-starts")
+            g_options.scaleStarts = std::atoi(value().c_str());
         else if (a == "--poll-ms")
             g_options.pollMs = std::atoi(value().c_str());
         else if (a == "--reaction-poll-us")
@@ -1142,9 +1501,12 @@ int main(int argc, char** argv) {
     std::vector<IdleResult> idle;
     if (g_options.Runs("idle")) MeasureIdle(idle);
     if (g_options.Runs("boxes")) MeasureBoxes();
-    StartupResult startup;
-    if (g_options.Runs("startup") || g_options.Runs("handover")) startup = MeasureStartup();
-    if (g_options.Runs("handover")) MeasureHandover(Median(startup.qvbox), Median(startup.bare));
+    if (g_options.Runs("startup")) MeasureStartup();
+    if (g_options.Runs("handover")) MeasureHandover();
+    if (g_options.Runs("scale")) {
+        MeasureLargeSettingsFiles();
+        MeasureBesideManyWindows();
+    }
     ReactionResult reaction;
     if (g_options.Runs("reaction") || g_options.Runs("memory")) MeasureReaction(reaction);
     AddMemoryRows(idle, reaction);

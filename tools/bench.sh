@@ -32,7 +32,7 @@ mkdir -p "$root/build" "$results"
 # ---- build -----------------------------------------------------------------------------------------
 echo "bench: building the Windows programs in $win_build"
 bash "$root/tools/configure.sh" win "$win_build" >/dev/null
-targets=(QVBOX qvbench bare_window busy_window bare_boxes bare_controls)
+targets=(QVBOX qvbench bare_window busy_window bare_boxes bare_controls bare_visible many_windows)
 # The product's other programs, when the build has them: a closing panel starts the resident saver.
 available=$(cmake --build "$win_build" --target help | sed -n 's/^\.\.\. \([A-Za-z_]*\).*/\1/p')
 for t in QVSAVER QVPLAYER QVPIPE QVNTSCP VANTREL; do
@@ -69,7 +69,8 @@ fi
 bench_dir=$WINEPREFIX/drive_c/QVBENCH
 mkdir -p "$bench_dir"
 cp -f "$win_build"/bench/qvbench.exe "$win_build"/bench/bare_window.exe "$win_build"/bench/busy_window.exe \
-    "$win_build"/bench/bare_boxes.exe "$win_build"/bench/bare_controls.exe "$bench_dir/"
+    "$win_build"/bench/bare_boxes.exe "$win_build"/bench/bare_controls.exe \
+    "$win_build"/bench/bare_visible.exe "$win_build"/bench/many_windows.exe "$bench_dir/"
 
 # The settings file an installer leaves, so that the panel starts as it would for a user.
 wine_write_first_settings >/dev/null
