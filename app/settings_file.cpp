@@ -22,16 +22,6 @@ namespace qv {
 
 namespace {
 
-void ShowPanelForReader(ProgramState& state) {
-    // Once the panel stands in its layout, showing it again with no mode changes nothing: skip the
-    // window searches, so that a file with many such lines does not stall the start.
-    SettingsReading& reading = state.reading;
-    if (reading.layoutApplied && state.panel.window) return;
-    ShowPanel(state.panel, state.settings, reading.layoutApplied ? std::nullopt : state.start.StartLayout);
-    reading.layoutApplied = true;
-    ShowSettingsReadBeforePanel(state);
-}
-
 void SetControlText(const PanelState& panel, std::uint16_t id, const Text& text) {
     if (plat::Window w = PanelControl(panel, id)) plat::SetWindowText(w, text);
 }
@@ -42,24 +32,37 @@ void ShowSoundRocker(const ProgramState& state) {
               state.settings.soundRockerState == RockerState::On ? RockerState::Off : RockerState::On);
 }
 
-// One line's effect, at the point of the file where the line stands.
-void ApplyReaderEffect(ProgramState& state, const ReaderEffect& effect) {
-    SettingsReading& reading = state.reading;
-    switch (effect.kind) {
-        case ReaderEffect::Kind::ShowPanel: ShowPanelForReader(state); break;
-        case ReaderEffect::Kind::MediaFile:
-            SetControlText(state.panel, ID_MEDIA_FILE, MediaFileLabel(effect.text));
-            break;
-        case ReaderEffect::Kind::Minutes:
-            reading.minutesRead = effect.text;
-            if (!state.panel.window) reading.minutesBeforePanel = effect.text;
-            SetControlText(state.panel, ID_MINUTES_BOX, effect.text);
-            break;
-        case ReaderEffect::Kind::SoundRocker:
-            if (!state.panel.window) reading.soundBeforePanel = true;
-            ShowSoundRocker(state);
-            break;
+// What a read asks of the panel, each kind once: the last line of a kind decides what the panel
+// shows, so the panel is changed once per read however many lines the file has.
+struct PanelEffects {
+    bool showPanel = false;
+    std::optional<Text> mediaFile;
+    std::optional<Text> minutes;
+    bool sound = false;
+
+    void Add(const ReaderEffect& effect) {
+        switch (effect.kind) {
+            case ReaderEffect::Kind::ShowPanel: showPanel = true; break;
+            case ReaderEffect::Kind::MediaFile: mediaFile = effect.text; break;
+            case ReaderEffect::Kind::Minutes: minutes = effect.text; break;
+            case ReaderEffect::Kind::SoundRocker: sound = true; break;
+        }
     }
+};
+
+// Brings the panel up once, in the layout of the command line, and shows on it what the lines set.
+// A panel built here is made with the media file of the settings, so its label needs no new text.
+void ApplyPanelEffects(ProgramState& state, const PanelEffects& effects) {
+    SettingsReading& reading = state.reading;
+    if (effects.minutes) {
+        reading.minutesRead = effects.minutes;
+        reading.minutesBeforePanel = effects.minutes;
+    }
+    if (effects.sound) reading.soundBeforePanel = true;
+    const bool hadPanel = state.panel.window && plat::IsWindow(state.panel.window);
+    if (effects.showPanel) ShowPanel(state.panel, state.settings, state.start.StartLayout);
+    if (hadPanel && effects.mediaFile) SetControlText(state.panel, ID_MEDIA_FILE, MediaFileLabel(*effects.mediaFile));
+    ShowSettingsReadBeforePanel(state);
 }
 
 }  // namespace
@@ -75,7 +78,9 @@ void ShowSettingsReadBeforePanel(ProgramState& state) {
 
 void ReadSettingsBytes(ProgramState& state, const std::string& bytes) {
     state.reading = SettingsReading{};
-    ReadSettingLines(bytes, state.settings, [&state](const ReaderEffect& effect) { ApplyReaderEffect(state, effect); });
+    PanelEffects effects;
+    ReadSettingLines(bytes, state.settings, [&effects](const ReaderEffect& effect) { effects.Add(effect); });
+    ApplyPanelEffects(state, effects);
 }
 
 namespace {

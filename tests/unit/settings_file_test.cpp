@@ -113,21 +113,39 @@ TEST_F(SettingsFile, LinesWithoutAKeyNeverEndTheReading) {
     EXPECT_EQ(State().settings.Governor, "On");
 }
 
-// Repeats of the lines that show the panel cost no further window work: a file of many of them
-// must not stall the start.
-TEST_F(SettingsFile, RepeatedLinesThatShowThePanelLayItOutOnce) {
-    auto windowWork = [](int repeats) {
-        std::string bytes;
-        for (int i = 0; i < repeats; ++i) bytes += "SAVER PATH = C:\\NETZEMO\\\r\nLOOPING = Yes\r\n";
-        qv::ReadSettingsBytes(State(), bytes);
-        return memplat::LogLines({"FindWindow", "Move", "SetText"}).size();
+// A file of many lines of one kind changes the panel no more than a file with one such line: each
+// effect on the panel is applied once per read, as the last line of its kind has it, so that a large
+// file does not stall the start.
+TEST_F(SettingsFile, RepeatedLinesChangeThePanelOnce) {
+    struct Case {
+        const char* lines;  // repeated after a first SAVER PATH line
+        std::uint16_t control;
+        const char* text;      // the control's text after the read; null: its pictures
+        const char* pictures;  // with `text` null
     };
-    const size_t once = windowWork(1);
-    EXPECT_GT(once, 0u);
-    SetUp();
-    EXPECT_EQ(windowWork(1000), once);
-    EXPECT_EQ(State().settings.SaverPath, "C:\\NETZEMO\\");
-    EXPECT_EQ(State().settings.Looping, "Yes");
+    const Case cases[] = {
+        {"SAVER PATH = C:\\NETZEMO\\\r\nLOOPING = Yes\r\n", qv::ID_CLOSE, nullptr, "1,2"},
+        {"MINUTES TO WAIT = 07\r\nMINUTES TO WAIT = 12\r\n", qv::ID_MINUTES_BOX, "12", nullptr},
+        {"ANIMATION FILE = C:\\V\\ONE.AVI\r\nANIMATION FILE = C:\\V\\TWO.AVI\r\n", qv::ID_MEDIA_FILE,
+         "Media File is two.avi", nullptr},
+        {"PLAY SOUNDTRACK = YES\r\nPLAY SOUNDTRACK = NO\r\n", qv::ID_SOUND_ROCKER, nullptr, "6,5"},
+    };
+    for (const Case& c : cases) {
+        auto windowWork = [&](int repeats) {
+            SetUp();
+            std::string lines;
+            for (int i = 0; i < repeats; ++i) lines += c.lines;
+            Read(lines);
+            if (c.text)
+                EXPECT_EQ(Control(c.control), c.text) << c.lines;
+            else
+                EXPECT_EQ(Pictures(c.control), c.pictures) << c.lines;
+            return memplat::LogLines({"FindWindow", "Move", "SetText", "Pictures", "Accessible"}).size();
+        };
+        const size_t once = windowWork(1);
+        EXPECT_GT(once, 0u) << c.lines;
+        EXPECT_EQ(windowWork(1000), once) << c.lines;
+    }
 }
 
 // Lines before the first one that builds the panel, or in a file without such a line: the panel, once
