@@ -72,13 +72,11 @@ int EndWithoutPanel(bool locked, int exitCode) {
     return exitCode;
 }
 
-// Gives the focus to the panel's first child with a tab stop, as a dialog would.
-void FocusFirstTabStop(const PanelState& panel) {
-    for (plat::Window c = plat::GetFirstChild(panel.window); c; c = plat::GetNextSibling(c))
-        if (plat::GetWindowStyle(c) & plat::WS_TABSTOP) {
-            plat::SetFocus(c);
-            return;
-        }
+// The saver switch as start-up finds it, on the Saver rocker: on when "Run" starts the saver or a
+// saver ran (SetRocker flips the state it is given).
+void FindSaverRocker(ProgramState& state) {
+    const bool on = FindSaverSwitchState(state.saverSwitch, state.settings, state.saverSwitch.saverWasRunning);
+    state.panel.saverRockerState = SetRocker(state.panel, ID_SAVER_ROCKER, on ? RockerState::Off : RockerState::On);
 }
 
 }  // namespace
@@ -159,19 +157,24 @@ int RunProgram(ProgramState& state, const Text& commandLine) {
         MarkStartupBox(state.handOver, false);
     }
 
-    // On when "Run" starts the saver or a saver ran (SetRocker flips the state it is given).
-    const bool saverOn = FindSaverSwitchState(state.saverSwitch, settings, state.saverSwitch.saverWasRunning);
-    panel.saverRockerState = SetRocker(panel, ID_SAVER_ROCKER, saverOn ? RockerState::Off : RockerState::On);
+    // The Saver rocker is in view in the Screen Saver layout only: elsewhere the panel is painted
+    // before its state is found (the process list it may take is the slowest part of the start).
+    const bool saverRockerInView = panel.layout == PanelLayout::Saver;
+    if (saverRockerInView) FindSaverRocker(state);
     SetPanelMetrics(state, false);
     // The layout named on the command line keeps its height; Master Control is PanelBaseHeight high.
     const int height = panel.layout != PanelLayout::Master ? plat::GetWindowRect(panel.window).Height()
                                                            : panel.metrics.PanelBaseHeight;
     plat::MoveWindow(panel.window, settings.PanelLeft, settings.PanelTop, panel.metrics.PanelWidth, height);
-    plat::ShowWindow(panel.window);
-    FocusFirstTabStop(panel);
-    plat::BringWindowToTop(panel.window);
+    // The focus is on Close when the panel opens: set before it is shown, each button is drawn once.
     plat::SetFocus(panel.closeButton);
+    plat::ShowWindow(panel.window);
+    plat::BringWindowToTop(panel.window);
+    plat::PaintNow(panel.window);
 
+    // What nothing in view needs, once the panel is painted; before the event loop, the first to
+    // answer a newly started copy: the saver switch is known before any copy is told to go on.
+    if (!saverRockerInView) FindSaverRocker(state);
     state.fileFilters = BuildFileFilterList(settings.WindowsDirectory);
     RunEventLoop(state);
     AwaitStartedSaver(state.saverSwitch, kSaverStartWaitMs);

@@ -168,6 +168,8 @@ std::uint32_t GetWindowStyle(Window w);
 Window GetFocus();
 void SetFocus(Window w);
 void ShowWindow(Window w);
+// Paints the window and its controls now, where they need it, instead of when the queue is empty.
+void PaintNow(Window w);
 void BringWindowToTop(Window w);
 Rect GetWindowRect(Window w);  // screen coordinates
 // Top-level windows: screen coordinates. Controls: coordinates in the parent's client area.

@@ -232,6 +232,10 @@ void ShowWindow(Window w) {
     fw->visible = true;
 }
 
+void PaintNow(Window w) {
+    memplat::Log("Paint " + Name(w));
+}
+
 void BringWindowToTop(Window w) {
     memplat::Log("BringToTop " + Name(w));
     auto& z = S().zOrder;

@@ -708,6 +708,10 @@ void ShowWindow(Window w) {
     if (w) ::ShowWindow(H(w), SW_SHOW);
 }
 
+void PaintNow(Window w) {
+    if (w) UpdateWindow(H(w));
+}
+
 void BringWindowToTop(Window w) {
     if (w) ::BringWindowToTop(H(w));
 }

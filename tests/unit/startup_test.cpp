@@ -26,7 +26,9 @@ const std::vector<std::string> kOrderPrefixes = {
     "Move panel",
     "Show panel",
     "BringToTop panel",
+    "Paint panel",
     "SetFocus",
+    "ProgramStarting",
     "WinHelp",
     "Destroy panel",
     "DeleteBitmap POWR_OUT",
@@ -46,10 +48,13 @@ TEST_F(Startup, WithoutSettingsFileShowsTheMasterControlPanelAndClosesSilently) 
             "Ctl3dSubclassDlg panel 0xFFFF",
             "Unlock",  // once the panel exists, a copy started later finds it
             "Move panel 101,10 437x66",
+            "SetFocus ctl:close",  // once, before the panel is shown
             "Show panel",
-            "SetFocus ctl:call_player",  // the first tab stop, Call Player
             "BringToTop panel",
-            "SetFocus ctl:close",
+            "Paint panel",
+            // The saver state, whose rocker is out of view, once the panel is painted and before the
+            // event loop answers anyone.
+            "ProgramStarting QVSAVER.EXE",
             "Broadcast 0x9999 0 0",
             "FindWindow \"SCREEN SAVER\"",  // the Saver rocker is off: running savers are closed
             "Destroy panel",
@@ -58,6 +63,16 @@ TEST_F(Startup, WithoutSettingsFileShowsTheMasterControlPanelAndClosesSilently) 
         }));
     EXPECT_TRUE(memplat::LogLines({"Create Dialog"}).empty()) << "no question without changes";
     EXPECT_SEQUENCE({"SetText panel"}, ({"SetText panel \"NET ZEMO XXXXX - MASTER CONTROL\""}));
+}
+
+// Where the Saver rocker is in view, its state is known before the panel is painted.
+TEST_F(Startup, TheScreenSaverLayoutShowsTheSaverStateInItsFirstPaint) {
+    memplat::PutFile("C:\\WINDOWS\\TARVOLT.INI", MinimalSettingsFile());
+    EXPECT_EQ(RunWith("Screen Saver", {ClickPanel(qv::ID_CLOSE)}), 0);
+    const std::vector<std::string> prefixes = {"ProgramStarting", "Pictures ctl:saver_rocker", "Show panel",
+                                               "Paint panel"};
+    EXPECT_SEQUENCE(prefixes, ({"Pictures ctl:saver_rocker 5,6", "ProgramStarting QVSAVER.EXE",
+                                "Pictures ctl:saver_rocker 6,5", "Show panel", "Paint panel"}));
 }
 
 TEST_F(Startup, TitlesDropTheirSuffixesFrom25Characters) {
@@ -265,8 +280,7 @@ TEST_F(Startup, ACopyTakingOverLooksForSaversOnceTheOldPanelHasEnded) {
         EXPECT_EQ(State().saverSwitch.saverWasRunning, c.saverRunning);
         EXPECT_EQ(rocker, c.saverRunning ? "5,6" : "6,5");
         EXPECT_LT(shownAt, 100 + 6000 + 200) << "the wait for the old program is bounded";
-        EXPECT_SEQUENCE({"SetFocus"}, ({"SetFocus ctl:call_player", "SetFocus ctl:close"}))
-            << "the focus on &Close, as after a normal start";
+        EXPECT_SEQUENCE({"SetFocus"}, ({"SetFocus ctl:close"})) << "the focus on &Close, as after a normal start";
     }
 }
 
