@@ -55,7 +55,7 @@ struct Options {
     int idleRuns = 3;
     int starts = 20;
     int rounds = 20;
-    int scaleStarts = 10;            // start-ups and hand-overs of each scale row
+    int scaleStarts = 10;  // start-ups and hand-overs of each scale row
     int clicks = 200;
     int boxRounds = 20;
     int pollMs = 1;                  // how often start-up and handover look for the windows
@@ -243,7 +243,8 @@ std::string TitleOf(HWND h) {
 // `except`. Searched by class, which the wine server answers in one request however many windows
 // the desktop has; a search by title reads every window's title.
 HWND FindShown(const char* className, const std::string& title, HWND except = nullptr) {
-    for (HWND h = FindWindowExA(nullptr, nullptr, className, nullptr); h; h = FindWindowExA(nullptr, h, className, nullptr))
+    for (HWND h = FindWindowExA(nullptr, nullptr, className, nullptr); h;
+         h = FindWindowExA(nullptr, h, className, nullptr))
         if (h != except && TitleOf(h) == title && ShownOnScreen(h)) return h;
     return nullptr;
 }
@@ -382,7 +383,8 @@ std::set<unsigned long> LinuxPids() {
     HANDLE find = FindFirstFileA("Z:\\proc\\*", &data);
     if (find == INVALID_HANDLE_VALUE) return pids;
     do {
-        if (data.cFileName[0] >= '0' && data.cFileName[0] <= '9') pids.insert(std::strtoul(data.cFileName, nullptr, 10));
+        if (data.cFileName[0] >= '0' && data.cFileName[0] <= '9')
+            pids.insert(std::strtoul(data.cFileName, nullptr, 10));
     } while (FindNextFileA(find, &data));
     FindClose(find);
     return pids;
@@ -496,7 +498,7 @@ const char* const kPanelClass = "QVBOXPANEL";
 
 std::vector<std::string> StrayTitles() {
     return {kSaverTitle, g_titles.masterControl, g_titles.screenSaver, g_titles.mediaPlayer, kBareTitle,
-            kBusyTitle,  bench::kBoxesTitle,  kVisibleTitle,         kBareControlsTitle};
+            kBusyTitle,  bench::kBoxesTitle,     kVisibleTitle,        kBareControlsTitle};
 }
 
 struct Subject {
@@ -631,7 +633,7 @@ void MeasureIdle(std::vector<IdleResult>& results) {
 // are (the programs measured here have no other). The file stays open: each look is one read,
 // without a request to the wine server that the measured program needs.
 class Schedule {
-  public:
+public:
     Schedule() = default;
     Schedule(const Schedule&) = delete;
     Schedule& operator=(const Schedule&) = delete;
@@ -655,7 +657,7 @@ class Schedule {
         return changed;
     }
 
-  private:
+private:
     HANDLE file_ = INVALID_HANDLE_VALUE;
     char last_[128] = {};
     DWORD lastLength_ = 0;
@@ -674,8 +676,8 @@ struct StartTimes {
 // Watches the program started at `t0` (its Linux process new since `before`) until `shown` holds and
 // the program then stays kQuietMs without running. `shown` is asked every --poll-ms milliseconds; the
 // schedule every 50 µs.
-StartTimes WatchUntilIdle(double t0, const std::string& exe, const std::set<unsigned long>& before,
-                          const Child& child, const std::function<bool()>& shown, double timeoutMs) {
+StartTimes WatchUntilIdle(double t0, const std::string& exe, const std::set<unsigned long>& before, const Child& child,
+                          const std::function<bool()>& shown, double timeoutMs) {
     StartTimes t;
     Schedule schedule;
     bool open = false;
@@ -713,8 +715,8 @@ StartTimes StartUntilIdle(const Subject& s, Child& child, double timeoutMs = kSh
     const double t0 = NowMs();
     child = Start(s.exe, s.args);
     if (!child) return {};
-    const StartTimes t =
-        WatchUntilIdle(t0, s.exe, before, child, [&] { return FindShown(s.Class(), s.title) != nullptr; }, timeoutMs);
+    const StartTimes t = WatchUntilIdle(
+        t0, s.exe, before, child, [&] { return FindShown(s.Class(), s.title) != nullptr; }, timeoutMs);
     if (std::isnan(t.shown)) Progress("qvbench: %s showed no window titled \"%s\"", s.name.c_str(), s.title.c_str());
     return t;
 }
@@ -735,8 +737,7 @@ std::string Last(const std::vector<double>& v) {
 void AddTimeRow(const std::string& measure, const std::string& subject, const std::vector<double>& samples, int count,
                 const std::string& ratio, const std::string& goal, std::optional<bool> met) {
     AddRow({measure, subject, Format("%zu of %d", samples.size(), count), Num(Median(samples), 1), Num(Min(samples), 1),
-            Num(Max(samples), 1), ratio, goal,
-            met ? Met(*met && static_cast<int>(samples.size()) == count) : "—"});
+            Num(Max(samples), 1), ratio, goal, met ? Met(*met && static_cast<int>(samples.size()) == count) : "—"});
 }
 
 // Stops a program measured by StartUntilIdle and whatever it left running.
@@ -777,10 +778,11 @@ void MeasureStartup() {
             samples->Add(StartUntilIdle(*subject, child));
             StopMeasured(child);
         }
-        Progress("start-up %d/%d, painted and idle: QVBOX.EXE %s ms, bare %s ms, what the panel shows %s ms, "
-                 "the panel's controls %s ms",
-                 i + 1, g_options.starts, Last(r.qvbox.idle).c_str(), Last(r.bare.idle).c_str(),
-                 Last(r.visible.idle).c_str(), Last(r.controls.idle).c_str());
+        Progress(
+            "start-up %d/%d, painted and idle: QVBOX.EXE %s ms, bare %s ms, what the panel shows %s ms, "
+            "the panel's controls %s ms",
+            i + 1, g_options.starts, Last(r.qvbox.idle).c_str(), Last(r.bare.idle).c_str(),
+            Last(r.visible.idle).c_str(), Last(r.controls.idle).c_str());
     }
     const int n = g_options.starts;
     for (bool idle : {true, false}) {
@@ -821,11 +823,14 @@ Samples HandOvers(const Subject& s, const std::string& takeOverArgs, int rounds,
         Child started = Start(next.exe, next.args);
         if (!started) break;
         HWND shown = nullptr;
-        const StartTimes t = WatchUntilIdle(t0, next.exe, before, started, [&] {
-            if (IsWindow(window)) return false;
-            shown = FindShown(next.Class(), next.title, window);
-            return shown != nullptr;
-        }, kShowTimeoutMs);
+        const StartTimes t = WatchUntilIdle(
+            t0, next.exe, before, started,
+            [&] {
+                if (IsWindow(window)) return false;
+                shown = FindShown(next.Class(), next.title, window);
+                return shown != nullptr;
+            },
+            kShowTimeoutMs);
         if (std::isnan(t.shown)) {
             Progress("handover %s %d: no handover within %.0f s", label, i + 1, kShowTimeoutMs / 1000);
             Stop(started);
@@ -871,7 +876,8 @@ HandoverResult HandoverRounds(bool withBare, int rounds, int batch, const char* 
 
 const char* const kHandoverIdleMeasure =
     "second copy started to the first copy's window gone and the new one painted and idle, ms";
-const char* const kHandoverShownMeasure = "second copy started to the first copy's window gone and the new one shown, ms";
+const char* const kHandoverShownMeasure =
+    "second copy started to the first copy's window gone and the new one shown, ms";
 const char* const kHandoverFloor =
     "bare with what the panel shows, started with --take-over: finds the running one by its class and sends it "
     "WM_CLOSE (the floor)";
@@ -1008,12 +1014,11 @@ void MeasureBesideManyWindows() {
     Stop(neighbour);
     CloseStrays(StrayTitles());
 
-    const std::string beside = Format("7 scale: beside %d other top-level windows (hidden, of one other program), ",
-                                      kNeighbourWindows);
+    const std::string beside =
+        Format("7 scale: beside %d other top-level windows (hidden, of one other program), ", kNeighbourWindows);
     const double q = Median(qv.idle), v = Median(visible.idle);
     AddTimeRow(beside + "start-up: " + kIdleMeasure, "QVBOX.EXE (\"\")", qv.idle, n,
-               Format("%.2f× what the panel shows", q / v), "≤ 1.2× what the panel shows beside them",
-               q <= 1.2 * v);
+               Format("%.2f× what the panel shows", q / v), "≤ 1.2× what the panel shows beside them", q <= 1.2 * v);
     AddTimeRow(beside + "start-up: " + kIdleMeasure, "bare with what the panel shows", visible.idle, n, "—",
                "reference", std::nullopt);
     const double hq = Median(h.qvbox.idle), hv = Median(h.visible.idle);

@@ -571,9 +571,14 @@ Window CreateWindow(const WindowSpec& params) {
         return W(h);
     }
     const char* cls = ControlClassName(params.kind);
-    HWND h = CreateWindowExA(0, cls, params.text.c_str(), params.style, params.x, params.y, params.width, params.height,
-                             H(params.parent), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(params.id)), Instance(),
-                             nullptr);
+    // Wine hands a new window's text to the server with a 16-bit length, which cuts a longer one
+    // short: such a text is given once the control exists.
+    constexpr size_t kLongestCreationText = 32767;
+    const bool longText = params.text.size() > kLongestCreationText;
+    HWND h = CreateWindowExA(0, cls, longText ? "" : params.text.c_str(), params.style, params.x, params.y,
+                             params.width, params.height, H(params.parent),
+                             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(params.id)), Instance(), nullptr);
+    if (h && longText) SetWindowText(W(h), params.text);
     if (h) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
     if (h) g_backend.controls.try_emplace({H(params.parent), params.id}, h);
     if (h && params.kind == WindowClass::ScrollBar) {
