@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <optional>
 #include <set>
@@ -962,7 +963,10 @@ void MeasureLargeSettingsFiles() {
     const int n = g_options.scaleStarts;
     for (int i = 0; i < n; ++i) {
         std::string progress;
-        for (Variant& v : variants) {
+        // Each round starts with another kind, so that none always follows the same one.
+        const size_t count = std::size(variants);
+        for (size_t k = 0; k < count; ++k) {
+            Variant& v = variants[(k + static_cast<size_t>(i)) % count];
             if (!WriteWholeFile(path, LargeSettingsFile(installed, v.line))) {
                 Progress("qvbench: cannot write %s", path.c_str());
                 break;
@@ -973,7 +977,8 @@ void MeasureLargeSettingsFiles() {
             progress += ' ';
             progress += Last(v.times.idle);
         }
-        Progress("scale 1 MiB settings file %d/%d, painted and idle:%s ms", i + 1, n, progress.c_str());
+        Progress("scale 1 MiB settings file %d/%d, painted and idle, in the order of the round:%s ms", i + 1, n,
+                 progress.c_str());
     }
     WriteWholeFile(path, installed);
     const double reference = Median(variants[0].times.idle);
