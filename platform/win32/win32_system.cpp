@@ -2,7 +2,7 @@
 // functions, starting and watching programs, and the start-up lock.
 #include "platform/win32/win32_internal.h"
 
-#include <tlhelp32.h>
+#include <winternl.h>
 
 using namespace win32;
 
@@ -363,15 +363,32 @@ BOOL CALLBACK NoteWindowOfProcess(HWND w, LPARAM parameter) {
 }  // namespace
 
 bool ProgramStarting(const Text& fileName) {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    // The process list in one question to the system: a Toolhelp snapshot costs a file mapping on
+    // top, and under Wine five times the time, on every start while the saver is off.
+    std::vector<char> list(64 * 1024);
+    for (;;) {
+        ULONG needed = 0;
+        const NTSTATUS status =
+            NtQuerySystemInformation(SystemProcessInformation, list.data(), static_cast<ULONG>(list.size()), &needed);
+        if (status == static_cast<NTSTATUS>(0xC0000004L) && list.size() < (64u << 20)) {  // too small
+            list.resize(std::max<size_t>(list.size() * 2, needed + 4096));
+            continue;
+        }
+        if (status < 0) return false;
+        break;
+    }
     std::vector<DWORD> pids;
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-        if (entry.th32ProcessID != GetCurrentProcessId() && lstrcmpiA(entry.szExeFile, fileName.c_str()) == 0)
-            pids.push_back(entry.th32ProcessID);
-    CloseHandle(snapshot);
+    for (size_t at = 0;;) {
+        const auto* p = reinterpret_cast<const SYSTEM_PROCESS_INFORMATION*>(list.data() + at);
+        const DWORD pid = static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(p->UniqueProcessId));
+        char name[MAX_PATH] = {};
+        if (p->ImageName.Buffer)
+            WideCharToMultiByte(CP_ACP, 0, p->ImageName.Buffer, p->ImageName.Length / sizeof(WCHAR), name,
+                                sizeof name - 1, nullptr, nullptr);
+        if (pid != GetCurrentProcessId() && lstrcmpiA(name, fileName.c_str()) == 0) pids.push_back(pid);
+        if (!p->NextEntryOffset) break;
+        at += p->NextEntryOffset;
+    }
     for (DWORD pid : pids) {
         WindowOfProcess search{pid, false};
         EnumWindows(NoteWindowOfProcess, reinterpret_cast<LPARAM>(&search));
