@@ -583,7 +583,7 @@ TEST_F(PlayAndMonitorChoices, TheChosenButtonIsSavedAsItsValue) {
          qv::ID_PLAY_LOCATION,
          {"Video playback location:", " - Always Centered", " - Move Randomly", " - Cycle Through Nine Tiled Positions",
           "- or Full Screen (MPEG/AVI Only)"},
-         {"Center", "Random", "Tiled", "Full"},
+         {"&Center", "&Random", "&Tiled", "&Full"},
          2,
          "MOVE VIDEO WINDOW DURRING PLAY = Random"},
         {"System Mon, Both",
@@ -592,7 +592,7 @@ TEST_F(PlayAndMonitorChoices, TheChosenButtonIsSavedAsItsValue) {
           "Monitor checks for printer and/or comm port activity while",
           "the screen saver is active and halts video playback if",
           "needed. It is strongly advised that you click on 'Both'."},
-         {"Printer", "Comm Ports", "Both", "None"},
+         {"&Printer", "&Comm Ports", "&Both", "&None"},
          3,
          "CHECK I/O PORTS = PRN/COM"},
     };
@@ -608,6 +608,55 @@ TEST_F(PlayAndMonitorChoices, TheChosenButtonIsSavedAsItsValue) {
         ASSERT_TRUE(Answer(box, c.button));
         ASSERT_TRUE(CloseSaving(panel));
         EXPECT_TRUE(FileHasLine(WindowsFile("TARVOLT.INI"), c.savedLine));
+        EndStartedProcesses();
+    }
+}
+
+// Stored "PRN+COM" and an empty location preselect Comm Ports and Center. Every way of pressing a
+// button stores its value, the preselected one's too (COM, Off), so the close asks; leaving the box
+// without a button (Esc, its Close) keeps the stored text, and the panel closes without a question.
+TEST_F(PlayAndMonitorChoices, APressedButtonStoresItsValueAndLeavingTheBoxKeepsTheStoredText) {
+    SettingsFile stored;
+    stored.checkPorts = "PRN+COM";
+    stored.moveVideo = "";
+    const std::vector<std::string> settings = SettingsFileLines(stored);
+    using Press = std::function<::testing::AssertionResult(HWND box)>;
+    const auto keys = [](std::vector<WORD> k) -> Press { return [k](HWND) { return Chord(k); }; };
+    const Press click = [](HWND box) { return ClickOn(GetDlgItem(box, 102)); };
+    const Press altF4 = [](HWND box) { return ChordWithEffect({VK_MENU, VK_F4}, [box] { return !IsWindow(box); }); };
+    struct Case {
+        const char* name;
+        int command;
+        Press press;
+        const char* savedLine;  // nullptr: no change
+    };
+    const Case cases[] = {
+        {"Play Location, Enter", qv::ID_PLAY_LOCATION, keys({VK_RETURN}), "MOVE VIDEO WINDOW DURRING PLAY = Off"},
+        {"Play Location, Space", qv::ID_PLAY_LOCATION, keys({VK_SPACE}), "MOVE VIDEO WINDOW DURRING PLAY = Off"},
+        {"Play Location, its letter", qv::ID_PLAY_LOCATION, keys({'C'}), "MOVE VIDEO WINDOW DURRING PLAY = Off"},
+        {"System Mon, a click", qv::ID_SYSTEM_MON, click, "CHECK I/O PORTS = COM"},
+        {"System Mon, its letter", qv::ID_SYSTEM_MON, keys({'C'}), "CHECK I/O PORTS = COM"},
+        {"System Mon, Esc", qv::ID_SYSTEM_MON, keys({VK_ESCAPE}), nullptr},
+        {"Play Location, Alt+F4", qv::ID_PLAY_LOCATION, altF4, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND panel = Start(settings, "Screen Saver", "SCREEN SAVER");
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(PostCommand(panel, c.command));
+        HWND box = WaitForChoiceBox(process_->Pid());
+        ASSERT_TRUE(box) << "no choice box";
+        SetForegroundWindow(box);
+        ASSERT_TRUE(WaitUntil([box] { return GetForegroundWindow() == box; })) << "the box has no keyboard";
+        ASSERT_TRUE(c.press(box));
+        ASSERT_TRUE(WaitUntil([box] { return !IsWindow(box); })) << "the box stays open";
+        if (c.savedLine) {
+            ASSERT_TRUE(CloseSaving(panel));
+            EXPECT_TRUE(FileHasLine(WindowsFile("TARVOLT.INI"), c.savedLine));
+        } else {
+            ASSERT_TRUE(CloseWithoutQuestion(panel));
+            EXPECT_EQ(ReadWholeFile(WindowsFile("TARVOLT.INI")), CrLfLines(settings));
+        }
         EndStartedProcesses();
     }
 }
