@@ -661,6 +661,67 @@ TEST_F(PlayAndMonitorChoices, APressedButtonStoresItsValueAndLeavingTheBoxKeepsT
     }
 }
 
+// ---- the session's end while a box is open -------------------------------------------------------
+
+using LogOffWithABox = DialogTest;
+
+// What the panel answers when the session asks whether it may end, or nothing when it does not answer.
+std::optional<bool> SessionMayEnd(HWND panel) {
+    DWORD_PTR fine = 0;
+    if (!SendMessageTimeoutA(panel, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, kExitTimeoutMs, &fine))
+        return std::nullopt;
+    return fine != 0;
+}
+
+// With a box open the session may end unless something would be lost: the options box, the maker's
+// information or the empty password box let it end and stay as they were; a password typed into the
+// password box, or unsaved changes behind a choice box, hold it.
+TEST_F(LogOffWithABox, OnlyUnsavedChangesOrATypedPasswordHoldTheSessionsEnd) {
+    HWND panel = Start(kSettings, "Screen Saver", "SCREEN SAVER");
+    ASSERT_TRUE(panel);
+    const DWORD pid = process_->Pid();
+
+    ASSERT_TRUE(PostCommand(panel, qv::ID_OPTIONS));
+    HWND options = WaitForChoiceBox(pid);
+    ASSERT_TRUE(options) << "no options box";
+    EXPECT_EQ(SessionMayEnd(panel), std::optional<bool>(true)) << "the options box";
+    EXPECT_TRUE(IsWindow(options) && IsWindowVisible(options));
+    ASSERT_TRUE(Answer(options, 2));  // Tarvolt: the maker's information
+    HWND maker = WaitForTitled(pid, kMakerBoxTitle);
+    ASSERT_TRUE(maker) << "no maker box";
+    EXPECT_EQ(SessionMayEnd(panel), std::optional<bool>(true)) << "the maker's information";
+    PostMessageA(GetDlgItem(maker, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntil([maker] { return !IsWindow(maker); })) << "the maker box stays";
+
+    ASSERT_TRUE(PostCommand(panel, qv::ID_PASSWORD));
+    HWND box = WaitForPasswordBox(pid);
+    ASSERT_TRUE(box) << "no password box";
+    EXPECT_EQ(SessionMayEnd(panel), std::optional<bool>(true)) << "the password box, nothing typed";
+    ASSERT_TRUE(TypeInto(GetDlgItem(box, qv::ID_NEW_PASSWORD), "zebra7"));
+    EXPECT_EQ(SessionMayEnd(panel), std::optional<bool>(false)) << "the password box, a password typed";
+    EXPECT_TRUE(WaitUntil([box] { return GetForegroundWindow() == box; })) << "the password box is not in front";
+    PostMessageA(GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntil([box] { return !IsWindow(box); })) << "the password box stays";
+    HWND message = WaitForChoiceBox(pid);
+    ASSERT_TRUE(message) << "no message after Cancel";
+    ASSERT_TRUE(Answer(message, 1));
+
+    ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
+    ASSERT_TRUE(WaitForRocker(panel, qv::ID_SOUND_ROCKER, false));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_PLAY_LOCATION));
+    HWND choice = WaitForChoiceBox(pid);
+    ASSERT_TRUE(choice) << "no choice box";
+    EXPECT_EQ(SessionMayEnd(panel), std::optional<bool>(false)) << "a choice box, with unsaved changes";
+    PostMessageA(choice, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitUntil([choice] { return !IsWindow(choice); })) << "Esc leaves the choice box open";
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
+    HWND question = WaitForChoiceBox(pid);
+    ASSERT_TRUE(question) << "the changes were lost";
+    ASSERT_TRUE(Answer(question, 2));  // No
+    EXPECT_TRUE(process_->WaitForExit(kExitTimeoutMs));
+    EXPECT_EQ(ReadWholeFile(WindowsFile("TARVOLT.INI")), CrLfLines(kSettings)) << "nothing was saved";
+}
+
 // ---- the video's open-file dialog ----------------------------------------------------------------
 
 using VideoSelection = DialogTest;
