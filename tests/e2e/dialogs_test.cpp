@@ -797,23 +797,24 @@ TEST_F(VideoSelection, FileTypesComeFromTheMultimediaConfigurationOnlyOnWindows9
                                         "QTWVideo=QuickTime",
                                         "Long=A Very Long Device Description",
                                     });
-    WriteWindowsFile("WIN.INI",
-                     {
-                         "[windows]",       "Run=", "[MCI Extensions]", "avi=AVIVideo", "fli=Animation", "mov=QTWVideo",
-                         "flc=Animation",
-                         "mpg=MPEGVideo",    // the fixed MPEG pair covers it
-                         "wav=waveaudio",    // audio: the fixed audio pair
-                         "; rmi=sequencer",  // a comment
-                         "jpg=Viewer",       // pictures are not played
-                         "dl=Animation",     // fills Autodesk's patterns past 12 characters
-                         "ani=Animation",    // so this one goes to "More Autodesk"
-                         "av=Anything",      // described as MPEG Files: "More MPEG Files"
-                         "lng=Long",        "",
-                         "[Sound extras]",  // mentions sound: does not end the section
-                         "xyz=Unknown",     // a device MPLAYER.INI does not describe
-                         "[Next Section]",
-                         "vob=AVIVideo",  // after the section: not read
-                     });
+    WriteWindowsFile("WIN.INI", {
+                                    "[windows]", "Run=", "[MCI Extensions]", "avi=AVIVideo", "fli=Animation",
+                                    "mov=QTWVideo", "flc=Animation",
+                                    "mpg=MPEGVideo",    // the fixed MPEG pair covers it
+                                    "wav=waveaudio",    // audio: the fixed audio pair
+                                    "; rmi=sequencer",  // a comment
+                                    "jpg=Viewer",       // pictures are not played
+                                    "dl=Animation",     // fills Autodesk's patterns past 12 characters
+                                    "ani=Animation",    // so this one goes to "More Autodesk"
+                                    "av=Anything",      // described as MPEG Files: "More MPEG Files"
+                                    "lng=Long",
+                                    "xyz=Unknown",  // a device MPLAYER.INI does not describe
+                                    "",
+                                    // Windows 3.1's own next section: its name holds "mpa", and it still ends
+                                    // the section, so its flags are no file types.
+                                    "[Compatibility]", "NOTSHELL=0x0001", "PIXIE=0x0040", "CP=0x0040",
+                                    "vob=AVIVideo",  // after the section: not read
+                                });
     if (HasFatalFailure()) return;
 
     struct Case {
