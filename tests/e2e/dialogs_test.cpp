@@ -567,7 +567,15 @@ TEST_F(PasswordBox, RefusedPasswordsAreReportedAndTheBoxStaysOpen) {
 
 // ---- play location and system monitor ----------------------------------------------------------
 
-using PlayAndMonitorChoices = DialogTest;
+class PlayAndMonitorChoices : public DialogTest {
+protected:
+    // Starts the panel on `settings` in the Screen Saver layout and opens the box of `command`.
+    HWND OpenBox(const std::vector<std::string>& settings, int command, HWND& panel) {
+        panel = Start(settings, "Screen Saver", "SCREEN SAVER");
+        if (!panel || !PostCommand(panel, command)) return nullptr;
+        return WaitForChoiceBox(process_->Pid());
+    }
+};
 
 TEST_F(PlayAndMonitorChoices, TheChosenButtonIsSavedAsItsValue) {
     struct Case {
@@ -598,10 +606,8 @@ TEST_F(PlayAndMonitorChoices, TheChosenButtonIsSavedAsItsValue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HWND panel = Start(kSettings, "Screen Saver", "SCREEN SAVER");
-        ASSERT_TRUE(panel);
-        ASSERT_TRUE(PostCommand(panel, c.command));
-        HWND box = WaitForChoiceBox(process_->Pid());
+        HWND panel = nullptr;
+        HWND box = OpenBox(kSettings, c.command, panel);
         ASSERT_TRUE(box) << "no choice box";
         EXPECT_EQ(StaticTexts(box), c.lines);
         EXPECT_EQ(ButtonTexts(box), c.buttons);
@@ -641,10 +647,8 @@ TEST_F(PlayAndMonitorChoices, APressedButtonStoresItsValueAndLeavingTheBoxKeepsT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HWND panel = Start(settings, "Screen Saver", "SCREEN SAVER");
-        ASSERT_TRUE(panel);
-        ASSERT_TRUE(PostCommand(panel, c.command));
-        HWND box = WaitForChoiceBox(process_->Pid());
+        HWND panel = nullptr;
+        HWND box = OpenBox(settings, c.command, panel);
         ASSERT_TRUE(box) << "no choice box";
         SetForegroundWindow(box);
         ASSERT_TRUE(WaitUntil([box] { return GetForegroundWindow() == box; })) << "the box has no keyboard";
