@@ -60,9 +60,10 @@ fuzz: deps
 stress: win
 	$(Q)bash tools/stress.sh $(WIN_BUILD)
 
-# Idle cost, the boxes a click opens, start-up, handover, layout change, memory and growth against a
-# bare and a busy-polling window and bare boxes under Wine, three whole runs (QV_BENCH_RUNS); the table
-# goes to docs/performance.md.
+# Idle cost, the boxes a click opens, start-up and handover to the painted and idle panel, a large
+# settings file and many other windows, layout change, memory and growth against a bare and a
+# busy-polling window, the floor of what the panel shows and bare boxes under Wine, three whole runs
+# (QV_BENCH_RUNS); the table goes to docs/performance.md.
 bench: deps
 	$(Q)bash tools/bench.sh
 
