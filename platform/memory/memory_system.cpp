@@ -1,6 +1,11 @@
 // The in-memory backend's files, profiles and processes: plain tables, with the faults a test asks for.
+#include <iconv.h>
+#include <locale.h>
+#include <wctype.h>
+
 #include <algorithm>
 
+#include "base/utf.h"
 #include "platform/memory/memory_internal.h"
 
 namespace memplat {
@@ -267,26 +272,76 @@ std::optional<Text> GetShortPathName(const Text& path) {
     return it->second;
 }
 
-// The fake's ANSI code page is Latin-1 without the C1 controls (0x80 to 0x9F), which stand for no
-// character, as some bytes of the real code pages do.
-static bool IsFakeAnsiCharacter(unsigned c) {
-    return c < 0x80 || (c >= 0xA0 && c < 0x100);
+// The fake's ANSI code page is one of the system's own, converted by the C library's iconv: the
+// same tables as Windows', but that bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D of 1252 stand for nothing.
+namespace {
+
+const char* IconvName(int codePage) {
+    switch (codePage) {
+        case 1251: return "CP1251";
+        case 932: return "CP932";
+        default: return "CP1252";
+    }
 }
 
-Text WideToAnsi(const std::u16string& wide) {
-    Text out;
-    for (char16_t c : wide) out += IsFakeAnsiCharacter(c) ? static_cast<char>(c) : '?';
+std::optional<std::string> Convert(const char* to, const char* from, const std::string& in) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string out(in.size() * 4 + 4, '\0');
+    char* source = const_cast<char*>(in.data());
+    size_t sourceLeft = in.size();
+    char* target = out.data();
+    size_t targetLeft = out.size();
+    const size_t r = iconv(cd, &source, &sourceLeft, &target, &targetLeft);
+    iconv_close(cd);
+    if (r == static_cast<size_t>(-1) || sourceLeft != 0) return std::nullopt;
+    out.resize(out.size() - targetLeft);
     return out;
 }
 
-std::optional<std::u16string> AnsiToWide(const Text& ansi) {
-    std::u16string out;
-    for (char c : ansi) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (!IsFakeAnsiCharacter(byte)) return std::nullopt;
-        out += static_cast<char16_t>(byte);
+// The C library's case forms for every script, as the system's.
+locale_t CaseLocale() {
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    return locale;
+}
+
+template <typename Map>
+Text MapCase(const Text& text, Map map) {
+    const locale_t locale = CaseLocale();
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const qv::Decoded d = qv::NextUtf8(text, i);
+        qv::AppendUtf8(out, locale ? static_cast<char32_t>(map(static_cast<wint_t>(d.character), locale))
+                                   : d.character);
+        i += d.length;
     }
     return out;
+}
+
+}  // namespace
+
+std::optional<Text> TextFromAnsi(const std::string& bytes) {
+    if (bytes.empty()) return Text{};
+    return Convert("UTF-8", IconvName(S().codePage), bytes);
+}
+
+std::optional<std::string> AnsiFromText(const Text& text) {
+    if (text.empty()) return std::string{};
+    return Convert(IconvName(S().codePage), "UTF-8", text);
+}
+
+std::size_t AnsiCharacterLength(const std::string& bytes, std::size_t at) {
+    const auto b = static_cast<unsigned char>(bytes[at]);
+    const bool lead = S().codePage == 932 && ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC));
+    return lead && at + 1 < bytes.size() ? 2 : 1;
+}
+
+Text LowerCaseText(const Text& text) {
+    return MapCase(text, towlower_l);
+}
+
+Text UpperCaseText(const Text& text) {
+    return MapCase(text, towupper_l);
 }
 
 Text GetWindowsDirectory() {
