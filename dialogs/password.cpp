@@ -194,8 +194,9 @@ Text ChangePassword(PanelState& panel, SettingsRecord& settings) {
             const Text retyped = UpperCaseText(plat::GetWindowText(plat::GetDlgItem(box, ID_RETYPE_PASSWORD)));
             // What is typed is compared as it is with the password as the screen saver reads it, which
             // is not what an older panel may have stored (blanks around it, quotes).
-            const bool accepted = hasCurrentField ? UpperCaseText(current) == UpperCaseText(ProfileReadForm(currentPassword))
-                                                  : !typed.empty() || !retyped.empty();
+            const bool accepted = hasCurrentField
+                                      ? UpperCaseText(current) == UpperCaseText(ProfileReadForm(currentPassword))
+                                      : !typed.empty() || !retyped.empty();
             if (accepted) {
                 const char* fault = typed == retyped ? PasswordFault(typed) : nullptr;
                 if (fault) {

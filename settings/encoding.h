@@ -25,7 +25,9 @@ struct FileLine {
     // character's bytes in `own`.
     std::vector<std::uint32_t> ownAt;
     // The file's bytes of text[from, to), both offsets at characters.
-    std::string OwnBytes(std::size_t from, std::size_t to) const { return own.substr(ownAt[from], ownAt[to] - ownAt[from]); }
+    std::string OwnBytes(std::size_t from, std::size_t to) const {
+        return own.substr(ownAt[from], ownAt[to] - ownAt[from]);
+    }
 };
 
 struct DecodedFile {

@@ -17,6 +17,19 @@ Text ProfilePath(const Text& file) {
     return S().windowsDirectory + "\\" + file;
 }
 
+// The text in the ANSI code page, as the profile functions write a file: "?" for each character that
+// the code page cannot hold.
+std::string AnsiOrQuestionMarks(const Text& text) {
+    if (std::optional<std::string> whole = plat::AnsiFromText(text)) return *whole;
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = qv::NextUtf8(text, i).length;
+        out += plat::AnsiFromText(text.substr(i, n)).value_or("?");
+        i += n;
+    }
+    return out;
+}
+
 // The profile functions drop blanks, tabs, VT, FF, CR and 0x1A around keys and values (measured under Wine).
 Text Trim(const Text& s) {
     constexpr const char* kDropped = " \t\v\f\r\x1A";
@@ -311,8 +324,8 @@ Text MapCase(const Text& text, Map map) {
     std::string out;
     for (size_t i = 0; i < text.size();) {
         const qv::Decoded d = qv::NextUtf8(text, i);
-        qv::AppendUtf8(out, locale ? static_cast<char32_t>(map(static_cast<wint_t>(d.character), locale))
-                                   : d.character);
+        qv::AppendUtf8(out,
+                       locale ? static_cast<char32_t>(map(static_cast<wint_t>(d.character), locale)) : d.character);
         i += d.length;
     }
     return out;
@@ -368,7 +381,8 @@ Text GetProfileString(const Text& file, const Text& section, const Text& key, co
     const bool registry = memplat::IsRegistrySection(file, section);
     if (auto bytes = memplat::File(memplat::ProfilePath(file))) {
         bool in = false;
-        for (const Text& line : memplat::Lines(*bytes)) {
+        // Profile files are in the ANSI code page, as the system's are.
+        for (const Text& line : memplat::Lines(plat::TextFromAnsi(*bytes).value_or(*bytes))) {
             if (memplat::Trim(line).rfind('[', 0) == 0) {
                 if (in) break;  // only the first section of the name is searched
                 in = memplat::IsSection(line, memplat::Trim(section));
@@ -389,7 +403,8 @@ bool WriteProfileString(const Text& file, const Text& section, const Text& key, 
     memplat::Log("WriteProfile " + file + " [" + section + "] " + key + "=" + value);
     if (S().unwritableProfiles.count(memplat::Upper(file))) return false;
     Text path = memplat::ProfilePath(file);
-    std::vector<Text> lines = memplat::Lines(memplat::File(path).value_or(""));
+    const std::string bytes = memplat::File(path).value_or("");
+    std::vector<Text> lines = memplat::Lines(plat::TextFromAnsi(bytes).value_or(bytes));
     int sectionAt = -1, keyAt = -1, sectionEnd = -1;
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
         if (memplat::Trim(lines[i]).rfind('[', 0) == 0) {
@@ -414,7 +429,7 @@ bool WriteProfileString(const Text& file, const Text& section, const Text& key, 
     }
     std::string out;
     for (const Text& l : lines) out += l + "\r\n";
-    memplat::PutFile(path, out);
+    memplat::PutFile(path, memplat::AnsiOrQuestionMarks(out));
     return true;
 }
 

@@ -51,8 +51,8 @@ bool FileExists(const Text& path) {
 }
 
 std::optional<std::string> ReadWholeFile(const Text& path) {
-    HANDLE f = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE f = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(f, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -83,8 +83,8 @@ FileRead ReadFileChecked(const Text& path) {
             {}};
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {ReadStatus::Missing, {}};
-    HANDLE f = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE f = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {ReadStatus::Missing, {}};
@@ -108,7 +108,8 @@ FileRead ReadFileChecked(const Text& path) {
 }
 
 FileHandle CreateFileForWriting(const Text& path) {
-    HANDLE f = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE f =
+        CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) {
         Failed();
         return {};
@@ -161,8 +162,8 @@ ReplaceResult ReplaceFileWith(const Text& from, const Text& to) {
     if (error != ERROR_ACCESS_DENIED) return ReplaceResult::Failed;
     // Under Wine a target that another program holds open refuses the move with "access denied", as a
     // target the user may not replace does: asking for the right to delete it tells them apart.
-    HANDLE probe = CreateFileW(Wide(to).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE probe = CreateFileW(Wide(to).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     const DWORD probeError = probe == INVALID_HANDLE_VALUE ? GetLastError() : 0;
     if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
     if (probeError != ERROR_SHARING_VIOLATION && probeError != ERROR_LOCK_VIOLATION) return ReplaceResult::Failed;
@@ -291,7 +292,7 @@ std::size_t AnsiCharacterLength(const std::string& bytes, std::size_t at) {
 
 namespace {
 
-Text MapCase(const Text& text, DWORD (WINAPI *map)(LPWSTR, DWORD)) {
+Text MapCase(const Text& text, DWORD(WINAPI* map)(LPWSTR, DWORD)) {
     std::wstring wide = Wide(text);
     if (wide.empty()) return text;
     map(wide.data(), static_cast<DWORD>(wide.size()));
@@ -365,8 +366,8 @@ Process StartProgram(const Text& program, const Text& commandLine) {
     si.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION pi{};
     const std::wstring application = Wide(program);
-    if (!qvwin::StartProcessAgainIfLost(program.empty() ? nullptr : application.c_str(), Wide(commandLine), nullptr,
-                                        0, si, pi))
+    if (!qvwin::StartProcessAgainIfLost(program.empty() ? nullptr : application.c_str(), Wide(commandLine), nullptr, 0,
+                                        si, pi))
         return {};
     CloseHandle(pi.hThread);
     return Process{reinterpret_cast<std::uintptr_t>(pi.hProcess)};

@@ -566,16 +566,16 @@ Window CreateWindow(const WindowSpec& params) {
         HWND owner = panel ? nullptr : LatestPanel();
         if (params.parent) owner = H(params.parent);
         WindowClass kind = params.kind;
-        HWND h = CreateWindowExW(0, panel ? kPanelClassName.c_str() : kDialogClassName.c_str(), Wide(params.text).c_str(),
-                                 params.style, params.x, params.y, params.width, params.height, owner, nullptr,
-                                 Instance(), &kind);
+        HWND h = CreateWindowExW(0, panel ? kPanelClassName.c_str() : kDialogClassName.c_str(),
+                                 Wide(params.text).c_str(), params.style, params.x, params.y, params.width,
+                                 params.height, owner, nullptr, Instance(), &kind);
         if (h) g_backend.creationOrder.push_back(h);
         return W(h);
     }
     const wchar_t* cls = ControlClassName(params.kind);
-    HWND h = CreateWindowExW(0, cls, Wide(params.text).c_str(), params.style, params.x, params.y, params.width, params.height,
-                             H(params.parent), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(params.id)), Instance(),
-                             nullptr);
+    HWND h = CreateWindowExW(0, cls, Wide(params.text).c_str(), params.style, params.x, params.y, params.width,
+                             params.height, H(params.parent), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(params.id)),
+                             Instance(), nullptr);
     if (h) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
     if (h) g_backend.controls.try_emplace({H(params.parent), params.id}, h);
     if (h && params.kind == WindowClass::ScrollBar) {

@@ -59,8 +59,8 @@ struct FormCase {
     std::string video;      // in the file's text
     std::string videoText;  // as the panel holds it
     const char* label;
-    std::string audio;      // carried through; for ANSI, bytes that are no character of the code page
-    std::string newVideo;   // a video the file can hold, in the panel's text and in the file's text
+    std::string audio;     // carried through; for ANSI, bytes that are no character of the code page
+    std::string newVideo;  // a video the file can hold, in the panel's text and in the file's text
     std::string newVideoInFile;
 };
 
@@ -71,8 +71,9 @@ const FormCase kForms[] = {
      "C:\\Видео\\ЯЩИК.avi", "Media File is ящик.avi", "C:\\\x98.WAV", "C:\\ВИДЕО\\МОРЕ.MPG",
      "C:\\\xC2\xC8\xC4\xC5\xCE\\\xCC\xCE\xD0\xC5.MPG"},
     // The second bytes of ソ and 表 are 0x5C, the backslash; those of ア and ニ are the capitals A and j.
-    {"ANSI, code page 932", Form::Ansi932, 932, "C:\\\x93\xAE\x89\xE6\\\x83\x41\x83j\x83\x81\x95\x5C\x8E\xA6\x83\x5C.avi",
-     "C:\\動画\\アニメ表示ソ.avi", "Media File is アニメ表示ソ.avi", "C:\\\x83", "C:\\動画\\ソフト\\表示.avi",
+    {"ANSI, code page 932", Form::Ansi932, 932,
+     "C:\\\x93\xAE\x89\xE6\\\x83\x41\x83j\x83\x81\x95\x5C\x8E\xA6\x83\x5C.avi", "C:\\動画\\アニメ表示ソ.avi",
+     "Media File is アニメ表示ソ.avi", "C:\\\x83", "C:\\動画\\ソフト\\表示.avi",
      "C:\\\x93\xAE\x89\xE6\\\x83\x5C\x83t\x83g\\\x95\x5C\x8E\xA6.avi"},
     {"UTF-16, little-endian", Form::Utf16Little, 1252, "C:\\Видео\\日本語 ŁÓDŹ.mpg", "C:\\Видео\\日本語 ŁÓDŹ.mpg",
      "Media File is 日本語 łódź.mpg", "C:\\Ήχοι\\Ωδή.WAV", "C:\\NEU\\ÉTÉ.AVI", "C:\\NEU\\ÉTÉ.AVI"},

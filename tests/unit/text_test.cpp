@@ -20,8 +20,12 @@ TEST(TextHelpers, PathPartsSplitAtTheLastBackslashOnly) {
         const char* dir;
     };
     const Case cases[] = {
-        {"C:\\A\\B.AVI", "B.AVI", "C:\\A"}, {"C:\\B.AVI", "B.AVI", "C:"},     {"B.AVI", "B.AVI", ""},
-        {"C:\\A\\", "", "C:\\A"},           {"C:/A/B.AVI", "C:/A/B.AVI", ""}, {"", "", ""},
+        {"C:\\A\\B.AVI", "B.AVI", "C:\\A"},
+        {"C:\\B.AVI", "B.AVI", "C:"},
+        {"B.AVI", "B.AVI", ""},
+        {"C:\\A\\", "", "C:\\A"},
+        {"C:/A/B.AVI", "C:/A/B.AVI", ""},
+        {"", "", ""},
         // The backslash after ソ and 表 (whose second bytes are 0x5C in code page 932) is the only one.
         {"C:\\動画\\アニメ表示ソ.avi", "アニメ表示ソ.avi", "C:\\動画"},
         {"C:\\動画\\ソフト\\表示.avi", "表示.avi", "C:\\動画\\ソフト"},
