@@ -16,13 +16,19 @@ bool StartsWith(const std::string& bytes, const char* mark, size_t n) {
 // (unless LF follows) and after LF.
 class LineBuilder {
 public:
-    void Add(const Text& text, const std::string& own, bool followedByLineFeed) {
+    // One character: `text` in UTF-8 (empty: `c`), and `n` bytes of the file at `own`.
+    void Add(char32_t c, const char* text, size_t textLength, const char* own, size_t n, bool followedByLineFeed) {
         FileLine& line = Current();
-        line.text += text;
-        line.own += own;
-        for (size_t i = 1; i < text.size(); ++i) line.ownAt.push_back(0);  // inside the character
-        line.ownAt.push_back(static_cast<std::uint32_t>(line.own.size()));
-        open_ = !(text == "\n" || (text == "\r" && !followedByLineFeed));
+        const size_t before = line.text.size();
+        if (textLength)
+            line.text.append(text, textLength);
+        else
+            AppendUtf8(line.text, c);
+        line.own.append(own, n);
+        line.ownAt.resize(line.text.size() + 1, 0);  // inside the character: 0
+        line.ownAt.back() = static_cast<std::uint32_t>(line.own.size());
+        const bool lineEnd = line.text.size() == before + 1 && (c == '\n' || (c == '\r' && !followedByLineFeed));
+        open_ = !lineEnd;
     }
     std::vector<FileLine> Take() { return std::move(lines_); }
 
@@ -42,9 +48,9 @@ std::vector<FileLine> Utf8Lines(const std::string& bytes, size_t from) {
     LineBuilder lines;
     for (size_t i = from; i < bytes.size();) {
         const Decoded d = NextUtf8(bytes, i);
-        Text text;
-        AppendUtf8(text, d.character);
-        lines.Add(text, bytes.substr(i, d.length), i + 1 < bytes.size() && bytes[i + 1] == '\n');
+        const bool valid = d.character != kReplacementCharacter || d.length > 1;
+        lines.Add(d.character, valid ? bytes.data() + i : nullptr, valid ? d.length : 0, bytes.data() + i, d.length,
+                  i + 1 < bytes.size() && bytes[i + 1] == '\n');
         i += d.length;
     }
     return lines.Take();
@@ -52,6 +58,7 @@ std::vector<FileLine> Utf8Lines(const std::string& bytes, size_t from) {
 
 std::vector<FileLine> Utf16Lines(const std::string& bytes, size_t from, bool bigEndian) {
     std::u16string units;
+    units.reserve(bytes.size() / 2);
     for (size_t i = from; i + 1 < bytes.size(); i += 2) {  // an odd last byte is no character
         const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
         units += static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
@@ -59,9 +66,8 @@ std::vector<FileLine> Utf16Lines(const std::string& bytes, size_t from, bool big
     LineBuilder lines;
     for (size_t i = 0; i < units.size();) {
         const Decoded d = NextUtf16(units, i);
-        Text text;
-        AppendUtf8(text, d.character);
-        lines.Add(text, bytes.substr(from + 2 * i, 2 * d.length), i + 1 < units.size() && units[i + 1] == u'\n');
+        lines.Add(d.character, nullptr, 0, bytes.data() + from + 2 * i, 2 * d.length,
+                  i + 1 < units.size() && units[i + 1] == u'\n');
         i += d.length;
     }
     return lines.Take();
@@ -71,20 +77,20 @@ std::vector<FileLine> AnsiLines(const std::string& bytes) {
     LineBuilder lines;
     for (size_t i = 0; i < bytes.size();) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        // A line end is never the second byte of a character, whatever the byte before it.
-        size_t length = b < 0x80 ? 1 : plat::AnsiCharacterLength(bytes, i);
-        if (length == 2 && (bytes[i + 1] == '\r' || bytes[i + 1] == '\n')) length = 1;
-        const std::string own = bytes.substr(i, length);
-        Text text = own;
-        if (b >= 0x80) {
-            text.clear();
-            const std::optional<Text> decoded = plat::TextFromAnsi(own);
-            if (decoded && !decoded->empty())
-                text = *decoded;
-            else
-                AppendUtf8(text, kReplacementCharacter);
+        const bool followedByLineFeed = i + 1 < bytes.size() && bytes[i + 1] == '\n';
+        if (b < 0x80) {  // every code page of Windows begins with ASCII
+            lines.Add(b, bytes.data() + i, 1, bytes.data() + i, 1, followedByLineFeed);
+            ++i;
+            continue;
         }
-        lines.Add(text, own, i + 1 < bytes.size() && bytes[i + 1] == '\n');
+        // A line end is never the second byte of a character, whatever the byte before it.
+        size_t length = plat::AnsiCharacterLength(bytes, i);
+        if (length == 2 && (bytes[i + 1] == '\r' || bytes[i + 1] == '\n')) length = 1;
+        const std::optional<Text> decoded = plat::TextFromAnsi(bytes.substr(i, length));
+        if (decoded && !decoded->empty())
+            lines.Add(0, decoded->data(), decoded->size(), bytes.data() + i, length, false);
+        else
+            lines.Add(kReplacementCharacter, nullptr, 0, bytes.data() + i, length, false);
         i += length;
     }
     return lines.Take();

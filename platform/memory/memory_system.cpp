@@ -1,11 +1,11 @@
 // The in-memory backend's files, profiles and processes: plain tables, with the faults a test asks for.
 #include <iconv.h>
+#include <stdint.h>
 #include <locale.h>
 #include <wctype.h>
 
 #include <algorithm>
 
-#include "base/utf.h"
 #include "platform/memory/memory_internal.h"
 
 namespace memplat {
@@ -23,7 +23,9 @@ std::string AnsiOrQuestionMarks(const Text& text) {
     if (std::optional<std::string> whole = plat::AnsiFromText(text)) return *whole;
     std::string out;
     for (size_t i = 0; i < text.size();) {
-        const size_t n = qv::NextUtf8(text, i).length;
+        // The bytes of one UTF-8 character: its lead byte and the continuation bytes after it.
+        size_t n = 1;
+        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
         out += plat::AnsiFromText(text.substr(i, n)).value_or("?");
         i += n;
     }
@@ -321,14 +323,15 @@ locale_t CaseLocale() {
 template <typename Map>
 Text MapCase(const Text& text, Map map) {
     const locale_t locale = CaseLocale();
-    std::string out;
-    for (size_t i = 0; i < text.size();) {
-        const qv::Decoded d = qv::NextUtf8(text, i);
-        qv::AppendUtf8(out,
-                       locale ? static_cast<char32_t>(map(static_cast<wint_t>(d.character), locale)) : d.character);
-        i += d.length;
+    std::optional<std::string> wide = Convert("UTF-32LE", "UTF-8", text);
+    if (!locale || !wide) return text;
+    for (size_t i = 0; i + 4 <= wide->size(); i += 4) {
+        auto* unit = reinterpret_cast<unsigned char*>(wide->data() + i);
+        const wint_t c = unit[0] | (unit[1] << 8) | (unit[2] << 16) | (static_cast<wint_t>(unit[3]) << 24);
+        const auto mapped = static_cast<std::uint32_t>(map(c, locale));
+        for (int k = 0; k < 4; ++k) unit[k] = static_cast<unsigned char>(mapped >> (8 * k));
     }
-    return out;
+    return Convert("UTF-8", "UTF-32LE", *wide).value_or(text);
 }
 
 }  // namespace

@@ -285,5 +285,37 @@ TEST_F(NamesInEveryScript, TheSaverStartsFromItsDirectoryAndRunGetsAnEntryWindow
     SetWinIniValue("Run", "");
 }
 
+// A typed password that an ANSI file cannot hold (and that has no short form, being no path): the
+// panel says so at the save, before anything is written, and keeps its changes.
+TEST_F(NamesInEveryScript, ATypedPasswordTheFileCannotHoldIsToldBeforeAnythingIsWritten) {
+    const std::string settings = CrLfLines(SettingsFileLines({.usePassword = "NO", .password = ""}));
+    HWND panel = StartOn(settings, "", "MASTER CONTROL");
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(PostCommand(panel, qv::ID_PASSWORD));
+    HWND box = WaitForWindow("Change Password", process_->Pid());
+    ASSERT_TRUE(box) << "no password box";
+    ASSERT_TRUE(WaitUntil([box] { return GetDlgItem(box, qv::ID_RETYPE_PASSWORD) != nullptr; }));
+    const std::wstring typed = Wide("łódź");
+    for (int id : {qv::ID_NEW_PASSWORD, qv::ID_RETYPE_PASSWORD})
+        ASSERT_TRUE(SendMessageTimeoutW(GetDlgItem(box, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()),
+                                        SMTO_ABORTIFHUNG, 2000, nullptr));
+    PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntil([box] { return !IsWindow(box); })) << "the box stays open";
+
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
+    HWND question = WaitForChoiceBoxOf(process_->Pid());
+    ASSERT_TRUE(question) << "no close question";
+    AnswerChoiceBox(question, 1);  // "Yes"
+    HWND told = WaitForChoiceBoxOf(process_->Pid());
+    ASSERT_TRUE(told) << "the save was not refused";
+    EXPECT_EQ(AnswerChoiceBox(told, 1),
+              (std::vector<std::string>{"The setting PASSWORD holds a character that the settings file's encoding "
+                                        "cannot hold.",
+                                        WindowsFile("TARVOLT.INI"),
+                                        "Nothing was written. Your changes are still in the panel."}));
+    EXPECT_TRUE(RoundTrips(panel)) << "the panel stays open";
+    EXPECT_EQ(ReadBytes(WindowsFile("TARVOLT.INI")), settings) << "nothing was written";
+}
+
 }  // namespace
 }  // namespace e2e
