@@ -50,6 +50,8 @@ TEST_F(SettingsFile, LinesAreReadByTheirKeysBeginning) {
         // The long-line rule starts at 10 characters after the key (line end included).
         {"GOVERNOR=ABNONE1\r\n", &R::Governor, "BNONE1"},
         {"GOVERNOR=ABNONE12\r\n", &R::Governor, "ABNONE12"},
+        // The rule counts characters: 8 after the key here, in 10 bytes; the character skipped is Я.
+        {"GOVERNOR=ЯЩNONE\r\n", &R::Governor, "ЩNONE"},
         {"PASSWORD = \r\n", &R::Password, ""},
         {"PASSWORD = ==  secret  \r\n", &R::Password, "secret  "},
         {"USE PASSWORD = YES\r\n", &R::UsePassword, "YES"},
