@@ -157,7 +157,8 @@ if [ "$doc" != "-" ]; then
         echo "  system menu's close as it should, and is gone afterwards."
         echo
         echo "Seeds: fuzz/corpus/<target>/, written by tools/make-fuzz-seeds.py (long lines, NUL bytes, CR-only"
-        echo "and LF-only line ends, UTF-8 and UTF-16 byte-order marks, tabs around \"=\", one-byte changes of a"
+        echo "and LF-only line ends, CR CR LF and stray CRs, UTF-8 and UTF-16 byte-order marks, names in Cyrillic,"
+        echo "Japanese and Polish in each Unicode form and in code pages 1251 and 932, tabs around \"=\", one-byte changes of a"
         echo "file the writer wrote at each line's key, \"=\", value start and line end and at sampled places,"
         echo "16-bit overflows, a Run value of 4,000 characters with the path in the middle, a WIN.INI section"
         echo "of 1,000 entries, 64 KiB lines). Each run"
