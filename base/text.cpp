@@ -3,10 +3,6 @@
 
 namespace qv {
 
-char UpperCaseChar(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
-}
-
 namespace {
 
 // U+00C0..U+00FF are 0xC3 0x80..0xBF in UTF-8: a change of case changes the second byte by 0x20.

@@ -13,8 +13,6 @@ using Text = std::string;
 // (but U+00F7) become the character 0x20 below; nothing else changes. Names a person reads go through
 // the system's case forms (plat::LowerCaseText), which know every script.
 Text UpperCase(const Text& s);
-// The same for one byte of UTF-8: only "a".."z" change.
-char UpperCaseChar(char c);
 // "A".."Z" and U+00C0..U+00DE (but U+00D7) become the character 0x20 above; nothing else changes.
 Text LowerCase(const Text& s);
 bool Contains(const Text& haystack, const Text& needle);
