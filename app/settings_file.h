@@ -13,8 +13,6 @@ struct ProgramState;
 
 // What a read leaves for the panel, from the start of a read to its end.
 struct SettingsReading {
-    // The minutes text that the last read set, for the file's form.
-    std::optional<Text> minutesRead;
     // What the lines set on controls that did not exist yet, for the panel once it stands.
     std::optional<Text> minutesBeforePanel;
     bool soundBeforePanel = false;
@@ -26,9 +24,9 @@ void ReadSettingsFile(ProgramState& state, const Text& path);
 // TellSettingsFileUnread then says.
 bool ReadSettingsFileWithoutAsking(ProgramState& state, const Text& path);
 void TellSettingsFileUnread(const ProgramState& state, const Text& path);
-// Reads settings from the file's bytes, line by line, applying each line's setting; then brings the
-// panel up when a line asks for it and shows what the lines set, each once, as the last line of each
-// kind has it.
+// Reads settings from the program's own text (UTF-8), line by line, applying each line's setting; then
+// brings the panel up when a line asks for it and shows what the lines set, each once, as the last
+// line of each kind has it.
 void ReadSettingsBytes(ProgramState& state, const std::string& bytes);
 // Shows on the panel, once it is built, the minutes and the Sound rocker that lines read before it set.
 void ShowSettingsReadBeforePanel(ProgramState& state);
