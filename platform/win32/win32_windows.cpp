@@ -424,11 +424,13 @@ void TakeControl(HWND h) {
     g_backend.controlProcs[h] = original;
 }
 
-// Both classes are registered with the panel, so that a box can be made later even when the session
-// has run out of the atoms that a registration takes; a registration that failed is tried again.
+// Each class is registered when its first window is made, and the boxes' class also at the first idle
+// moment after the panel is up (PollMessage): its icon costs some thirty round trips to the wine
+// server, which would hold back the panel's first paint, and registered early it lets a box be made
+// even after the session has run out of the atoms that a registration takes. A registration that
+// failed is tried again.
 void RegisterOwnClass(plat::WindowClass kind) {
     const bool panel = kind == plat::WindowClass::Panel;
-    if (panel) RegisterOwnClass(plat::WindowClass::Dialog);
     bool& registered = panel ? g_backend.panelClassRegistered : g_backend.dialogClassRegistered;
     if (registered) return;
     const char* name = panel ? kPanelClassName : kDialogClassName;
@@ -513,6 +515,7 @@ bool PollMessage(EventRecord& record, int waitMs) {
         }
     }
     if (!got) {
+        if (!g_backend.dialogClassRegistered && LatestPanel()) RegisterOwnClass(WindowClass::Dialog);
         if (waitMs != 0)
             MsgWaitForMultipleObjectsEx(0, nullptr, waitMs < 0 ? INFINITE : static_cast<DWORD>(waitMs), QS_ALLINPUT,
                                         MWMO_INPUTAVAILABLE);
