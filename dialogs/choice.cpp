@@ -2,6 +2,7 @@
 #include "dialogs/choice.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "panel/modes.h"
 #include "platform/platform.h"
@@ -21,47 +22,6 @@ Text WithoutAccessMarks(const Text& caption) {
         out += caption[i];
     }
     return out;
-}
-
-// What a screen reader reads out when the box opens: its lines, as one text.
-Text SpokenText(const std::vector<Text>& lines) {
-    Text spoken;
-    for (const Text& line : lines) {
-        const size_t first = line.find_first_not_of(' ');
-        if (first == Text::npos) continue;
-        if (!spoken.empty()) spoken += ' ';
-        spoken += line.substr(first, line.find_last_not_of(' ') - first + 1);
-    }
-    return spoken;
-}
-
-// Where the box cannot be made: the system's message box, with the same buttons when they are one of
-// its sets; otherwise it shows the text with OK and says that the choice cannot be offered, and the
-// answer is that of a close without a button, which changes nothing. Nothing when that box cannot be
-// shown either.
-std::optional<int> AskSystemInstead(const Text& title, plat::Icon icon, const std::vector<Text>& lines,
-                                    const std::vector<Text>& captions, int defaultButton) {
-    Text text;
-    for (const Text& line : lines) text += (text.empty() ? "" : "\n") + line;
-    struct Set {
-        plat::SystemButtons buttons;
-        std::vector<Text> captions;
-    };
-    const Set sets[] = {{plat::SystemButtons::Ok, {"OK"}},
-                        {plat::SystemButtons::OkCancel, {"OK", "CANCEL"}},
-                        {plat::SystemButtons::YesNo, {"YES", "NO"}},
-                        {plat::SystemButtons::YesNoCancel, {"YES", "NO", "CANCEL"}}};
-    std::vector<Text> asked;
-    for (const Text& c : captions) asked.push_back(UpperCase(WithoutAccessMarks(c)));
-    for (const Set& set : sets)
-        if (set.captions == asked) {
-            const int answer = plat::AskSystemChoice(text, title, icon, set.buttons, defaultButton);
-            return answer ? std::optional<int>(answer) : std::nullopt;
-        }
-    if (!plat::AskSystemChoice(text + "\n\nThis choice cannot be offered now; nothing is changed.", title, icon,
-                               plat::SystemButtons::Ok, 1))
-        return std::nullopt;
-    return ChoiceCancelAnswer(captions, defaultButton);
 }
 
 }  // namespace
@@ -113,15 +73,54 @@ int ChoiceCancelAnswer(const std::vector<Text>& captions, int defaultButton) {
     return defaultButton;
 }
 
-int AskChoice(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton, const Text& buttons,
-              plat::Window* kept) {
-    if (const std::optional<int> answer = AskChoiceIfShown(panel, icon, text, defaultButton, buttons, kept))
-        return *answer;
-    return ChoiceCancelAnswer(ChoiceButtons(buttons), defaultButton);
+namespace {
+
+// What a screen reader reads out when the box opens: its lines, as one text.
+Text SpokenText(const std::vector<Text>& lines) {
+    Text spoken;
+    for (const Text& line : lines) {
+        const size_t first = line.find_first_not_of(' ');
+        if (first == Text::npos) continue;
+        if (!spoken.empty()) spoken += ' ';
+        spoken += line.substr(first, line.find_last_not_of(' ') - first + 1);
+    }
+    return spoken;
 }
 
-std::optional<int> AskChoiceIfShown(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton,
-                                    const Text& buttons, plat::Window* kept) {
+// Where the box cannot be made: the system's message box, with the same buttons when they are one of
+// its sets; otherwise it shows the text with OK and says that the choice cannot be offered, and the
+// answer is that of a box left without a button, which changes nothing. Nothing when that box cannot
+// be shown either.
+std::optional<int> AskSystemInstead(const Text& title, plat::Icon icon, const std::vector<Text>& lines,
+                                    const std::vector<Text>& captions, int defaultButton, bool leftIsNone) {
+    Text text;
+    for (const Text& line : lines) text += (text.empty() ? "" : "\n") + line;
+    struct Set {
+        plat::SystemButtons buttons;
+        std::vector<Text> captions;
+    };
+    const Set sets[] = {{plat::SystemButtons::Ok, {"OK"}},
+                        {plat::SystemButtons::OkCancel, {"OK", "CANCEL"}},
+                        {plat::SystemButtons::YesNo, {"YES", "NO"}},
+                        {plat::SystemButtons::YesNoCancel, {"YES", "NO", "CANCEL"}}};
+    std::vector<Text> asked;
+    for (const Text& c : captions) asked.push_back(UpperCase(WithoutAccessMarks(c)));
+    for (const Set& set : sets)
+        if (set.captions == asked) {
+            const int answer = plat::AskSystemChoice(text, title, icon, set.buttons, defaultButton);
+            return answer ? std::optional<int>(answer) : std::nullopt;
+        }
+    if (!plat::AskSystemChoice(text + "\n\nThis choice cannot be offered now; nothing is changed.", title, icon,
+                               plat::SystemButtons::Ok, 1))
+        return std::nullopt;
+    return leftIsNone ? kNoButton : ChoiceCancelAnswer(captions, defaultButton);
+}
+
+// The box and its loop. Left without a button (Esc, its Close, the box gone), it answers kNoButton
+// when `leftIsNone`, otherwise the Cancel answer. Where the box cannot be made, the system's box asks
+// instead (AskSystemInstead); nothing when no box could be shown.
+std::optional<int> RunChoiceBox(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton,
+                                const Text& buttons, plat::Window* kept, bool leftIsNone) {
     if (kept) *kept = {};
     DrainMessages();
 
@@ -161,7 +160,7 @@ std::optional<int> AskChoiceIfShown(const PanelState& panel, plat::Icon icon, co
     box.width = width;
     box.height = height;
     plat::Window dialog = plat::CreateWindow(box);
-    if (!dialog) return AskSystemInstead(title, iconKind, lines, captions, defaultButton);
+    if (!dialog) return AskSystemInstead(title, iconKind, lines, captions, defaultButton, leftIsNone);
     // A screen reader hears it as a dialog with its text, when it opens.
     plat::AccessibleInfo heard;
     heard.role = plat::AccessibleRole::Dialog;
@@ -202,7 +201,7 @@ std::optional<int> AskChoiceIfShown(const PanelState& panel, plat::Icon icon, co
             // A box without all its buttons is no answer: the system's box asks instead.
             plat::EndModal(dialog);
             plat::DestroyWindow(dialog);
-            return AskSystemInstead(title, iconKind, lines, captions, defaultButton);
+            return AskSystemInstead(title, iconKind, lines, captions, defaultButton, leftIsNone);
         }
         if (i + 1 == defaultButton) defaultWindow = w;
     }
@@ -213,21 +212,30 @@ std::optional<int> AskChoiceIfShown(const PanelState& panel, plat::Icon icon, co
     plat::SetFocus(defaultWindow);
 
     int answer = 0;
+    bool answered = false;
+    const auto leave = [&] {
+        answer = leftIsNone ? kNoButton : ChoiceCancelAnswer(captions, defaultButton);
+        answered = true;
+    };
     bool lastWasEmpty = false;
     plat::EventRecord e;
-    while (answer == 0) {
+    while (!answered) {
         PollEventOrWait(e, lastWasEmpty);
         if (e.Message == plat::WM_COMMAND && e.CommandWindow == dialog) {
-            if (e.ControlId >= ID_CHOICE_FIRST_BUTTON && e.ControlId < ID_CHOICE_FIRST_BUTTON + count)
+            if (e.ControlId >= ID_CHOICE_FIRST_BUTTON && e.ControlId < ID_CHOICE_FIRST_BUTTON + count) {
                 answer = e.ControlId - ID_CHOICE_FIRST_BUTTON + 1;
-            else if (e.ControlId == plat::IDOK)
+                answered = true;
+            } else if (e.ControlId == plat::IDOK) {
+                // Enter presses the default button.
                 answer = defaultButton;
-            else if (e.ControlId == plat::IDCANCEL)
-                answer = ChoiceCancelAnswer(captions, defaultButton);
+                answered = true;
+            } else if (e.ControlId == plat::IDCANCEL) {
+                leave();
+            }
         } else if (e.Message == plat::WM_SYSCOMMAND && e.WParam == plat::SC_CLOSE && e.Window == dialog) {
-            answer = ChoiceCancelAnswer(captions, defaultButton);
+            leave();
         } else if (!plat::IsWindow(dialog)) {
-            answer = ChoiceCancelAnswer(captions, defaultButton);
+            leave();
         }
     }
     plat::EndModal(dialog);
@@ -236,6 +244,23 @@ std::optional<int> AskChoiceIfShown(const PanelState& panel, plat::Icon icon, co
     else if (plat::IsWindow(dialog))
         plat::DestroyWindow(dialog);
     return answer;
+}
+
+}  // namespace
+
+int AskChoice(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton, const Text& buttons,
+              plat::Window* kept) {
+    return RunChoiceBox(panel, icon, text, defaultButton, buttons, kept, false)
+        .value_or(ChoiceCancelAnswer(ChoiceButtons(buttons), defaultButton));
+}
+
+std::optional<int> AskChoiceIfShown(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton,
+                                    const Text& buttons, plat::Window* kept) {
+    return RunChoiceBox(panel, icon, text, defaultButton, buttons, kept, false);
+}
+
+int AskButton(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton, const Text& buttons) {
+    return RunChoiceBox(panel, icon, text, defaultButton, buttons, nullptr, true).value_or(kNoButton);
 }
 
 }  // namespace qv
