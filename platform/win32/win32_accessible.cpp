@@ -587,27 +587,55 @@ void AnnounceInfoChange(HWND control, const plat::AccessibleInfo& before, const 
     if (before.description != now.description) Announce(EVENT_OBJECT_DESCRIPTIONCHANGE, control, OBJID_CLIENT);
 }
 
-std::vector<std::pair<HWND, bool>> ViewBefore(HWND moved) {
-    std::vector<std::pair<HWND, bool>> view;
-    if (!IsWinEventHookInstalled(EVENT_OBJECT_SHOW)) return view;
-    if (IsOwnTopLevel(moved)) {
-        for (HWND c = GetWindow(moved, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-            if (!IsDecoration(c)) view.emplace_back(c, !OutOfView(c));
-    } else if (g_backend.controlProcs.count(moved) && !IsDecoration(moved)) {
-        view.emplace_back(moved, !OutOfView(moved));
-    }
-    return view;
+namespace {
+
+SIZE ClientSize(HWND w) {
+    RECT r{};
+    GetClientRect(w, &r);
+    return {r.right - r.left, r.bottom - r.top};
 }
 
-void AnnounceViewChange(HWND moved, const std::vector<std::pair<HWND, bool>>& before) {
+bool InView(const RECT& place, SIZE client) {
+    return place.left < place.right && place.top < place.bottom && place.right > 0 && place.bottom > 0 &&
+           place.left < client.cx && place.top < client.cy;
+}
+
+// A control came into view or went: told as the window system tells a window shown or hidden.
+bool AnnounceIfChanged(HWND control, bool wasInView, bool isInView) {
+    if (wasInView == isInView || IsDecoration(control)) return false;
+    Announce(isInView ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE, control, OBJID_WINDOW);
+    return true;
+}
+
+}  // namespace
+
+void NotePlace(HWND control, HWND parent, const RECT& place) {
+    if (control && parent) g_backend.placed[control] = {parent, place};
+}
+
+SIZE ViewBefore(HWND moved) {
+    return IsOwnTopLevel(moved) ? ClientSize(moved) : SIZE{};
+}
+
+void AnnounceViewChange(HWND moved, SIZE clientBefore, const RECT& place) {
     bool changed = false;
-    for (const auto& [control, wasInView] : before) {
-        if (!::IsWindow(control) || !OutOfView(control) == wasInView) continue;
-        Announce(wasInView ? EVENT_OBJECT_HIDE : EVENT_OBJECT_SHOW, control, OBJID_WINDOW);
-        changed = true;
+    HWND parent = moved;
+    if (IsOwnTopLevel(moved)) {
+        // A resize: the controls whose places its new client area takes in or leaves out.
+        const SIZE client = ClientSize(moved);
+        if (client.cx == clientBefore.cx && client.cy == clientBefore.cy) return;
+        for (const auto& [control, placed] : g_backend.placed)
+            if (placed.first == moved)
+                changed |=
+                    AnnounceIfChanged(control, InView(placed.second, clientBefore), InView(placed.second, client));
+    } else if (auto it = g_backend.placed.find(moved); it != g_backend.placed.end()) {
+        parent = it->second.first;
+        const SIZE client = ClientSize(parent);
+        changed = AnnounceIfChanged(moved, InView(it->second.second, client), InView(place, client));
+        it->second.second = place;
     }
     // The walk of the window's children has changed with them.
-    if (changed) Announce(EVENT_OBJECT_REORDER, IsOwnTopLevel(moved) ? moved : GetParent(moved), OBJID_CLIENT);
+    if (changed) Announce(EVENT_OBJECT_REORDER, parent, OBJID_CLIENT);
 }
 
 void AnnounceActivation(HWND window) {

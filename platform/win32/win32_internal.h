@@ -76,6 +76,7 @@ struct BackendState {
     std::map<HWND, std::pair<int, int>> pictures;  // picture buttons: released and pressed picture
     std::map<HWND, plat::AccessibleInfo> accessible;
     std::map<HWND, std::vector<StandingAnswer>> standingAnswers;  // a few for each window, oldest first
+    std::map<HWND, std::pair<HWND, RECT>> placed;  // our controls: the parent and the place in its client area
     // Our controls: the window procedure of their class, which ours hands every message on to.
     std::map<HWND, WNDPROC> controlProcs;
     // The controls made by CreateWindow, by parent and id. GetDlgItem asks the wine server for the
@@ -135,12 +136,15 @@ LRESULT AnswerGetObject(HWND window, WPARAM wp, LPARAM lp);
 void TakeBackAnswers(HWND window);
 // What a listening screen reader is told: a window's text changed (an entry field's value, any other
 // window's name); a control's AccessibleInfo changed; one of our windows became the active one (and a
-// box starts); a box goes. ViewBefore notes which controls a move or resize of `moved` may take in or
-// out of view, AnnounceViewChange tells those that went.
+// box starts); a box goes. The controls that a move of one of them or a resize of their window takes in
+// or out of view are told from the places that the program gave them (NotePlace, at creation; the
+// moves keep them), without asking the window system: ViewBefore notes a window's client size before
+// the move, AnnounceViewChange tells what changed with `place`, a control's new place in its parent.
 void AnnounceTextChange(HWND window);
 void AnnounceInfoChange(HWND control, const plat::AccessibleInfo& before, const plat::AccessibleInfo& now);
-std::vector<std::pair<HWND, bool>> ViewBefore(HWND moved);
-void AnnounceViewChange(HWND moved, const std::vector<std::pair<HWND, bool>>& before);
+void NotePlace(HWND control, HWND parent, const RECT& place);
+SIZE ViewBefore(HWND moved);
+void AnnounceViewChange(HWND moved, SIZE clientBefore, const RECT& place);
 void AnnounceActivation(HWND window);
 void AnnounceDialogStart(HWND window);
 void AnnounceDialogEnd(HWND window);

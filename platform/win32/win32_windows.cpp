@@ -406,6 +406,7 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_NCDESTROY: {
             TakeBackAnswers(hwnd);
+            g_backend.placed.erase(hwnd);
             g_backend.pictures.erase(hwnd);
             g_backend.accessible.erase(hwnd);
             g_backend.controlProcs.erase(hwnd);
@@ -587,6 +588,7 @@ Window CreateWindow(const WindowSpec& params) {
                              nullptr);
     if (h) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
     if (h) g_backend.controls.try_emplace({H(params.parent), params.id}, h);
+    if (h) NotePlace(h, H(params.parent), RECT{params.x, params.y, params.x + params.width, params.y + params.height});
     if (h && params.kind == WindowClass::ScrollBar) {
         const auto own = reinterpret_cast<LONG_PTR>(&ScrollBarProc);
         const auto system = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(h, GWLP_WNDPROC, own));
@@ -739,9 +741,9 @@ void MoveWindow(Window w, int x, int y, int width, int height) {
     if (HWND parent = ::GetParent(H(w)); parent && (::GetWindowLongPtrA(H(w), GWL_STYLE) & WS_CHILD))
         ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
     if (r.left == x && r.top == y && r.right - r.left == width && r.bottom - r.top == height) return;
-    const auto view = ViewBefore(H(w));
+    const SIZE clientBefore = ViewBefore(H(w));
     ::SetWindowPos(H(w), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE);
-    AnnounceViewChange(H(w), view);
+    AnnounceViewChange(H(w), clientBefore, RECT{x, y, x + width, y + height});
 }
 
 Text GetWindowText(Window w) {
