@@ -43,9 +43,9 @@ void Load(F& f, HMODULE module, const char* name) {
 const Libraries& Libs() {
     static const Libraries libs = [] {
         Libraries l;
-        HMODULE ole = LoadLibraryA("ole32.dll");
-        HMODULE oleacc = LoadLibraryA("oleacc.dll");
-        HMODULE oleaut = LoadLibraryA("oleaut32.dll");
+        HMODULE ole = LoadLibraryW(L"ole32.dll");
+        HMODULE oleacc = LoadLibraryW(L"oleacc.dll");
+        HMODULE oleaut = LoadLibraryW(L"oleaut32.dll");
         Load(l.coInitializeEx, ole, "CoInitializeEx");
         Load(l.coReleaseMarshalData, ole, "CoReleaseMarshalData");
         Load(l.createStreamOnHGlobal, ole, "CreateStreamOnHGlobal");
@@ -61,10 +61,8 @@ const Libraries& Libs() {
 }
 
 BSTR ToBstr(const std::string& text) {
-    const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
-    BSTR b = Libs().sysAllocStringLen(nullptr, static_cast<UINT>(n));
-    if (b && n > 0) MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), b, n);
-    return b;
+    const std::wstring wide = Wide(text);
+    return Libs().sysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
 }
 
 BSTR WindowTextBstr(HWND h) {
@@ -83,14 +81,14 @@ const plat::AccessibleInfo* InfoOf(HWND h) {
     return it == g_backend.accessible.end() ? nullptr : &it->second;
 }
 
-bool IsClass(HWND h, const char* kind) {
-    char name[16] = {};
-    GetClassNameA(h, name, sizeof name);
-    return lstrcmpiA(name, kind) == 0;
+bool IsClass(HWND h, const wchar_t* kind) {
+    wchar_t name[16] = {};
+    GetClassNameW(h, name, static_cast<int>(std::size(name)));
+    return lstrcmpiW(name, kind) == 0;
 }
 
 LONG_PTR StyleOf(HWND h) {
-    return GetWindowLongPtrA(h, GWL_STYLE);
+    return GetWindowLongPtrW(h, GWL_STYLE);
 }
 
 bool IsDecoration(HWND h) {
@@ -105,7 +103,7 @@ bool IsOwnTopLevel(HWND h) {
 // A button of the window system's own kind: a push button whose name is its caption.
 bool IsPlainPushButton(HWND h) {
     const LONG_PTR type = StyleOf(h) & BS_TYPEMASK;
-    return IsClass(h, "Button") && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+    return IsClass(h, L"Button") && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
 }
 
 // What the control's default action is, or nullptr when it has none: a control out of view, or
@@ -132,7 +130,7 @@ LONG RoleOf(HWND h) {
     }
     // The standard object calls every button and label a plain client area.
     if (IsPlainPushButton(h)) return ROLE_SYSTEM_PUSHBUTTON;
-    if (IsClass(h, "Static")) {
+    if (IsClass(h, L"Static")) {
         const LONG_PTR type = StyleOf(h) & SS_TYPEMASK;
         if (type == SS_ICON || type == SS_BITMAP) return ROLE_SYSTEM_GRAPHIC;
         if (type <= SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP) return ROLE_SYSTEM_STATICTEXT;
@@ -304,7 +302,7 @@ public:
             *name = ToBstr(info->name);
             return *name ? S_OK : E_OUTOFMEMORY;
         }
-        if (IsSelf(child) && name && IsClass(window_, "Static") && (StyleOf(window_) & SS_NOPREFIX)) {
+        if (IsSelf(child) && name && IsClass(window_, L"Static") && (StyleOf(window_) & SS_NOPREFIX)) {
             // A label that shows "&" as it is is named as it reads (the standard object drops one).
             *name = WindowTextBstr(window_);
             return *name ? S_OK : E_OUTOFMEMORY;
@@ -363,7 +361,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* keys) override {
         // Alt with the caption's marked letter, upper-cased as a keyboard's key is named.
-        if (const char key = IsSelf(child) && keys && IsClass(window_, "Button") ? AccessKeyOf(window_) : 0) {
+        if (const char key = IsSelf(child) && keys && IsClass(window_, L"Button") ? AccessKeyOf(window_) : 0) {
             *keys = ToBstr(std::string("Alt+") + key);
             return *keys ? S_OK : E_OUTOFMEMORY;
         }
@@ -397,7 +395,7 @@ public:
         // What the system's proxies answer for a control that performs no action.
         if (!DefaultActionOf(window_)) return DISP_E_MEMBERNOTFOUND;
         // Posted: the click may open a box, which must not hold up the caller.
-        PostMessageA(window_, BM_CLICK, 0, 0);
+        PostMessageW(window_, BM_CLICK, 0, 0);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override {
@@ -408,7 +406,7 @@ public:
     }
 
 private:
-    bool IsPlainEdit() const { return IsClass(window_, "Edit") && !(StyleOf(window_) & ES_PASSWORD); }
+    bool IsPlainEdit() const { return IsClass(window_, L"Edit") && !(StyleOf(window_) & ES_PASSWORD); }
 
     LONG references_ = 1;
     HWND window_;
@@ -520,11 +518,11 @@ void Announce(DWORD event, HWND h, LONG object) {
 
 // The letter after a caption's access mark ("&Close": C), upper-cased, or 0.
 char AccessKeyOf(HWND control) {
-    char text[64] = {};
-    GetWindowTextA(control, text, sizeof text);
-    for (const char* p = text; p[0] && p[1]; ++p) {
-        if (p[0] != '&') continue;
-        if (p[1] != '&') return static_cast<char>(std::toupper(static_cast<unsigned char>(p[1])));
+    wchar_t text[64] = {};
+    GetWindowTextW(control, text, static_cast<int>(std::size(text)));
+    for (const wchar_t* p = text; p[0] && p[1]; ++p) {
+        if (p[0] != L'&') continue;
+        if (p[1] != L'&') return p[1] < 0x80 ? static_cast<char>(std::toupper(static_cast<unsigned char>(p[1]))) : 0;
         ++p;
     }
     return 0;
@@ -573,7 +571,7 @@ void TakeBackAnswers(HWND window) {
 
 void AnnounceTextChange(HWND window) {
     // An entry field's text is its value; any other window's is its name.
-    if (IsClass(window, "Edit"))
+    if (IsClass(window, L"Edit"))
         Announce(EVENT_OBJECT_VALUECHANGE, window, OBJID_CLIENT);
     else if (!InfoOf(window) || InfoOf(window)->name.empty())
         Announce(EVENT_OBJECT_NAMECHANGE, window, IsOwnTopLevel(window) ? OBJID_WINDOW : OBJID_CLIENT);
