@@ -231,13 +231,20 @@ LRESULT CALLBACK ScrollBarProc(HWND bar, UINT msg, WPARAM wp, LPARAM lp) {
     return CallWindowProcA(g_backend.scrollBarProc, bar, msg, wp, lp);
 }
 
+// Whether the window lies outside every screen: the panel moved out of sight while another window
+// is open in its place.
+bool OffEveryScreen(HWND window) {
+    return MonitorFromWindow(window, MONITOR_DEFAULTTONULL) == nullptr;
+}
+
 // Where the focus goes when the window itself would get it: the control that had it when the window
 // lost the activation, or else the first tab stop in view; null when there is none, or the focus is
-// on a control of the window already.
+// on a control of the window already. A window out of sight keeps the focus itself, so that the control
+// that had it gets it back once the window is back in its place (see WM_WINDOWPOSCHANGED).
 HWND FocusTarget(HWND window) {
     HWND focus = ::GetFocus();
     if (focus && IsChild(window, focus)) return nullptr;
-    if (IsIconic(window)) return nullptr;
+    if (IsIconic(window) || OffEveryScreen(window)) return nullptr;
     auto it = g_backend.topLevels.find(window);
     if (it == g_backend.topLevels.end()) return nullptr;
     HWND saved = it->second.lastFocus;
@@ -300,6 +307,13 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 return 0;
             }
             break;
+        case WM_WINDOWPOSCHANGED: {
+            // Back in sight with the focus kept on the window itself: it goes to its control.
+            const LRESULT result = DefWindowProcA(hwnd, msg, wp, lp);
+            if (::GetFocus() == hwnd)
+                if (HWND target = FocusTarget(hwnd)) ::SetFocus(target);
+            return result;
+        }
         case WM_NCCREATE: {
             const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lp);
             TopLevelInfo info;

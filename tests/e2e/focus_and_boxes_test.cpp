@@ -1,6 +1,8 @@
 // Where the focus is after each box and after a restore, a box holding the panel behind it, arrow
 // keys, the focus mark and a box's width, on the real panel with real clicks and keys.
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "tests/e2e/e2e_support.h"
 
@@ -57,6 +59,93 @@ TEST_F(FocusAndBoxes, ABoxHoldsThePanelAndGivesTheFocusBackToItsControl) {
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); })) << "Esc answers the box";
         EXPECT_TRUE(WaitForFocus(panel, id));
         EXPECT_TRUE(IsWindowEnabled(panel));
+    }
+}
+
+// The password box, the video file dialog and the two stream programs move the panel out of sight
+// while they are open; once they are gone the focus is back on the control that opened them, however
+// they were left, so that the next Space does not press another button.
+TEST_F(FocusAndBoxes, AWindowThatMovedThePanelAsideGivesTheFocusBackToItsControl) {
+    struct Case {
+        const char* name;
+        const char* layout;
+        std::string password;  // of the settings file
+        int control;
+        std::string window;  // its title; empty: the password box
+        std::function<::testing::AssertionResult(HWND window, DWORD panelProcess)> leave;
+    };
+    // Esc: the password box is cancelled and says so in a box of its own.
+    const auto cancelPassword = [](HWND box, DWORD pid) -> ::testing::AssertionResult {
+        if (auto r = PressKey(VK_ESCAPE); !r) return r;
+        if (!WaitUntil([box] { return !IsWindow(box); })) return ::testing::AssertionFailure() << "the box stays";
+        HWND message = WaitForChoiceBoxOf(pid);
+        if (!message) return ::testing::AssertionFailure() << "no \"Password was not changed.\"";
+        if (!WaitUntil([message] { return GetForegroundWindow() == message; }))
+            return ::testing::AssertionFailure() << "the message does not come to the front";
+        if (auto r = PressKey(VK_RETURN); !r) return r;
+        if (!WaitUntil([message] { return !IsWindow(message); }))
+            return ::testing::AssertionFailure() << "the message stays";
+        return ::testing::AssertionSuccess();
+    };
+    // A first password typed twice and OK: the box goes without a message.
+    const auto newPassword = [](HWND box, DWORD) -> ::testing::AssertionResult {
+        if (auto r = TypeKeys("ABC"); !r) return r;
+        if (auto r = PressKey(VK_TAB); !r) return r;
+        if (auto r = TypeKeys("ABC"); !r) return r;
+        if (auto r = PressKey(VK_RETURN); !r) return r;
+        if (!WaitUntil([box] { return !IsWindow(box); })) return ::testing::AssertionFailure() << "the box stays";
+        return ::testing::AssertionSuccess();
+    };
+    const auto escape = [](HWND window, DWORD) -> ::testing::AssertionResult {
+        if (!WaitUntil([window] { return GetForegroundWindow() == window; }))
+            return ::testing::AssertionFailure() << "the window does not come to the front";
+        if (auto r = PressKey(VK_ESCAPE); !r) return r;
+        if (!WaitUntil([window] { return !IsWindow(window); }))
+            return ::testing::AssertionFailure() << "Esc leaves it open";
+        return ::testing::AssertionSuccess();
+    };
+    // The stream programs' own button that ends them: Close, or Cancel.
+    const auto clickButton = [](int id) {
+        return [id](HWND window, DWORD) -> ::testing::AssertionResult {
+            if (auto r = ClickOn(GetDlgItem(window, id)); !r) return r;
+            if (!WaitUntil([window] { return !IsWindow(window); }))
+                return ::testing::AssertionFailure() << "the click leaves it open";
+            return ::testing::AssertionSuccess();
+        };
+    };
+    const Case cases[] = {
+        {"the password box, cancelled", "Screen Saver", "SECRET", qv::ID_PASSWORD, "", cancelPassword},
+        {"the password box, a new password", "Screen Saver", "", qv::ID_PASSWORD, "", newPassword},
+        {"the video file dialog", "Screen Saver", "SECRET", qv::ID_SELECT_VIDEO, kFileDialogTitle, escape},
+        {"Test Stream", "Extended Video Player", "SECRET", qv::ID_TEST_STREAM, "NET ZEMO Stream Test",
+         clickButton(IDCANCEL)},
+        {"Stream Prefs", "Extended Video Player", "SECRET", qv::ID_STREAM_PREFS, "NET ZEMO Streaming Preferences",
+         clickButton(IDCANCEL)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string title =
+            std::string("NET ZEMO 2.0 - ") + (c.control == qv::ID_PASSWORD || c.control == qv::ID_SELECT_VIDEO
+                                                  ? "SCREEN SAVER"
+                                                  : "MULTIMEDIA PLAYER");
+        HWND panel = StartPanelWith(SettingsFileLines({.password = c.password}), c.layout, title);
+        ASSERT_TRUE(panel);
+        const RECT placed = WindowRect(panel);
+        ASSERT_TRUE(Foreground(panel));
+        ASSERT_TRUE(ClickOn(Control(panel, c.control)));
+        HWND window = c.window.empty() ? WaitForWindow("Change Password", process_->Pid()) : WaitForWindow(c.window);
+        ASSERT_TRUE(window) << "nothing opened";
+        ASSERT_TRUE(WaitUntil([&] { return WindowRect(panel).left != placed.left; })) << "the panel stays in sight";
+        ASSERT_TRUE(c.leave(window, process_->Pid()));
+        ASSERT_TRUE(WaitUntil([&] {
+            const RECT now = WindowRect(panel);
+            return EqualRect(&placed, &now) != FALSE;
+        }))
+            << "the panel is not back at its place";
+        EXPECT_TRUE(WaitForFocus(panel, c.control));
+        ASSERT_TRUE(Foreground(panel));
+        EXPECT_TRUE(WaitForFocus(panel, c.control)) << "once the panel is in front";
+        EndStartedProcesses();
     }
 }
 
