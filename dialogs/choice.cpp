@@ -95,9 +95,12 @@ int AskChoice(const PanelState& panel, plat::Icon icon, const Text& text, int de
     const int textHeight = static_cast<int>(lines.size()) * (lineHeight + kLineGap);
     const int rowWidth = count * buttonWidth + (count - 1) * kButtonGap;
     const Text title = PanelTitleNow(panel);
-    // Wide enough for its title too, which a window manager would cut short.
-    const int clientWidth =
-        std::max(std::max(iconSpace + textWidth, rowWidth) + 2 * kMargin, plat::MeasureTitleWidth(title) - 8);
+    // Wide enough for its title too, which a window manager would cut short, but never wider than the
+    // work area: another program can give the panel a title of any length.
+    const plat::Rect work = plat::WorkArea();
+    const int widest = std::max(work.Width() - 8, 2 * kMargin);
+    const int clientWidth = std::min(
+        std::max(std::max(iconSpace + textWidth, rowWidth) + 2 * kMargin, plat::MeasureTitleWidth(title) - 8), widest);
     const int bodyHeight = std::max(textHeight, iconKind == plat::Icon::None ? 0 : kIconSize);
     const int clientHeight = kMargin + bodyHeight + kMargin + kButtonHeight + kMargin;
     // Room for the caption and border that the window system adds around the client area.
@@ -107,8 +110,8 @@ int AskChoice(const PanelState& panel, plat::Icon icon, const Text& text, int de
     box.kind = plat::WindowClass::Dialog;
     box.text = title;
     box.style = plat::WS_POPUP | plat::WS_CAPTION | plat::WS_SYSMENU;
-    box.x = (plat::ScreenWidth() - width) / 2;
-    box.y = (plat::ScreenHeight() - height) / 2;
+    box.x = work.left + (work.Width() - width) / 2;
+    box.y = work.top + (work.Height() - height) / 2;
     box.width = width;
     box.height = height;
     plat::Window dialog = plat::CreateWindow(box);
@@ -120,10 +123,11 @@ int AskChoice(const PanelState& panel, plat::Icon icon, const Text& text, int de
         plat::WindowSpec label;
         label.kind = plat::WindowClass::Static;
         label.text = lines[i];
-        label.style = plat::WS_CHILD | plat::WS_VISIBLE | plat::SS_LEFT | plat::SS_NOPREFIX;
+        // A line too long for the box ends in an ellipsis.
+        label.style = plat::WS_CHILD | plat::WS_VISIBLE | plat::SS_LEFT | plat::SS_NOPREFIX | plat::SS_ENDELLIPSIS;
         label.x = kMargin + iconSpace;
         label.y = kMargin + static_cast<int>(i) * (lineHeight + kLineGap);
-        label.width = textWidth + 4;
+        label.width = std::min(textWidth + 4, clientWidth - label.x - kMargin);
         label.height = lineHeight;
         label.parent = dialog;
         plat::CreateWindow(label);

@@ -178,6 +178,9 @@ void SetWindowText(Window w, const Text& text);
 // The desktop's client width and height.
 int ScreenWidth();
 int ScreenHeight();
+// The part of the desktop where windows are placed: the screen without the task bar and the panels
+// that a desktop keeps along its edges. Screen coordinates.
+Rect WorkArea();
 // Client height that a visible 100x100 window with caption, system menu, minimise and maximise boxes
 // and a sizing frame has on this display.
 int MeasureCaptionedClientHeight();

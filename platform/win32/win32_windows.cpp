@@ -770,6 +770,12 @@ int ScreenHeight() {
     return r.bottom - r.top;
 }
 
+Rect WorkArea() {
+    RECT r{};
+    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0)) return {0, 0, ScreenWidth(), ScreenHeight()};
+    return {r.left, r.top, r.right, r.bottom};
+}
+
 int MeasureCaptionedClientHeight() {
     RECT r{0, 0, 100, 100};
     AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);

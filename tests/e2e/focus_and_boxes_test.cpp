@@ -125,9 +125,8 @@ TEST_F(FocusAndBoxes, AWindowThatMovedThePanelAsideGivesTheFocusBackToItsControl
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string title =
-            std::string("NET ZEMO 2.0 - ") + (c.control == qv::ID_PASSWORD || c.control == qv::ID_SELECT_VIDEO
-                                                  ? "SCREEN SAVER"
-                                                  : "MULTIMEDIA PLAYER");
+            std::string("NET ZEMO 2.0 - ") +
+            (c.control == qv::ID_PASSWORD || c.control == qv::ID_SELECT_VIDEO ? "SCREEN SAVER" : "MULTIMEDIA PLAYER");
         HWND panel = StartPanelWith(SettingsFileLines({.password = c.password}), c.layout, title);
         ASSERT_TRUE(panel);
         const RECT placed = WindowRect(panel);
@@ -140,8 +139,7 @@ TEST_F(FocusAndBoxes, AWindowThatMovedThePanelAsideGivesTheFocusBackToItsControl
         ASSERT_TRUE(WaitUntil([&] {
             const RECT now = WindowRect(panel);
             return EqualRect(&placed, &now) != FALSE;
-        }))
-            << "the panel is not back at its place";
+        })) << "the panel is not back at its place";
         EXPECT_TRUE(WaitForFocus(panel, c.control));
         ASSERT_TRUE(Foreground(panel));
         EXPECT_TRUE(WaitForFocus(panel, c.control)) << "once the panel is in front";
@@ -295,6 +293,40 @@ TEST_F(FocusAndBoxes, TheCloseQuestionFitsItsTitle) {
     EXPECT_GE(r.right - r.left, size.cx + GetSystemMetrics(SM_CXSMICON) + metrics.iCaptionWidth)
         << "a title " << size.cx << " pixels wide";
     EXPECT_EQ(AnswerChoiceBox(box, 2).empty(), false);  // No
+    ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs));
+}
+
+// Another program may give the panel any title, and a box carries the panel's title: a title of
+// 200,000 characters still gives a close question that lies within the work area, its question and
+// every button on the screen.
+TEST_F(FocusAndBoxes, ABoxWithAHugeTitleStaysWithinTheWorkArea) {
+    HWND panel = Start("Video Player", "MULTIMEDIA PLAYER");
+    ASSERT_TRUE(panel);
+    const std::string title(200000, 'W');
+    ASSERT_TRUE(SetWindowTextA(panel, title.c_str()));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
+    HWND box = WaitForChoiceBoxOf(process_->Pid());
+    ASSERT_TRUE(box) << "no question";
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    const auto within = [&work](const RECT& r) {
+        return r.left >= work.left && r.right <= work.right && r.top >= work.top && r.bottom <= work.bottom;
+    };
+    const RECT r = WindowRect(box);
+    EXPECT_TRUE(within(r)) << "the box spans " << r.left << ".." << r.right << " x " << r.top << ".." << r.bottom
+                           << " of a work area " << work.right - work.left << " wide";
+    int buttons = 0;
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c)) continue;
+        const RECT cr = WindowRect(c);
+        EXPECT_TRUE(within(cr)) << "control " << GetDlgCtrlID(c) << " lies off the screen";
+        if (GetDlgCtrlID(c) >= qv::ID_CHOICE_FIRST_BUTTON && GetDlgCtrlID(c) < qv::ID_CHOICE_FIRST_BUTTON + 3)
+            ++buttons;
+    }
+    EXPECT_EQ(buttons, 3);
+    EXPECT_EQ(AnswerChoiceBox(box, 2),
+              (std::vector<std::string>{"You have made changes.", "Do you wish to save them?"}));
     ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs));
 }
 
