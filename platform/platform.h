@@ -405,8 +405,11 @@ struct OpenFileRequest {
 std::optional<Text> GetOpenFileName(const OpenFileRequest& request);
 
 inline constexpr unsigned HELP_CONTENTS = 3, HELP_QUIT = 2;
-// Asks the help program and waits at most `timeoutMs` for its answer, still answering the messages
-// that other programs send meanwhile; returns whether it answered in time (the request stands).
+// Hands the request to the help program. With `timeoutMs` 0 it returns at once, and the program goes
+// on while the request is out; otherwise it waits at most `timeoutMs` for the help program to take it,
+// still answering the messages that other programs send meanwhile. One request is out at a time: while
+// an earlier one is, a new one first waits for it within the same time, and is not made when the help
+// program has not taken the earlier one by then. Returns whether the request was made and taken in time.
 bool WinHelp(Window owner, const Text& helpFile, unsigned command, int timeoutMs);
 
 }  // namespace plat

@@ -80,7 +80,7 @@ struct State {
     plat::EndSessionResponder endSessionResponder;
     int pollDepth = 0;                // PollMessage calls running now
     bool inSystemLoop = false;        // a system call runs a loop of its own (WinHelp waiting for its box)
-    std::function<void()> onWinHelp;  // runs inside WinHelp, as other programs' sent messages do there
+    std::function<void()> onWinHelp;  // runs inside a WinHelp that waits, as other programs' sent messages do there
     std::vector<StartedProgram> started;
     std::set<Text> startableUpper;  // upper-case program paths that start; empty set: every program starts
     bool everyProgramStarts = true;
@@ -119,7 +119,8 @@ struct State {
     // dialogs
     std::function<std::optional<Text>(const plat::OpenFileRequest&)> openFileAnswer;
     std::function<void(const Text& text, const Text& caption)> onInformationBox;
-    bool helpAnswers = true;  // false: the help program's window never answers WinHelp
+    bool helpAnswers = true;      // false: the help program's window never answers WinHelp
+    bool helpRequestOut = false;  // a request that the help program has not answered is out
 
     // called when a poll that waits at least scriptWaitMs, or without a limit, finds the queue empty
     // (the event loop's and the modal boxes' polls); tests act here (click, type, post)

@@ -225,9 +225,10 @@ TEST_F(SecondStart, APanelWithABoxOpenBringsItForwardAndStays) {
     }
 }
 
-// The help program's own box holds the panel inside the system's help call: the panel stays, the
-// new copy ends, and once the box is answered the panel goes on as before, nothing lost.
-TEST_F(SecondStart, APanelHeldByTheHelpProgramsBoxStays) {
+// The help program's own box holds its answer to the panel's request, not the panel: a panel with a
+// change asks its close question for the new copy as from its loop, and after No the new copy takes
+// over; the help program's box stays where it is.
+TEST_F(SecondStart, APanelWhoseHelpProgramShowsABoxAsksAsFromItsLoop) {
     const std::string help = std::string(kPanelDirectory) + "\\NET_ZEMO.HLP";
     ASSERT_TRUE(WriteWholeFile(help, "not a help file"));
     ASSERT_TRUE(PostCommand(a_, qv::ID_SOUND_ROCKER));
@@ -237,19 +238,14 @@ TEST_F(SecondStart, APanelHeldByTheHelpProgramsBoxStays) {
     PutAnotherWindowInFront();
     ChildProcess* second = StartSecond();
     ASSERT_TRUE(second);
-    ExpectSecondEndedAndFirstStays(second);
-    EXPECT_TRUE(IsWindow(error)) << "the help program's box no longer waits";
-    const DWORD helpProgram = WindowProcess(error);
-    PostMessageA(GetDlgItem(error, IDOK), BM_CLICK, 0, 0);
-    EXPECT_TRUE(WaitUntil([error] { return !IsWindow(error); }));
-    EXPECT_TRUE(RoundTrips(a_));
-    // Still its own: the change is asked about at the close.
-    ASSERT_TRUE(PostCommand(a_, qv::ID_CLOSE));
     HWND question = WaitForChoiceBoxOf(first_->Pid());
-    ASSERT_TRUE(question) << "the panel closed, or lost its change";
+    ASSERT_TRUE(question) << "no question";
+    EXPECT_TRUE(WaitUntil([question] { return InFrontWithTheKeyboard(question); })) << ForegroundReport();
     EXPECT_EQ(AnswerChoiceBox(question, 2), kQuestion);
-    EXPECT_TRUE(first_->WaitForExit(kExitTimeoutMs));
-    EndProcessById(helpProgram);
+    ExpectSecondTookOver(second);
+    EXPECT_FALSE(SavedWithoutSound());
+    EXPECT_TRUE(IsWindow(error)) << "the help program's box went with the panel";
+    EndProcessById(WindowProcess(error));
     RemoveFile(help);
 }
 
