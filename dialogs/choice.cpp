@@ -72,8 +72,15 @@ int ChoiceCancelAnswer(const std::vector<Text>& captions, int defaultButton) {
     return defaultButton;
 }
 
+void OpenHelpFromBox(const HelpOpener& openHelp) {
+    if (!openHelp) return;
+    const plat::Window focus = plat::GetFocus();
+    openHelp();
+    if (plat::IsWindow(focus)) plat::SetFocus(focus);
+}
+
 int AskChoice(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton, const Text& buttons,
-              plat::Window* kept) {
+              plat::Window* kept, const HelpOpener& openHelp) {
     DrainMessages();
 
     const std::vector<Text> lines = ChoiceLines(text);
@@ -160,6 +167,7 @@ int AskChoice(const PanelState& panel, plat::Icon icon, const Text& text, int de
     plat::EventRecord e;
     while (answer == 0) {
         PollEventOrWait(e, lastWasEmpty);
+        if (IsHelpKey(e)) OpenHelpFromBox(openHelp);
         if (e.Message == plat::WM_COMMAND && e.CommandWindow == dialog) {
             if (e.ControlId >= ID_CHOICE_FIRST_BUTTON && e.ControlId < ID_CHOICE_FIRST_BUTTON + count)
                 answer = e.ControlId - ID_CHOICE_FIRST_BUTTON + 1;

@@ -46,7 +46,8 @@ void CloseOpenedHelp(HelpState& help, const PanelState& panel, const SettingsRec
 void ShowOptions(HelpState& help, const PanelState& panel, const SettingsRecord& settings, const Text& version) {
     constexpr int kProductHelp = 1, kMakerInfo = 2, kPartnerInfo = 3;
     plat::Window box{};
-    const int answer = AskChoice(panel, plat::Icon::Program, kOptionsText, kProductHelp, kOptionsButtons, &box);
+    const int answer = AskChoice(panel, plat::Icon::Program, kOptionsText, kProductHelp, kOptionsButtons, &box,
+                                 [&] { ShowHelp(help, panel, settings); });
     // The maker's box takes the options box's place; anything else follows once it is gone.
     if (answer == kMakerInfo) {
         ShowMakerInfo(panel, version, box);

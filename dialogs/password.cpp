@@ -148,7 +148,7 @@ void FocusFirstTabStop(plat::Window box) {
 
 }  // namespace
 
-Text ChangePassword(PanelState& panel, SettingsRecord& settings) {
+Text ChangePassword(PanelState& panel, SettingsRecord& settings, const HelpOpener& openHelp) {
     const Text currentPassword = settings.Password;
     Text newPassword = currentPassword;
     const int lift = currentPassword.empty() ? kLiftWithoutPassword : 0;
@@ -174,6 +174,7 @@ Text ChangePassword(PanelState& panel, SettingsRecord& settings) {
     plat::EventRecord e;
     for (;;) {
         PollEventOrWait(e, lastWasEmpty);
+        if (IsHelpKey(e)) OpenHelpFromBox(openHelp);
         const std::uint16_t command = e.Message == plat::WM_COMMAND && e.CommandWindow == box ? e.ControlId : 0;
         const bool closed =
             (e.Message == plat::WM_SYSCOMMAND && e.WParam == plat::SC_CLOSE && e.Window == box) || !plat::IsWindow(box);
