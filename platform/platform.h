@@ -303,9 +303,11 @@ bool IsReadOnlyFile(const Text& path);
 // among them); Failed: the system cannot here.
 enum class NameResult { Given, Taken, Failed };
 NameResult GiveFileNewName(const Text& from, const Text& to);
-// When `path` is a symbolic link to a file that does not exist, creates that file empty, through the
-// link, so that it can be replaced beside itself and the link stays; returns whether it did.
-bool CreateMissingLinkTarget(const Text& path);
+// When `path` is a symbolic link to a file that does not exist, the path of that file; nothing
+// otherwise. Nothing is left there, and no other program can read an empty file there meanwhile (where
+// a link leading nowhere cannot be read, the file is made through it to learn its path, held so that
+// no other program opens it, and removed again at once, by the system should this program end first).
+std::optional<Text> MissingLinkTarget(const Text& path);
 // The path of the file that `path` names after following every symbolic link; `path` itself when it
 // is no link or cannot be followed.
 Text ResolveFileLinks(const Text& path);
