@@ -36,6 +36,8 @@ void MarkStartupBox(HandOverSide& side, bool open);
 // another panel's announcement posted to the panel.
 void MarkCloseHandling(HandOverSide& side, bool running, bool closed = false);
 plat::HandOverAnswer AnswerHandOver(ProgramState& state, plat::HandOverRequest request);
+// Whether the session may end now: yes, unless something would be lost (unsaved changes, or a password
+// typed into the open password box); then the close question (or that box) comes forward.
 bool AnswerEndSession(ProgramState& state);
 
 // ---- the new copy's side ----

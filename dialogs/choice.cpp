@@ -79,8 +79,12 @@ void OpenHelpFromBox(const HelpOpener& openHelp) {
     if (plat::IsWindow(focus)) plat::SetFocus(focus);
 }
 
-int AskChoice(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton, const Text& buttons,
-              plat::Window* kept, const HelpOpener& openHelp) {
+namespace {
+
+// The box and its loop. Left without a button (Esc, its Close, the box gone), it answers `leftAnswer`,
+// or the Cancel answer when that is 0 and `leftIsNone` is false. With `openHelp`, F1 opens the help.
+int RunChoiceBox(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton, const Text& buttons,
+                 plat::Window* kept, bool leftIsNone, const HelpOpener& openHelp) {
     DrainMessages();
 
     const std::vector<Text> lines = ChoiceLines(text);
@@ -163,22 +167,31 @@ int AskChoice(const PanelState& panel, plat::Icon icon, const Text& text, int de
     plat::SetFocus(defaultWindow);
 
     int answer = 0;
+    bool answered = false;
+    const auto leave = [&] {
+        answer = leftIsNone ? kNoButton : ChoiceCancelAnswer(captions, defaultButton);
+        answered = true;
+    };
     bool lastWasEmpty = false;
     plat::EventRecord e;
-    while (answer == 0) {
+    while (!answered) {
         PollEventOrWait(e, lastWasEmpty);
         if (IsHelpKey(e)) OpenHelpFromBox(openHelp);
         if (e.Message == plat::WM_COMMAND && e.CommandWindow == dialog) {
-            if (e.ControlId >= ID_CHOICE_FIRST_BUTTON && e.ControlId < ID_CHOICE_FIRST_BUTTON + count)
+            if (e.ControlId >= ID_CHOICE_FIRST_BUTTON && e.ControlId < ID_CHOICE_FIRST_BUTTON + count) {
                 answer = e.ControlId - ID_CHOICE_FIRST_BUTTON + 1;
-            else if (e.ControlId == plat::IDOK)
+                answered = true;
+            } else if (e.ControlId == plat::IDOK) {
+                // Enter presses the default button.
                 answer = defaultButton;
-            else if (e.ControlId == plat::IDCANCEL)
-                answer = ChoiceCancelAnswer(captions, defaultButton);
+                answered = true;
+            } else if (e.ControlId == plat::IDCANCEL) {
+                leave();
+            }
         } else if (e.Message == plat::WM_SYSCOMMAND && e.WParam == plat::SC_CLOSE && e.Window == dialog) {
-            answer = ChoiceCancelAnswer(captions, defaultButton);
+            leave();
         } else if (!plat::IsWindow(dialog)) {
-            answer = ChoiceCancelAnswer(captions, defaultButton);
+            leave();
         }
     }
     plat::EndModal(dialog);
@@ -187,6 +200,17 @@ int AskChoice(const PanelState& panel, plat::Icon icon, const Text& text, int de
     else if (plat::IsWindow(dialog))
         plat::DestroyWindow(dialog);
     return answer;
+}
+
+}  // namespace
+
+int AskChoice(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton, const Text& buttons,
+              plat::Window* kept, const HelpOpener& openHelp) {
+    return RunChoiceBox(panel, icon, text, defaultButton, buttons, kept, false, openHelp);
+}
+
+int AskButton(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton, const Text& buttons) {
+    return RunChoiceBox(panel, icon, text, defaultButton, buttons, nullptr, true, {});
 }
 
 }  // namespace qv

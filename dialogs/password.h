@@ -12,5 +12,7 @@ namespace qv {
 // switches the settings' use of the password at once; the panel steps aside while the box is open. F1
 // in the box opens the help with `openHelp`.
 Text ChangePassword(PanelState& panel, SettingsRecord& settings, const HelpOpener& openHelp = {});
+// Whether the password box is open with something typed into one of its fields.
+bool PasswordBoxHoldsTyping(const PanelState& panel);
 
 }  // namespace qv
