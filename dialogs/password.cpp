@@ -155,6 +155,9 @@ Text ChangePassword(PanelState& panel, SettingsRecord& settings, const HelpOpene
     const bool hasCurrentField = lift == 0;
 
     const plat::Window box = CreateBox(lift);
+    // The panel takes no input while the box is open, out of sight though it is: a window manager may
+    // still offer it the activation.
+    plat::BeginModal(box);
     panel.passwordBox = box;
     const plat::Window rocker = plat::GetDlgItem(box, ID_USE_PASSWORD_ROCKER);
     ShowRockerOff(panel, rocker);
@@ -222,6 +225,7 @@ Text ChangePassword(PanelState& panel, SettingsRecord& settings, const HelpOpene
         if (outcome != Outcome::Open || command == plat::IDCANCEL || closed) break;
     }
 
+    plat::EndModal(box);
     if (plat::IsWindow(box)) plat::DestroyWindow(box);
     panel.passwordBox = {};
 
