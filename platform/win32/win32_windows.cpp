@@ -5,8 +5,10 @@
 #include "base/direction.h"
 #include "platform/event_translation.h"
 
-#include <utility>
 #include <cstddef>
+#include <cstring>
+#include <string>
+#include <utility>
 
 using namespace win32;
 
@@ -660,6 +662,32 @@ HWND FrontWindowOfThread() {
     return nullptr;
 }
 
+// Whether a window manager decides which of the program's windows has the keyboard: under Wine, whose
+// X11 driver leaves its windows to one unless its Managed setting (for this program under AppDefaults,
+// or for all) says no. SetForegroundWindow then makes a window Wine's active one without telling the
+// window manager (measured with openbox: raised, inactive, the keys going to the other program).
+bool WindowManagerDecidesFocus() {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    if (!ntdll || !GetProcAddress(ntdll, "wine_get_version")) return false;
+    char path[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    const char* name = path;
+    for (DWORD i = 0; i < n; ++i)
+        if (path[i] == '\\' || path[i] == '/') name = path + i + 1;
+    const std::string keys[] = {std::string("Software\\Wine\\AppDefaults\\") + name + "\\X11 Driver",
+                                "Software\\Wine\\X11 Driver"};
+    for (const std::string& key : keys) {
+        HKEY k = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, &k) != ERROR_SUCCESS) continue;
+        char value[8] = {};
+        DWORD size = sizeof value - 1, type = 0;
+        const LONG read = RegQueryValueExA(k, "Managed", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+        RegCloseKey(k);
+        if (read == ERROR_SUCCESS && type == REG_SZ) return std::strchr("yYtT1", value[0]) && value[0];
+    }
+    return true;  // Wine's default
+}
+
 }  // namespace
 
 bool InsideOwnPoll() {
@@ -675,6 +703,15 @@ void BringOwnWindowsForward(Window panel) {
     HWND target = FrontWindowOfThread();
     if (!target) target = H(panel);
     if (!target) return;
+    // A window manager gives the keyboard to a window that it is asked to bring back from an icon, as
+    // for a person's request (measured with openbox; one shown anew is kept from the keyboard while
+    // another program has it). Hidden first, so that the window manager has let it go and takes it on
+    // again as an icon.
+    if (WindowManagerDecidesFocus()) {
+        ::ShowWindow(target, SW_HIDE);
+        ::ShowWindow(target, SW_SHOWMINNOACTIVE);
+        ::ShowWindow(target, SW_RESTORE);
+    }
     SetForegroundWindow(target);
     BringWindowToTop(target);
     // Our own windows leave the focus to the program: put it back where it was.

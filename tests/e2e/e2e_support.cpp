@@ -820,6 +820,26 @@ bool RemoveSymbolicLink(const std::string& link) {
     return true;
 }
 
+bool RunXdotool(const std::string& arguments) {
+    // Wine gives no process to wait for: the shell that runs it leaves a file with its exit code.
+    char directory[MAX_PATH] = {}, marker[MAX_PATH] = {};
+    if (!GetTempPathA(MAX_PATH, directory) || !GetTempFileNameA(directory, "xdo", 0, marker)) return false;
+    RemoveFile(marker);
+    const std::string unixMarker = UnixPath(marker);
+    if (unixMarker.empty() || unixMarker.find(' ') != std::string::npos) return false;
+    PROCESS_INFORMATION pi{};
+    if (!CreateChildProcess("Z:\\bin\\sh", "sh -c \"xdotool " + arguments + "; echo $? >" + unixMarker + "\"", nullptr,
+                            0, &pi))
+        return false;
+    if (pi.hThread) CloseHandle(pi.hThread);
+    if (pi.hProcess) CloseHandle(pi.hProcess);
+    const bool ended = WaitUntil([&] { return ReadWholeFile(marker).value_or("").find('\n') != std::string::npos; },
+                                 kExitTimeoutMs);
+    const std::string code = ReadWholeFile(marker).value_or("");
+    RemoveFile(marker);
+    return ended && code == "0\n";
+}
+
 std::string CrLfLines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";

@@ -297,6 +297,12 @@ bool MakeSymbolicLink(const std::string& target, const std::string& link);
 // returns whether it ran.
 bool RemoveSymbolicLink(const std::string& link);
 
+// Real input through the X server: runs the system's xdotool with `arguments` ("key k", "mousemove 10
+// 20 click 1") and waits until it has ended. Its keys go to the window that has the X focus, as a
+// person's do, which a window manager decides; SendInput's go to the window that Wine holds active.
+// Returns whether xdotool ran and succeeded.
+bool RunXdotool(const std::string& arguments);
+
 // Lines joined with CR LF, each line ended.
 std::string CrLfLines(const std::vector<std::string>& lines);
 
