@@ -833,8 +833,8 @@ bool RunXdotool(const std::string& arguments) {
         return false;
     if (pi.hThread) CloseHandle(pi.hThread);
     if (pi.hProcess) CloseHandle(pi.hProcess);
-    const bool ended = WaitUntil([&] { return ReadWholeFile(marker).value_or("").find('\n') != std::string::npos; },
-                                 kExitTimeoutMs);
+    const bool ended =
+        WaitUntil([&] { return ReadWholeFile(marker).value_or("").find('\n') != std::string::npos; }, kExitTimeoutMs);
     const std::string code = ReadWholeFile(marker).value_or("");
     RemoveFile(marker);
     return ended && code == "0\n";
