@@ -1,6 +1,7 @@
 // Where the focus is after each box and after a restore, a box holding the panel behind it, arrow
 // keys, the focus mark and a box's width, on the real panel with real clicks and keys.
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -325,6 +326,8 @@ TEST_F(FocusAndBoxes, ABoxWithAHugeTitleStaysWithinTheWorkArea) {
             ++buttons;
     }
     EXPECT_EQ(buttons, 3);
+    std::printf("QV-FIGURES huge-title title-chars=%zu box-width=%ld work-area-width=%ld\n", title.size(),
+                r.right - r.left, work.right - work.left);
     EXPECT_EQ(AnswerChoiceBox(box, 2),
               (std::vector<std::string>{"You have made changes.", "Do you wish to save them?"}));
     ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs));
