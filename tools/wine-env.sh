@@ -164,17 +164,22 @@ xvfb_start() {
     return 1
 }
 
-# Stops the Xvfb with this pid, if that pid is still an Xvfb.
-xvfb_stop() {
-    local pid=$1 i
+# Stops the process with this pid, if it is still the program named COMM, and waits up to 5 s for it.
+pid_stop() {
+    local pid=$1 comm=$2 i
     [ -n "$pid" ] || return 0
-    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "Xvfb" ] || return 0
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$comm" ] || return 0
     kill "$pid" 2>/dev/null || return 0
     for ((i = 0; i < 250; i++)); do
-        [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "Xvfb" ] || return 0
+        [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$comm" ] || return 0
         sleep 0.02
     done
     kill -9 "$pid" 2>/dev/null || true
+}
+
+# Stops the Xvfb with this pid, if that pid is still an Xvfb.
+xvfb_stop() {
+    pid_stop "$1" Xvfb
 }
 
 # Whether a window manager runs on the display in DISPLAY: the root window names a window that names
@@ -213,15 +218,7 @@ openbox_start() {
 
 # Stops the openbox with this pid, if that pid is still an openbox.
 openbox_stop() {
-    local pid=$1 i
-    [ -n "$pid" ] || return 0
-    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "openbox" ] || return 0
-    kill "$pid" 2>/dev/null || return 0
-    for ((i = 0; i < 250; i++)); do
-        [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "openbox" ] || return 0
-        sleep 0.02
-    done
-    kill -9 "$pid" 2>/dev/null || true
+    pid_stop "$1" openbox
 }
 
 # ctest fixture: a fresh prefix with the programs installed, a private Xvfb and a persistent wine

@@ -25,6 +25,18 @@ namespace {
                                          << (focus == panel ? "the panel itself" : "a control") << "), not on " << id;
 }
 
+// Waits for the window to go.
+::testing::AssertionResult Gone(HWND w, const char* otherwise) {
+    if (WaitUntil([w] { return !IsWindow(w); })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << otherwise;
+}
+
+// Waits for the window to be the foreground window.
+::testing::AssertionResult InFront(HWND w, const char* otherwise) {
+    if (WaitUntil([w] { return GetForegroundWindow() == w; })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << otherwise;
+}
+
 class FocusAndBoxes : public PanelTest {
 protected:
     HWND Start(const std::string& arguments, const std::string& layout) {
@@ -78,15 +90,12 @@ TEST_F(FocusAndBoxes, AWindowThatMovedThePanelAsideGivesTheFocusBackToItsControl
     // Esc: the password box is cancelled and says so in a box of its own.
     const auto cancelPassword = [](HWND box, DWORD pid) -> ::testing::AssertionResult {
         if (auto r = PressKey(VK_ESCAPE); !r) return r;
-        if (!WaitUntil([box] { return !IsWindow(box); })) return ::testing::AssertionFailure() << "the box stays";
+        if (auto r = Gone(box, "the box stays"); !r) return r;
         HWND message = WaitForChoiceBoxOf(pid);
         if (!message) return ::testing::AssertionFailure() << "no \"Password was not changed.\"";
-        if (!WaitUntil([message] { return GetForegroundWindow() == message; }))
-            return ::testing::AssertionFailure() << "the message does not come to the front";
+        if (auto r = InFront(message, "the message does not come to the front"); !r) return r;
         if (auto r = PressKey(VK_RETURN); !r) return r;
-        if (!WaitUntil([message] { return !IsWindow(message); }))
-            return ::testing::AssertionFailure() << "the message stays";
-        return ::testing::AssertionSuccess();
+        return Gone(message, "the message stays");
     };
     // A first password typed twice and OK: the box goes without a message.
     const auto newPassword = [](HWND box, DWORD) -> ::testing::AssertionResult {
@@ -94,24 +103,18 @@ TEST_F(FocusAndBoxes, AWindowThatMovedThePanelAsideGivesTheFocusBackToItsControl
         if (auto r = PressKey(VK_TAB); !r) return r;
         if (auto r = TypeKeys("ABC"); !r) return r;
         if (auto r = PressKey(VK_RETURN); !r) return r;
-        if (!WaitUntil([box] { return !IsWindow(box); })) return ::testing::AssertionFailure() << "the box stays";
-        return ::testing::AssertionSuccess();
+        return Gone(box, "the box stays");
     };
     const auto escape = [](HWND window, DWORD) -> ::testing::AssertionResult {
-        if (!WaitUntil([window] { return GetForegroundWindow() == window; }))
-            return ::testing::AssertionFailure() << "the window does not come to the front";
+        if (auto r = InFront(window, "the window does not come to the front"); !r) return r;
         if (auto r = PressKey(VK_ESCAPE); !r) return r;
-        if (!WaitUntil([window] { return !IsWindow(window); }))
-            return ::testing::AssertionFailure() << "Esc leaves it open";
-        return ::testing::AssertionSuccess();
+        return Gone(window, "Esc leaves it open");
     };
     // The stream programs' own button that ends them: Close, or Cancel.
     const auto clickButton = [](int id) {
         return [id](HWND window, DWORD) -> ::testing::AssertionResult {
             if (auto r = ClickOn(GetDlgItem(window, id)); !r) return r;
-            if (!WaitUntil([window] { return !IsWindow(window); }))
-                return ::testing::AssertionFailure() << "the click leaves it open";
-            return ::testing::AssertionSuccess();
+            return Gone(window, "the click leaves it open");
         };
     };
     const Case cases[] = {

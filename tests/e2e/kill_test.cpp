@@ -192,19 +192,11 @@ TEST_F(KillDuringSave, TheSettingsFileIsAlwaysTheOldOrTheNewOne) {
 // TARVOLT.INI is a link to a file that is not there yet: that file is missing or whole, never empty.
 TEST_F(KillDuringSave, AFileThatALinkLeadsToIsAlwaysMissingOrTheNewOne) {
     const std::string path = WindowsFile("TARVOLT.INI");
-    const std::string directory = std::string(kPanelDirectory) + "\\SETTINGS", real = directory + "\\REAL.INI";
-    CreateDirectoryA(directory.c_str(), nullptr);
-    // The link is made to a file that is there, so that its making can be waited for, then the file goes.
-    ASSERT_TRUE(WriteWholeFile(real, "soon gone"));
-    ASSERT_TRUE(MakeSymbolicLink(real, path));
+    const std::string real = std::string(kPanelDirectory) + "\\SETTINGS\\REAL.INI";
+    ASSERT_TRUE(MakeLinkToMissingFile(real, path));
     const SaveTarget t{real, MasterControlTitle(), [real] { return RemoveFile(real); }};
     KillRounds(t, std::nullopt, std::nullopt, "kill-link");
-    ASSERT_TRUE(WriteWholeFile(real, "probe"));
-    EXPECT_EQ(ReadWholeFile(path), "probe") << "the settings file is no longer a link";
-    EXPECT_TRUE(RemoveSymbolicLink(path));
-    EXPECT_TRUE(WaitUntil([&] { return !ReadWholeFile(path); }));
-    RemoveFile(real);
-    RemoveDirectoryA(directory.c_str());
+    EXPECT_TRUE(StillALinkThenRemoved(real, path));
 }
 
 }  // namespace
