@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# `make stress`: the kill, race, slow-saver race and hand-over end-to-end tests with their long counts, under Wine in a prefix and
+# `make stress`: the kill, race, slow-saver race, hand-over and accessibility flood end-to-end tests with their long counts, under Wine in a prefix and
 # on an Xvfb of their own, and their figures written into docs/reliability.md between its stress
 # figures markers (tools/doc-section.sh). Exits non-zero when a test fails; the figures are written either way.
 #   tools/stress.sh [WIN_BUILD_DIR]      the Windows build (default build/win), already built
@@ -11,6 +11,7 @@
 #   QV_SLOW_RACE_ROUNDS  rounds of copies started together while a slow saver runs (default 10)
 #   QV_SLOW_RACE_COPIES  copies per such round (default 6)
 #   QV_SLOW_SAVER_DELAYS how long the saver takes to show its window, in ms, round by round in turn (default "3000 4500")
+#   QV_ACCESSIBILITY_REQUESTS  accessibility requests that nobody collects (default 100000)
 #   QV_STRESS_DOC    where the figures go (default docs/reliability.md; "-" for nowhere)
 set -uo pipefail
 
@@ -27,6 +28,7 @@ export QV_HANDOVER_ROUNDS=${QV_HANDOVER_ROUNDS:-25}
 export QV_SLOW_RACE_ROUNDS=${QV_SLOW_RACE_ROUNDS:-10}
 export QV_SLOW_RACE_COPIES=${QV_SLOW_RACE_COPIES:-6}
 export QV_SLOW_SAVER_DELAYS=${QV_SLOW_SAVER_DELAYS:-3000 4500}
+export QV_ACCESSIBILITY_REQUESTS=${QV_ACCESSIBILITY_REQUESTS:-100000}
 
 work=$root/build/stress
 prefix=$work/prefix
@@ -61,6 +63,7 @@ run_suite KillDuringSave || failed=1
 run_suite StartRace || failed=1
 run_suite SlowSaverRace || failed=1
 run_suite HandOver || failed=1
+run_suite AccessibilityCost || failed=1
 
 # "QV-FIGURES NAME key=value ..." from a suite's log, as "key=value" lines.
 figures() { sed -n "s/^QV-FIGURES $2 //p" "$work/$1.log" | tail -1 | tr ' ' '\n'; }
@@ -77,6 +80,7 @@ killlink=$(figures KillDuringSave kill-link)
 race=$(figures StartRace race)
 slowrace=$(figures SlowSaverRace slowrace)
 handover=$(figures HandOver handover)
+accessibility=$(figures AccessibilityCost accessibility)
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
 mem=$(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
 commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)
@@ -110,6 +114,11 @@ section=$work/figures.md
         echo "| a second copy taking over while the saver runs (HandOver) | $(value "$handover" rounds) × 2 orders ($(value "$handover" hand-overs) hand-overs) | saver shown and kept in $(value "$handover" good) hand-overs, lost $(value "$handover" saver-lost), new panel without the focus on \"&Close\" $(value "$handover" no-focus), without a panel $(value "$handover" no-panel); the new panel ready at most $(value "$handover" longest-ms) ms after its start | $(seconds HandOver) s | $(result HandOver) |"
     else
         echo "| a second copy taking over while the saver runs (HandOver) | $QV_HANDOVER_ROUNDS × 2 orders | no figures | $(seconds HandOver) s | $(result HandOver) |"
+    fi
+    if [ -n "$accessibility" ]; then
+        echo "| accessibility requests nobody collects (AccessibilityCost) | $(value "$accessibility" requests) requests to $(value "$accessibility" windows) windows | $(value "$accessibility" distinct) distinct answers, $(value "$accessibility" standing) standing at the end, the session's atoms $(value "$accessibility" session-atoms), $(value "$accessibility" left-after-close) standing after the panel closed; $(value "$accessibility" us-per-request) µs a request | $(seconds AccessibilityCost) s | $(result AccessibilityCost) |"
+    else
+        echo "| accessibility requests nobody collects (AccessibilityCost) | $QV_ACCESSIBILITY_REQUESTS requests | no figures | $(seconds AccessibilityCost) s | $(result AccessibilityCost) |"
     fi
     echo
     echo "Machine: ${cpu:-unknown processor}, $(nproc) cores, $mem, $(uname -sr), $(wine --version 2>/dev/null), Xvfb without a window manager."
