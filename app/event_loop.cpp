@@ -94,8 +94,10 @@ void RunEventLoop(ProgramState& state) {
             PollEventOrWait(e, lastWasEmpty);
             MarkMainLoopPoll(side, false);
             const bool minutesKey = TreatMinutesKeyAsArrow(panel, e);
+            // Every running panel opens the streaming preferences on this message, this one too.
             if (Contains(UpperCase(state.start.StartCommand), "STREAM")) {
                 plat::BroadcastMessage(StreamPrefsMessage, 0, 0);
+                plat::PostMessage(panel.window, StreamPrefsMessage, 0, 0);
                 state.start.StartCommand.clear();
             }
             bool closeRequested = false;

@@ -201,7 +201,8 @@ void EndModal(Window box);
 
 bool PostMessage(Window w, std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam);
 std::intptr_t SendMessage(Window w, std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam);
-// Posts the message to every top-level window of every program (child-only windows skipped).
+// Posts the message to every top-level window of every other program; the program's own windows get
+// none (a loop of its own that is to see it is posted to directly).
 void BroadcastMessage(std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam);
 
 // ---- look: grey three-dimensional controls, icons, beeps, picture buttons ----------------------

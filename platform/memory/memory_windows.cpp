@@ -341,11 +341,8 @@ std::intptr_t SendMessage(Window w, std::uint16_t message, std::uintptr_t wParam
 }
 
 void BroadcastMessage(std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    // To other programs only: the fake's other windows take no messages.
     memplat::Log("Broadcast " + memplat::Hex(message) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
-    for (auto h : S().zOrder) {
-        const FakeWindow& w = S().windows[h];
-        if (!w.foreign) memplat::Enqueue(w.handle, message, wParam, lParam);
-    }
 }
 
 void Ctl3dRegister() {

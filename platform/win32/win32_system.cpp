@@ -374,7 +374,8 @@ bool ProgramStarting(const Text& fileName) {
     CloseHandle(snapshot);
     for (DWORD pid : pids) {
         WindowOfProcess search{pid, false};
-        EnumWindows(NoteWindowOfProcess, reinterpret_cast<LPARAM>(&search));
+        EnumDesktopWindows(GetThreadDesktop(GetCurrentThreadId()), NoteWindowOfProcess,
+                           reinterpret_cast<LPARAM>(&search));
         if (!search.found) return true;
     }
     return false;

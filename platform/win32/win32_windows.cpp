@@ -463,12 +463,24 @@ bool SameProcess(HWND h) {
     return pid == GetCurrentProcessId();
 }
 
-BOOL CALLBACK PostToTopLevel(HWND h, LPARAM lp) {
-    const auto* m = reinterpret_cast<const MSG*>(lp);
-    const LONG_PTR style = GetWindowLongPtrA(h, GWL_STYLE);
-    if ((style & WS_CHILD) && !(style & WS_POPUP)) return TRUE;
-    PostMessageA(h, m->message, m->wParam, m->lParam);
+BOOL CALLBACK NoteWindow(HWND h, LPARAM lp) {
+    reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
     return TRUE;
+}
+
+// The top-level windows of every program but this one. EnumWindows asks the wine server about each
+// window in turn (and a style read is another request each); the desktop's list and this thread's
+// come with one request each, so that a search or a broadcast beside a thousand other windows
+// costs only what it does with each of them.
+std::vector<HWND> OtherProgramsWindows() {
+    std::vector<HWND> all, own;
+    EnumDesktopWindows(GetThreadDesktop(GetCurrentThreadId()), NoteWindow, reinterpret_cast<LPARAM>(&all));
+    EnumThreadWindows(GetCurrentThreadId(), NoteWindow, reinterpret_cast<LPARAM>(&own));
+    std::sort(own.begin(), own.end());
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [&own](HWND h) { return std::binary_search(own.begin(), own.end(), h); }),
+              all.end());
+    return all;
 }
 
 }  // namespace
@@ -848,11 +860,7 @@ std::intptr_t SendMessage(Window w, std::uint16_t message, std::uintptr_t wParam
 
 void BroadcastMessage(std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     // HWND_BROADCAST drops numbers between WM_USER and 0xBFFF, so each window gets its own copy.
-    MSG m{};
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    EnumWindows(PostToTopLevel, reinterpret_cast<LPARAM>(&m));
+    for (HWND h : OtherProgramsWindows()) PostMessageA(h, message, wParam, lParam);
 }
 
 // ---- look --------------------------------------------------------------------------------------
