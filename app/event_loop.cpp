@@ -48,19 +48,25 @@ void DiscardAndClose(ProgramState& state) {
 // by a newly started copy asks the same question: with nothing changed it closes without one.
 bool ConfirmClose(ProgramState& state) {
     if (!PanelDiffersFromUnchanged(state)) {
+        if (HandOverCalledOff(state)) return false;
         plat::BroadcastMessage(PanelSyncMessage, 0, 0);
         ApplySaverSwitch(state, CloseSave::NotSaved);
         return true;
     }
     // Y and N answer it, as in the system's own Yes/No/Cancel box.
     enum class Answer { Yes = 1, No, Cancel };
-    switch (static_cast<Answer>(AskChoice(state.panel, plat::Icon::Question,
-                                          "You have made changes.|Do you wish to save them?",
-                                          static_cast<int>(Answer::Yes), "_Yes|_No|Cancel"))) {
+    const auto answer = static_cast<Answer>(AskChoice(state.panel, plat::Icon::Question,
+                                                      "You have made changes.|Do you wish to save them?",
+                                                      static_cast<int>(Answer::Yes), "_Yes|_No|Cancel"));
+    // The copy that the question was asked for has died meanwhile: the panel stays, "Yes" saving
+    // still, "No" dropping nothing.
+    const bool calledOff = HandOverCalledOff(state);
+    switch (answer) {
         case Answer::Yes:
             switch (SaveSettingsAtClose(state)) {
                 case SaveOutcome::Back: return false;  // the user was told; the panel keeps its changes
                 case SaveOutcome::Kept:
+                    if (calledOff) return false;
                     // The other program's file stays; the panel closes as after "No", all of it.
                     DiscardAndClose(state);
                     return true;
@@ -68,9 +74,13 @@ bool ConfirmClose(ProgramState& state) {
             }
             // Receivers re-read the file on this message, so it goes out once the file is complete.
             plat::BroadcastMessage(PanelSyncMessage, 0, 0);
+            if (calledOff) return false;
             ApplySaverSwitch(state, CloseSave::Saved);
             return true;
-        case Answer::No: DiscardAndClose(state); return true;
+        case Answer::No:
+            if (calledOff) return false;
+            DiscardAndClose(state);
+            return true;
         case Answer::Cancel: return false;
     }
     return false;
@@ -137,6 +147,9 @@ void RunEventLoop(ProgramState& state) {
         MarkCloseHandling(side, false, closed);
         if (!closed) closeTarget = {};
         const bool closingPanel = closeTarget && closeTarget == panel.window;
+        // For a newly started copy the panel goes once that copy's panel is ready; if the copy dies
+        // first, the panel stays.
+        if (closingPanel && !StepAsideForNewCopy(state)) continue;
         if (closingPanel) CloseOpenedHelp(state.help, panel, state.settings);
         if (closeTarget) plat::DestroyWindow(closeTarget);
         if (closingPanel) {

@@ -28,8 +28,8 @@ HFONT ControlFont() {
     return font;
 }
 
-// The registered message with which a newly started copy asks a running panel to hand over:
-// wParam is the plat::HandOverRequest, the result the plat::HandOverAnswer.
+// The registered message with which a newly started copy asks a running panel to hand over: wParam
+// is the plat::HandOverRequest, lParam the copy's start number, the result the plat::HandOverAnswer.
 UINT HandOverMessage() {
     static const UINT message = RegisterWindowMessageA("NETZEMO.QVBOX.HandOver");
     return message;
@@ -255,7 +255,8 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (LRESULT answer = 0; AnswerTestProbe(hwnd, msg, wp, lp, answer)) return answer;
     if (msg == HandOverMessage() && msg != 0) {
         if (!IsOwnPanel(hwnd) || !g_backend.handOverResponder) return static_cast<LRESULT>(plat::HandOverAnswer::None);
-        return static_cast<LRESULT>(g_backend.handOverResponder(static_cast<plat::HandOverRequest>(wp)));
+        const plat::HandOverAsk ask{static_cast<plat::HandOverRequest>(wp), static_cast<std::uint32_t>(lp)};
+        return static_cast<LRESULT>(g_backend.handOverResponder(ask));
     }
     switch (msg) {
         case WM_QUERYENDSESSION:
@@ -618,13 +619,14 @@ Window FindOtherCopysPanel() {
     return {};
 }
 
-HandOverAnswer AskPanelToHandOver(Window panel, HandOverRequest request, int timeoutMs) {
+HandOverAnswer AskPanelToHandOver(Window panel, const HandOverAsk& ask, int timeoutMs) {
+    if (!HandOverMessage()) return HandOverAnswer::None;
     DWORD_PTR result = 0;
-    if (!HandOverMessage() ||
-        !SendMessageTimeoutA(H(panel), HandOverMessage(), static_cast<WPARAM>(request), 0, SMTO_ABORTIFHUNG,
+    const WPARAM wp = static_cast<WPARAM>(ask.request);
+    if (!SendMessageTimeoutA(H(panel), HandOverMessage(), wp, static_cast<LPARAM>(ask.start), SMTO_ABORTIFHUNG,
                              static_cast<UINT>(timeoutMs < 0 ? 0 : timeoutMs), &result))
-        return HandOverAnswer::None;
-    if (result > static_cast<DWORD_PTR>(HandOverAnswer::NotReady)) return HandOverAnswer::None;
+        return ::IsWindow(H(panel)) ? HandOverAnswer::NoReply : HandOverAnswer::None;
+    if (result > static_cast<DWORD_PTR>(HandOverAnswer::Released)) return HandOverAnswer::None;
     return static_cast<HandOverAnswer>(result);
 }
 
@@ -718,6 +720,10 @@ void SetFocus(Window w) {
 
 void ShowWindow(Window w) {
     if (w) ::ShowWindow(H(w), SW_SHOW);
+}
+
+void HideWindow(Window w) {
+    if (w) ::ShowWindow(H(w), SW_HIDE);
 }
 
 void BringWindowToTop(Window w) {

@@ -493,14 +493,27 @@ TEST_F(ContractTest, FileHeldOpenCannotBeWrittenReplacedOrDeleted) {
     }
 }
 
-// The copies' start numbers tell the latest; the program's own panel is no other copy's, and a box
-// of its own beside it counts as open.
-TEST_F(ContractTest, StartNumbersTellTheLatestAndOurOwnPanelIsNoOtherCopys) {
+// The copies' start numbers tell which copies started later and still start, until a start is
+// settled; the program's own panel is no other copy's, and a box of its own beside it counts as open.
+TEST_F(ContractTest, StartNumbersTellTheLaterCopiesAndOurOwnPanelIsNoOtherCopys) {
     const std::uint32_t first = plat::TakeStartNumber();
     const std::uint32_t second = plat::TakeStartNumber();
     EXPECT_GT(second, first);
-    EXPECT_TRUE(plat::IsLatestStart(second));
-    EXPECT_FALSE(plat::IsLatestStart(first));
+    EXPECT_TRUE(plat::CopyStarting(second)) << contract::BackendName();
+    EXPECT_TRUE(plat::LaterCopyStarting(first));
+    EXPECT_FALSE(plat::LaterCopyStarting(second));
+    EXPECT_FALSE(plat::LaterStartSettled(first, false));
+    EXPECT_FALSE(plat::CopyStarting(second + 1)) << "a number nobody took";
+    plat::SettleStart(second, true);
+    EXPECT_FALSE(plat::CopyStarting(second));
+    EXPECT_FALSE(plat::LaterCopyStarting(first));
+    EXPECT_TRUE(plat::LaterStartSettled(first, true));
+    EXPECT_FALSE(plat::LaterStartSettled(second, false));
+    // A wake of this copy ends its next wait at once, however long it may be.
+    plat::WakeCopy(second);
+    const std::int64_t before = plat::NowMs();
+    plat::WaitForCopies(second, 5000);
+    EXPECT_LT(plat::NowMs() - before, 4000);
     Window panel = TopLevel(WindowClass::Panel, "contract panel");
     EXPECT_FALSE(plat::FindOtherCopysPanel());
     EXPECT_FALSE(plat::HasOpenBox(panel));
