@@ -110,6 +110,8 @@ void RunEventLoop(ProgramState& state) {
                 plat::PostMessage(panel.window, StreamPrefsMessage, 0, 0);
                 state.start.StartCommand.clear();
             }
+            // A copy started for them met the panel busy: they open now that its box is closed.
+            if (TakeStreamRequest(side)) OpenStreamPreferences(panel, state.settings);
             bool closeRequested = false;
             // What was typed in the minutes box is settled before a command or a close can save it
             // (the box's own notifications of its typing are none).

@@ -84,8 +84,8 @@ enum class Asked {
     Unknown,   // a window of the panel's class that knows no hand-over
 };
 
-plat::HandOverAnswer Ask(plat::Window panel, plat::HandOverRequest request, std::uint32_t start) {
-    return plat::AskPanelToHandOver(panel, {request, start}, kAnswerWaitMs);
+plat::HandOverAnswer Ask(plat::Window panel, plat::HandOverRequest request, std::uint32_t start, bool stream) {
+    return plat::AskPanelToHandOver(panel, {request, start, stream}, kAnswerWaitMs);
 }
 
 bool LaterCopyGoesOn(std::uint32_t start) {
@@ -98,7 +98,7 @@ void AwaitEnd(std::uint32_t start, plat::Process program) {
     PumpUntilCopies(kPanelEndWaitMs, start, program, [program] { return plat::ProcessHasEnded(program); });
 }
 
-Asked AskRunningPanel(plat::Window panel, std::uint32_t start) {
+Asked AskRunningPanel(plat::Window panel, std::uint32_t start, bool stream) {
     using plat::HandOverAnswer;
     plat::AllowForegroundFor(panel);
     const plat::Process program = plat::OpenWindowProcess(panel);
@@ -107,7 +107,7 @@ Asked AskRunningPanel(plat::Window panel, std::uint32_t start) {
         ~Closer() { plat::CloseProcess(p); }
     } closer{program};
     const auto began = plat::NowMs();
-    HandOverAnswer answer = Ask(panel, plat::HandOverRequest::TakeOver, start);
+    HandOverAnswer answer = Ask(panel, plat::HandOverRequest::TakeOver, start, stream);
     for (;;) {
         if (!plat::IsWindow(panel)) {
             AwaitEnd(start, program);
@@ -135,7 +135,7 @@ Asked AskRunningPanel(plat::Window panel, std::uint32_t start) {
         if (program && plat::ProcessHasEnded(program)) return Asked::Gone;
         if (LaterCopyGoesOn(start)) return Asked::Later;
         const bool notReady = answer == HandOverAnswer::NotReady;
-        answer = Ask(panel, notReady ? plat::HandOverRequest::TakeOver : plat::HandOverRequest::Status, start);
+        answer = Ask(panel, notReady ? plat::HandOverRequest::TakeOver : plat::HandOverRequest::Status, start, stream);
     }
 }
 
@@ -178,9 +178,13 @@ void MarkCloseHandling(HandOverSide& side, bool running, bool closed) {
     if (running) return;
     side.closing = side.closing || closed;
     if (closed) return;
-    // Called off: a copy that waits for the outcome learns that the panel stays.
+    // Called off: a copy that waits for the outcome learns that the panel stays, and one started
+    // for the streaming preferences has them opened by this panel.
     side.forNewCopy = false;
-    if (side.asker && plat::CopyStarting(side.asker)) TellAsker(side);
+    if (side.asker && plat::CopyStarting(side.asker)) {
+        side.streamRequested = side.streamRequested || side.askerStream;
+        TellAsker(side);
+    }
 }
 
 plat::HandOverAnswer AnswerHandOver(ProgramState& state, const plat::HandOverAsk& ask) {
@@ -205,6 +209,7 @@ plat::HandOverAnswer AnswerHandOver(ProgramState& state, const plat::HandOverAsk
         return HandOverAnswer::Released;
     }
     side.asker = ask.start;
+    if (ask.request == HandOverRequest::TakeOver) side.askerStream = ask.stream;
     if (side.released) return HandOverAnswer::Released;
     if (side.closing) return HandOverAnswer::Yield;
     // Asked to close and about to ask, or asking: the new copy waits for the outcome.
@@ -222,6 +227,7 @@ plat::HandOverAnswer AnswerHandOver(ProgramState& state, const plat::HandOverAsk
     }
     if (!side.loopStarted && !side.startupBox) return HandOverAnswer::NotReady;
     plat::BringOwnWindowsForward(panel);
+    side.streamRequested = side.streamRequested || ask.stream;
     return HandOverAnswer::Busy;
 }
 
@@ -262,9 +268,13 @@ bool StepAsideForNewCopy(ProgramState& state) {
     return false;
 }
 
+bool TakeStreamRequest(HandOverSide& side) {
+    return std::exchange(side.streamRequested, false);
+}
+
 // ---- the new copy's side ----
 
-Succession BeginSuccession(ProgramState& state) {
+Succession BeginSuccession(ProgramState& state, bool stream) {
     using Outcome = Succession::Outcome;
     Succession s;
     const std::uint32_t start = state.handOver.start;
@@ -295,7 +305,7 @@ Succession BeginSuccession(ProgramState& state) {
                 s.outcome = Outcome::GoOn;
                 return s;
             }
-            switch (AskRunningPanel(running, start)) {
+            switch (AskRunningPanel(running, start, stream)) {
                 case Asked::Released:
                     s.oldPanel = running;
                     Announce();
@@ -339,7 +349,7 @@ Succession BeginSuccession(ProgramState& state) {
 bool OldPanelStepsAside(ProgramState& state, Succession& succession) {
     if (!succession.oldPanel || succession.steppedAside) return true;
     const plat::HandOverAnswer answer =
-        Ask(succession.oldPanel, plat::HandOverRequest::StepAside, state.handOver.start);
+        Ask(succession.oldPanel, plat::HandOverRequest::StepAside, state.handOver.start, false);
     if (answer == plat::HandOverAnswer::Kept) return false;
     succession.steppedAside = true;
     return true;
@@ -349,7 +359,8 @@ bool FinishSuccession(ProgramState& state, Succession& succession) {
     const std::uint32_t start = state.handOver.start;
     if (succession.oldPanel && !succession.ended) {
         succession.ended = true;
-        if (Ask(succession.oldPanel, plat::HandOverRequest::End, start) == plat::HandOverAnswer::Kept) return false;
+        if (Ask(succession.oldPanel, plat::HandOverRequest::End, start, false) == plat::HandOverAnswer::Kept)
+            return false;
     }
     if (succession.locked) {
         plat::ReleaseStartupLock();

@@ -23,15 +23,17 @@ struct HandOverSide {
     bool loopStarted = false;
     bool inMainPoll = false;
     bool startupBox = false;
-    bool closeHandling = false;   // the close question and what follows it run
-    bool closing = false;         // decided to close: it goes
-    bool closeRequested = false;  // asked from outside to close, not yet taken by the event loop
-    bool forNewCopy = false;      // the close was asked for by a newly started copy, which takes over
-    std::uint32_t asker = 0;      // the copy that asked last, woken when the answer changes
-    bool released = false;        // the close for the new copy is done: the panel waits for its panel
-    bool steppedAside = false;    // the panel is off the screen while the new copy shows its own
-    bool replaced = false;        // the new copy's panel is on the screen: the panel goes
-    std::int64_t lastAskMs = 0;   // when a copy last asked
+    bool closeHandling = false;    // the close question and what follows it run
+    bool closing = false;          // decided to close: it goes
+    bool closeRequested = false;   // asked from outside to close, not yet taken by the event loop
+    bool forNewCopy = false;       // the close was asked for by a newly started copy, which takes over
+    std::uint32_t asker = 0;       // the copy that asked last, woken when the answer changes
+    bool askerStream = false;      // that copy was started to open the streaming preferences
+    bool streamRequested = false;  // a stream copy met the panel busy: the preferences open once it is free
+    bool released = false;         // the close for the new copy is done: the panel waits for its panel
+    bool steppedAside = false;     // the panel is off the screen while the new copy shows its own
+    bool replaced = false;         // the new copy's panel is on the screen: the panel goes
+    std::int64_t lastAskMs = 0;    // when a copy last asked
 };
 
 // ---- the running panel's side ----
@@ -60,6 +62,9 @@ bool HandOverCalledOff(const ProgramState& state);
 // could take over has died first, or none goes on for long, the panel comes back and it returns
 // false: the event loop runs on.
 bool StepAsideForNewCopy(ProgramState& state);
+// Whether a copy started to open the streaming preferences met the panel busy since this was last
+// asked: the panel opens them once, now that its box is closed.
+bool TakeStreamRequest(HandOverSide& side);
 
 // ---- the new copy's side ----
 
@@ -77,8 +82,8 @@ struct Succession {
 };
 // Waits while a copy started later may still take over (it ends when one has), takes the start-up
 // lock, asks the running panel to hand over and waits, bounded, for the outcome, and announces the
-// start once this copy goes on.
-Succession BeginSuccession(ProgramState& state);
+// start once this copy goes on. `stream`: this copy was started to open the streaming preferences.
+Succession BeginSuccession(ProgramState& state, bool stream);
 // This copy's panel is ready to be shown: the old panel gets off the screen. False when it has come
 // back meanwhile and stays: this copy ends without its panel.
 bool OldPanelStepsAside(ProgramState& state, Succession& succession);

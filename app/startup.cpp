@@ -111,7 +111,7 @@ int RunProgram(ProgramState& state, const Text& commandLine) {
     state.handOver.start = plat::TakeStartNumber();
     // The running panel hands over, or stays (and this copy ends); once its close is done, the saver
     // that it may have switched on is there.
-    Succession succession = BeginSuccession(state);
+    Succession succession = BeginSuccession(state, Contains(UpperCase(commandLine), "STREAM"));
     if (succession.outcome != Succession::Outcome::GoOn)
         return EndWithoutPanel(succession.locked, succession.outcome == Succession::Outcome::GiveUp ? 1 : 0);
     // With the lock held no other copy's panel can come up meanwhile (the one handing over waits).

@@ -389,6 +389,7 @@ enum class HandOverRequest { TakeOver = 1, Status = 2, StepAside = 3, End = 4 };
 struct HandOverAsk {
     HandOverRequest request = HandOverRequest::TakeOver;
     std::uint32_t start = 0;  // the asking copy's start number
+    bool stream = false;      // the asking copy was started to open the streaming preferences
 };
 enum class HandOverAnswer {
     None = 0,      // a window that does not know the question: it closes on the announcement alone

@@ -202,15 +202,15 @@ void SettleCopy(std::uint32_t number, bool withPanel) {
     if (g_state.ownStart && g_state.ownStart < number) g_state.woken = true;
 }
 
-plat::HandOverAnswer RequestHandOver(plat::HandOverRequest request, std::uint32_t asker) {
+plat::HandOverAnswer RequestHandOver(plat::HandOverRequest request, std::uint32_t asker, bool stream) {
     if (!asker) {
         if (!g_state.askingCopy) g_state.askingCopy = StartLaterCopy();
         asker = g_state.askingCopy;
     }
-    const plat::HandOverAsk ask{request, asker};
+    const plat::HandOverAsk ask{request, asker, stream};
     const plat::HandOverAnswer answer =
         g_state.handOverResponder ? g_state.handOverResponder(ask) : plat::HandOverAnswer::None;
-    Log("HandOver asked " + std::to_string(static_cast<int>(request)) + " -> " +
+    Log("HandOver asked " + std::to_string(static_cast<int>(request)) + (stream ? " stream" : "") + " -> " +
         std::to_string(static_cast<int>(answer)));
     return answer;
 }

@@ -180,8 +180,9 @@ void EndCopy(std::uint32_t number);
 // the running panel stays for it.
 void SettleCopy(std::uint32_t number, bool withPanel);
 // Another copy asks the program's panel to hand over, as a newly started one does; returns the
-// answer. The copy asking is `asker`, or by default one started later that is still starting.
-plat::HandOverAnswer RequestHandOver(plat::HandOverRequest request, std::uint32_t asker = 0);
+// answer. The copy asking is `asker`, or by default one started later that is still starting;
+// `stream`: it was started to open the streaming preferences.
+plat::HandOverAnswer RequestHandOver(plat::HandOverRequest request, std::uint32_t asker = 0, bool stream = false);
 // The session asks whether it may end (log-off); returns the program's answer.
 bool QueryEndSession();
 // Runs `action` once the clock has reached `atMs` (at the first empty poll from then on).

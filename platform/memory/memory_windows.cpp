@@ -447,8 +447,8 @@ HandOverAnswer AskPanelToHandOver(Window panel, const HandOverAsk& ask, int time
     const HandOverAnswer answer =
         S().handOverAnswer && memplat::Find(panel) ? S().handOverAnswer(panel, ask) : HandOverAnswer::None;
     if (answer == HandOverAnswer::NoReply) S().clockMs += timeoutMs;  // the wait for an answer ran out
-    memplat::Log("AskHandOver " + Name(panel) + " " + std::to_string(static_cast<int>(ask.request)) + " -> " +
-                 std::to_string(static_cast<int>(answer)));
+    memplat::Log("AskHandOver " + Name(panel) + " " + std::to_string(static_cast<int>(ask.request)) +
+                 (ask.stream ? " stream" : "") + " -> " + std::to_string(static_cast<int>(answer)));
     return answer;
 }
 

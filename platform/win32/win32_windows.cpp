@@ -29,11 +29,13 @@ HFONT ControlFont() {
 }
 
 // The registered message with which a newly started copy asks a running panel to hand over: wParam
-// is the plat::HandOverRequest, lParam the copy's start number, the result the plat::HandOverAnswer.
+// is the plat::HandOverRequest (with kStreamAsk when the copy was started to open the streaming
+// preferences), lParam the copy's start number, the result the plat::HandOverAnswer.
 UINT HandOverMessage() {
     static const UINT message = RegisterWindowMessageA("NETZEMO.QVBOX.HandOver");
     return message;
 }
+constexpr WPARAM kStreamAsk = 0x100;
 
 bool IsOwnPanel(HWND hwnd) {
     auto it = g_backend.topLevels.find(hwnd);
@@ -255,7 +257,8 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (LRESULT answer = 0; AnswerTestProbe(hwnd, msg, wp, lp, answer)) return answer;
     if (msg == HandOverMessage() && msg != 0) {
         if (!IsOwnPanel(hwnd) || !g_backend.handOverResponder) return static_cast<LRESULT>(plat::HandOverAnswer::None);
-        const plat::HandOverAsk ask{static_cast<plat::HandOverRequest>(wp), static_cast<std::uint32_t>(lp)};
+        const plat::HandOverAsk ask{static_cast<plat::HandOverRequest>(wp & ~kStreamAsk),
+                                    static_cast<std::uint32_t>(lp), (wp & kStreamAsk) != 0};
         return static_cast<LRESULT>(g_backend.handOverResponder(ask));
     }
     switch (msg) {
@@ -622,7 +625,7 @@ Window FindOtherCopysPanel() {
 HandOverAnswer AskPanelToHandOver(Window panel, const HandOverAsk& ask, int timeoutMs) {
     if (!HandOverMessage()) return HandOverAnswer::None;
     DWORD_PTR result = 0;
-    const WPARAM wp = static_cast<WPARAM>(ask.request);
+    const WPARAM wp = static_cast<WPARAM>(ask.request) | (ask.stream ? kStreamAsk : 0);
     if (!SendMessageTimeoutA(H(panel), HandOverMessage(), wp, static_cast<LPARAM>(ask.start), SMTO_ABORTIFHUNG,
                              static_cast<UINT>(timeoutMs < 0 ? 0 : timeoutMs), &result))
         return ::IsWindow(H(panel)) ? HandOverAnswer::NoReply : HandOverAnswer::None;

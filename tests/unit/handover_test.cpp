@@ -259,6 +259,46 @@ TEST_F(HandOver, ARequestOfACopyThatHasGivenUpIsNotActedOn) {
     EXPECT_EQ(Count("Create Dialog"), 1u) << "only the person's close asked";
 }
 
+// A copy started to open the streaming preferences meets the panel busy (a box open, or Cancel to its
+// question): the panel opens them once, as soon as the box is closed; a panel that yields leaves
+// them to the new copy.
+TEST_F(HandOver, AStreamCopyThatMeetsABusyPanelHasThePreferencesOpenedOnceTheBoxCloses) {
+    struct Case {
+        const char* name;
+        std::vector<Step> before;  // up to the request
+        int reply;                 // the box's answer: the options box's Cancel, the question's Cancel or No
+        size_t opened;
+    };
+    const Case cases[] = {
+        {"the options box open", {ClickPanel(qv::ID_OPTIONS)}, 4, 1},
+        {"Cancel to the question", {ClickPanel(qv::ID_SOUND_ROCKER)}, 3, 1},
+        {"No to the question: it yields", {ClickPanel(qv::ID_SOUND_ROCKER)}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        size_t whileOpen = 0;
+        std::vector<HandOverAnswer> ends;
+        std::vector<Step> steps = c.before;
+        steps.push_back([] { memplat::RequestHandOver(HandOverRequest::TakeOver, 0, true); });
+        steps.push_back([&] {
+            whileOpen = Count("Start");
+            AnswerChoice(c.reply)();
+        });
+        if (c.opened) {
+            steps.push_back([] { memplat::EndProgram(memplat::S().started.back().id); });
+            steps.push_back(ClickPanel(qv::ID_CLOSE));
+            if (c.reply == 3) steps.push_back(AnswerChoice(2));
+        } else {
+            steps.push_back(NewPanelShown(&ends));
+        }
+        EXPECT_EQ(RunWith("", steps), 0);
+        EXPECT_EQ(whileOpen, 0u) << "nothing is started while the box is open";
+        EXPECT_EQ(Count("Start C:\\NETZEMO\\QVNTSCP.EXE"), c.opened);
+        EXPECT_EQ(Count("Broadcast 0xAAAA"), 0u) << "only this panel opens them";
+    }
+}
+
 // ---- the new copy's side ------------------------------------------------------------------------
 
 // What the new copy does with each answer of the running panel: only a panel that has done its close
