@@ -6,6 +6,7 @@
 
 #include "app/changes.h"
 #include "app/program_state.h"
+#include "dialogs/password.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
 #include "protocol/messages.h"
@@ -233,14 +234,14 @@ plat::HandOverAnswer AnswerHandOver(ProgramState& state, const plat::HandOverAsk
 
 bool AnswerEndSession(ProgramState& state) {
     const HandOverSide& side = state.handOver;
-    if (side.closing || side.released) return true;
-    if (WaitsWithoutABox(state) && !side.closeRequested && !side.closeHandling) {
-        if (!PanelDiffersFromUnchanged(state)) return true;
-        RequestClose(state, false);
-    } else if (!side.loopStarted && !side.startupBox) {
-        return true;  // still starting: nothing to lose yet
-    }
-    // Unsaved changes or an open box: not yet; the person sees the question or the box.
+    // Closing (for a new copy too), or still starting (a start-up message at most): nothing to lose.
+    if (side.closing || side.released || !side.loopStarted) return true;
+    // Only what would be lost holds the session's end: unsaved changes, or a password being typed.
+    // Any other box open (the options, the maker's information, a choice) lets it end.
+    const bool typing = PasswordBoxHoldsTyping(state.panel);
+    if (!typing && !PanelDiffersFromUnchanged(state)) return true;
+    if (!typing && WaitsWithoutABox(state) && !side.closeRequested && !side.closeHandling) RequestClose(state, false);
+    // Not yet: the person sees the close question, or the box that holds the changes or the typing.
     plat::BringOwnWindowsForward(state.panel.window);
     return false;
 }

@@ -52,6 +52,8 @@ void MarkStartupBox(HandOverSide& side, bool open);
 // another panel's announcement posted to the panel.
 void MarkCloseHandling(HandOverSide& side, bool running, bool closed = false);
 plat::HandOverAnswer AnswerHandOver(ProgramState& state, const plat::HandOverAsk& ask);
+// Whether the session may end now: yes, unless something would be lost (unsaved changes, or a password
+// typed into the open password box); then the close question (or that box) comes forward.
 bool AnswerEndSession(ProgramState& state);
 // Whether the close under way was asked for by a newly started copy that has died since, with every
 // other copy that could take over: there is nothing to close for, and the panel stays.

@@ -72,8 +72,12 @@ int ChoiceCancelAnswer(const std::vector<Text>& captions, int defaultButton) {
     return defaultButton;
 }
 
-int AskChoice(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton, const Text& buttons,
-              plat::Window* kept) {
+namespace {
+
+// The box and its loop. Left without a button (Esc, its Close, the box gone), it answers `leftAnswer`,
+// or the Cancel answer when that is 0 and `leftIsNone` is false.
+int RunChoiceBox(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton, const Text& buttons,
+                 plat::Window* kept, bool leftIsNone) {
     DrainMessages();
 
     const std::vector<Text> lines = ChoiceLines(text);
@@ -152,21 +156,30 @@ int AskChoice(const PanelState& panel, plat::Icon icon, const Text& text, int de
     plat::SetFocus(defaultWindow);
 
     int answer = 0;
+    bool answered = false;
+    const auto leave = [&] {
+        answer = leftIsNone ? kNoButton : ChoiceCancelAnswer(captions, defaultButton);
+        answered = true;
+    };
     bool lastWasEmpty = false;
     plat::EventRecord e;
-    while (answer == 0) {
+    while (!answered) {
         PollEventOrWait(e, lastWasEmpty);
         if (e.Message == plat::WM_COMMAND && e.CommandWindow == dialog) {
-            if (e.ControlId >= ID_CHOICE_FIRST_BUTTON && e.ControlId < ID_CHOICE_FIRST_BUTTON + count)
+            if (e.ControlId >= ID_CHOICE_FIRST_BUTTON && e.ControlId < ID_CHOICE_FIRST_BUTTON + count) {
                 answer = e.ControlId - ID_CHOICE_FIRST_BUTTON + 1;
-            else if (e.ControlId == plat::IDOK)
+                answered = true;
+            } else if (e.ControlId == plat::IDOK) {
+                // Enter presses the default button.
                 answer = defaultButton;
-            else if (e.ControlId == plat::IDCANCEL)
-                answer = ChoiceCancelAnswer(captions, defaultButton);
+                answered = true;
+            } else if (e.ControlId == plat::IDCANCEL) {
+                leave();
+            }
         } else if (e.Message == plat::WM_SYSCOMMAND && e.WParam == plat::SC_CLOSE && e.Window == dialog) {
-            answer = ChoiceCancelAnswer(captions, defaultButton);
+            leave();
         } else if (!plat::IsWindow(dialog)) {
-            answer = ChoiceCancelAnswer(captions, defaultButton);
+            leave();
         }
     }
     plat::EndModal(dialog);
@@ -175,6 +188,17 @@ int AskChoice(const PanelState& panel, plat::Icon icon, const Text& text, int de
     else if (plat::IsWindow(dialog))
         plat::DestroyWindow(dialog);
     return answer;
+}
+
+}  // namespace
+
+int AskChoice(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton, const Text& buttons,
+              plat::Window* kept) {
+    return RunChoiceBox(panel, icon, text, defaultButton, buttons, kept, false);
+}
+
+int AskButton(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton, const Text& buttons) {
+    return RunChoiceBox(panel, icon, text, defaultButton, buttons, nullptr, true);
 }
 
 }  // namespace qv

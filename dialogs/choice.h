@@ -18,6 +18,12 @@ namespace qv {
 int AskChoice(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton, const Text& buttons,
               plat::Window* kept = nullptr);
 
+// What AskButton answers for a box left without pressing a button.
+inline constexpr int kNoButton = 0;
+// AskChoice for a box whose every button stores something: a box left without pressing one (Esc, its
+// Close, the box gone) answers kNoButton. Enter presses the default button.
+int AskButton(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton, const Text& buttons);
+
 // Makes a text show literally in a choice box line: backslashes and "|" are escaped (for paths).
 Text LiteralChoiceText(const Text& text);
 

@@ -155,6 +155,7 @@ Text ChangePassword(PanelState& panel, SettingsRecord& settings) {
     const bool hasCurrentField = lift == 0;
 
     const plat::Window box = CreateBox(lift);
+    panel.passwordBox = box;
     const plat::Window rocker = plat::GetDlgItem(box, ID_USE_PASSWORD_ROCKER);
     ShowRockerOff(panel, rocker);
     // The look is given before the box is shown, and the panel steps aside after it, so that the box
@@ -221,6 +222,7 @@ Text ChangePassword(PanelState& panel, SettingsRecord& settings) {
     }
 
     if (plat::IsWindow(box)) plat::DestroyWindow(box);
+    panel.passwordBox = {};
 
     if (outcome == Outcome::NewPassword) {
         RestorePanel(panel);
@@ -229,6 +231,15 @@ Text ChangePassword(PanelState& panel, SettingsRecord& settings) {
     ShowMessage(panel, "Password was not changed.");
     RestorePanel(panel);
     return currentPassword;
+}
+
+bool PasswordBoxHoldsTyping(const PanelState& panel) {
+    if (!panel.passwordBox || !plat::IsWindow(panel.passwordBox)) return false;
+    // Only whether a field is empty is looked at.
+    for (std::uint16_t id : {ID_CURRENT_PASSWORD, ID_NEW_PASSWORD, ID_RETYPE_PASSWORD})
+        if (plat::Window field = plat::GetDlgItem(panel.passwordBox, id); field && !plat::GetWindowText(field).empty())
+            return true;
+    return false;
 }
 
 }  // namespace qv

@@ -10,5 +10,7 @@ namespace qv {
 // Returns the password to store (upper case), or the settings' password unchanged. The box's rocker
 // switches the settings' use of the password at once; the panel steps aside while the box is open.
 Text ChangePassword(PanelState& panel, SettingsRecord& settings);
+// Whether the password box is open with something typed into one of its fields.
+bool PasswordBoxHoldsTyping(const PanelState& panel);
 
 }  // namespace qv

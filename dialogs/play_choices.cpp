@@ -13,17 +13,18 @@ namespace {
 constexpr const char* kPlayLocationText =
     "Video playback location:| - Always Centered| - Move Randomly| - Cycle Through Nine Tiled Positions|"
     "- or Full Screen (MPEG/AVI Only)";
-constexpr const char* kPlayLocationButtons = "Center|Random|Tiled|Full";
+// Each button answers its first letter as well.
+constexpr const char* kPlayLocationButtons = "_Center|_Random|_Tiled|_Full";
 
 constexpr const char* kSystemMonitorText =
     "Digital Video can slow system processes.  The System|"
     "Monitor checks for printer and/or comm port activity while|"
     "the screen saver is active and halts video playback if|"
     "needed. It is strongly advised that you click on 'Both'.";
-constexpr const char* kSystemMonitorButtons = "Printer|Comm Ports|Both|None";
+constexpr const char* kSystemMonitorButtons = "_Printer|_Comm Ports|_Both|_None";
 
 // A four-button choice of a stored word-valued setting. The stored value preselects the first button,
-// in `testOrder`, whose word it contains (upper case), otherwise `unmatched`; the chosen button's value
+// in `testOrder`, whose word it contains (upper case), otherwise `unmatched`; the pressed button's value
 // is stored.
 struct FourChoice {
     const char* text;
@@ -58,10 +59,10 @@ void Choose(const PanelState& panel, const FourChoice& choice, Text& setting) {
             break;
         }
     }
-    const int answer = AskChoice(panel, plat::Icon::Question, choice.text, preselected, choice.buttons);
-    // The preselected button (Esc answers with it too) is what the stored text already stands for:
-    // the text stays as it was read.
-    if (answer == preselected) return;
+    const int answer = AskButton(panel, plat::Icon::Question, choice.text, preselected, choice.buttons);
+    // Left without a button: the stored text stays as it was. A pressed button, the preselected one
+    // too, stores its value.
+    if (answer == kNoButton) return;
     setting = choice.values[std::clamp(answer, 1, 4) - 1];
 }
 

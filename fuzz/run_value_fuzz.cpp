@@ -75,7 +75,7 @@ Text Expand(const Text& raw, const Text& path) {
 }
 
 Text WithoutLeadingSeparators(const Text& run) {
-    const size_t first = run.find_first_not_of(", ");
+    const size_t first = run.find_first_not_of(", \t");  // a tab separates as a blank does
     return first == Text::npos ? Text{} : run.substr(first);
 }
 
@@ -88,24 +88,33 @@ void CheckEdits(const Text& directory, const Text& run) {
     const bool joined = !trimmed.empty() && trimmed.back() == '\\';
     if (!trimmed.empty()) QV_FUZZ_CHECK(path == trimmed + (joined ? "" : "\\") + name);
 
-    const bool present = NamesSaver(run, path);
+    const bool present = NamesSaver(run, path);  // an entry that Windows can start names it
     const bool anyEntry = !qv::RunEntries(run).empty();
     const Text entry = qv::RunEntryFor(path);
 
-    // Switched on: written only when no entry names the saver, in front of everything that was there.
+    // Switched on: afterwards exactly one entry names the saver, every other entry is there byte for
+    // byte, as often as it was, and a second edit changes nothing. Without a saver entry before, the
+    // saver's goes in front of everything that was there; with the saver's own entry alone, nothing is
+    // written.
     const std::optional<Text> on = qv::RunWithSaver(run, path);
-    QV_FUZZ_CHECK(on.has_value() == !present);
-    if (on) {
+    const Text after = on ? *on : run;
+    size_t saverEntries = 0;
+    for (const qv::RunEntry& e : OffEntries(after, path)) saverEntries += Names(e, path) ? 1 : 0;
+    QV_FUZZ_CHECK(saverEntries == 1);
+    QV_FUZZ_CHECK(OtherEntries(after, path) == OtherEntries(run, path));
+    QV_FUZZ_CHECK(qv::RunWithSaver(after, path) == std::nullopt);
+    const std::vector<qv::RunEntry> before = OffEntries(run, path);
+    if (before.size() == 1 && run.substr(before[0].begin, before[0].end - before[0].begin) == entry)
+        QV_FUZZ_CHECK(!on.has_value());
+    if (!NamesSaverOff(run, path)) {
+        QV_FUZZ_CHECK(on.has_value());
         QV_FUZZ_CHECK(*on == (anyEntry ? entry + "," + run : entry));
         QV_FUZZ_CHECK(NamesSaver(*on, path));
-        QV_FUZZ_CHECK(qv::RunWithSaver(*on, path) == std::nullopt);  // added once only
         // Adding then removing gives back the value (without separators in front of its first entry;
-        // a value without entries comes back as the single blank that stands for nothing), unless it
-        // held the path unquoted, which goes too.
+        // a value without entries comes back as the single blank that stands for nothing).
         const std::optional<Text> back = qv::RunWithoutSaver(*on, path);
         QV_FUZZ_CHECK(back.has_value());
-        if (!NamesSaverOff(run, path)) QV_FUZZ_CHECK(*back == (anyEntry ? WithoutLeadingSeparators(run) : Text(" ")));
-        QV_FUZZ_CHECK(!NamesSaverOff(*back, path));
+        QV_FUZZ_CHECK(*back == (anyEntry ? WithoutLeadingSeparators(run) : Text(" ")));
     }
 
     // Switched off: written only when an entry names the saver (quoted, or unquoted with its blanks);

@@ -68,10 +68,12 @@ enum class LineKind { Ignored, SectionEnd, Entry };
 
 LineKind Classify(const Text& line) {
     if (!line.empty() && line[0] == ';') return LineKind::Ignored;
+    // Any header ends the section, whatever it names: Windows 3.1 follows it with [Compatibility],
+    // whose name holds "mpa".
+    if (!line.empty() && line[0] == '[') return LineKind::SectionEnd;
     const Text lower = LowerCase(line);
     for (const char* word : kIgnoredWords)
         if (Contains(lower, word)) return LineKind::Ignored;
-    if (!line.empty() && line[0] == '[') return LineKind::SectionEnd;
     if (line.empty() || line[0] == ' ') return LineKind::Ignored;
     return LineKind::Entry;
 }

@@ -31,6 +31,7 @@ struct PanelState {
     RockerState saverRockerState = RockerState::On;
     plat::Bitmap pictures[ButtonImageCount] = {};  // loaded when the panel is built
     std::optional<plat::Rect> hiddenFrom;          // where the panel was before it stepped out of sight
+    plat::Window passwordBox{};                    // the password box while it is open
 };
 
 inline Text& PanelTitle(PanelState& panel, PanelLayout layout) {

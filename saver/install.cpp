@@ -25,6 +25,8 @@ constexpr int kSaverWindowBeforeCloseMs = 2000;
 // does not fit even the largest is left alone rather than written back cut short.
 constexpr int kFirstRunBuffer = 100;
 constexpr int kLastRunBuffer = 100 << 10;
+// The built-in saver's two settings are short.
+constexpr int kValueBuffer = 100;
 
 // What a close works with.
 struct Closing {
@@ -86,26 +88,42 @@ void StartSaver(SaverSwitchState& sw, const Text& path) {
     AwaitStartedSaver(sw, kSaverWindowBeforeCloseMs);
 }
 
+// Whether the saver runs: its window is up, or its program is still making it.
+bool SaverRuns(const SettingsRecord& settings) {
+    return plat::FindWindowByTitle(ScreenSaverWindowTitle) || plat::ProgramStarting(settings.SaverProgramName);
+}
+
+// Writes the setting only when it does not read `value` already (in any letter case).
+void WriteWindowsSettingUnlessSo(const Closing& c, const Text& file, const Text& section, const Text& key,
+                                 const Text& value) {
+    if (UpperCase(plat::GetProfileString(file, section, key, "", kValueBuffer)) != UpperCase(value))
+        WriteWindowsSetting(c, file, section, key, value);
+}
+
+// Switched on: "Run" starts this saver, once; the built-in saver is off; the saver runs.
 void SwitchOn(const Closing& c, const Text& path) {
     const SaverEntryForms forms = SaverForms(path);
     if (std::optional<Text> run = ReadRunValueToChange(c))
-        if (std::optional<Text> edited = RunWithSaverEntry(*run, forms.entry, forms.paths))
+        if (std::optional<Text> edited = RunWithOnlySaverEntry(*run, forms.entry, forms.paths))
             WriteWindowsSetting(c, "WIN.INI", "Windows", "Run", *edited);
-    WriteWindowsSetting(c, "SYSTEM.INI", "boot", "SCRNSAVE.EXE", "none");
-    WriteWindowsSetting(c, "WIN.INI", "Windows", "ScreenSaveActive", "0");
-    StartSaver(c.sw, path);
+    WriteWindowsSettingUnlessSo(c, "SYSTEM.INI", "boot", "SCRNSAVE.EXE", "none");
+    WriteWindowsSettingUnlessSo(c, "WIN.INI", "Windows", "ScreenSaveActive", "0");
+    if (!SaverRuns(c.settings)) StartSaver(c.sw, path);
 }
 
-void SwitchOff(const Closing& c, const Text& path) {
+// Switched off: no saver runs and "Run" starts none. A "Run" too long to be read is told only when the
+// person switched the saver off: otherwise it is the reason the panel could not see the saver there.
+void SwitchOff(const Closing& c, const Text& path, bool flipped) {
     CloseRunningSavers(kSaverCloseBudgetMs);
     const SaverEntryForms forms = SaverForms(path);
-    if (std::optional<Text> run = ReadRunValueToChange(c))
+    const std::optional<Text> run = flipped ? ReadRunValueToChange(c) : ReadRunValue();
+    if (run)
         if (std::optional<Text> edited = RunWithoutSaverEntries(*run, forms.paths))
             WriteWindowsSetting(c, "WIN.INI", "Windows", "Run", *edited);
 }
 
-// The switch as it stood: the Windows configuration is left byte for byte. A saver that start-up
-// closed runs again; one switched off is not running.
+// With settings that could not be read the saver's directory is not known: the Windows configuration
+// stays byte for byte. A saver that start-up closed runs again; one switched off is not running.
 void KeepSwitch(SaverSwitchState& sw, bool on, const Text& path) {
     if (!on) {
         CloseRunningSavers(kSaverCloseBudgetMs);
@@ -143,7 +161,7 @@ Text SaverCommandPath(const SettingsRecord& settings) {
 }
 
 std::optional<Text> RunWithSaver(const Text& run, const Text& saverPath) {
-    return RunWithSaverEntry(run, RunEntryFor(saverPath), {saverPath});
+    return RunWithOnlySaverEntry(run, RunEntryFor(saverPath), {saverPath});
 }
 
 std::optional<Text> RunWithoutSaver(const Text& run, const Text& saverPath) {
@@ -168,15 +186,15 @@ void ApplySaverSwitch(SaverSwitchState& sw, const PanelState& panel, const Setti
     sw.rockerCheck = saved == CloseSave::Saved && plat::SendMessage(panel.saverRocker, plat::BM_GETCHECK, 0, 0) != 0;
     const Text path = SaverCommandPath(settings);
     const bool on = panel.saverRockerState == RockerState::On;
-    // Only a flip of the rocker changes the Windows configuration, and only with the settings read:
-    // without them the saver's directory is not known.
+    // Every close makes the Windows configuration and the running programs agree with the rocker,
+    // writing only what differs; without the settings read the saver's directory is not known.
     const Closing c{sw, panel, settings};
-    if (on == before || SettingsFileReadFailed(atStart))
+    if (SettingsFileReadFailed(atStart))
         KeepSwitch(sw, before, path);
     else if (on)
         SwitchOn(c, path);
     else
-        SwitchOff(c, path);
+        SwitchOff(c, path, on != before);
 }
 
 bool AwaitStartedSaver(SaverSwitchState& sw, int budgetMs) {

@@ -29,11 +29,12 @@ struct SaverSwitchState {
 // saver ran (`saverFound`), or one is still starting. Kept in `sw` as the state that an unchanged
 // close leaves as it is.
 bool FindSaverSwitchState(SaverSwitchState& sw, const SettingsRecord& settings, bool saverFound);
-// Applies a flip of the Saver rocker from the state found at start: installs and starts, or closes
-// and removes, the saver. Without a flip (or with settings that could not be read) the Windows
-// configuration stays byte for byte; a saver that start-up closed is started again, and savers are
-// closed while the switch is off. The panel's Saver rocker says what the person chose; `atStart`, whether
-// the settings were read.
+// Makes the Windows configuration and the running programs agree with the panel's Saver rocker, at
+// every close: on, "Run" starts the saver of the program directory (once), the built-in saver is off
+// and the saver runs; off, no saver runs and "Run" starts none. Only what differs is written, so a
+// configuration that agrees stays byte for byte. With settings that could not be read (`atStart`) the
+// program directory is not known: nothing is written, a saver that start-up closed is started again,
+// and savers are closed while the switch is off.
 void ApplySaverSwitch(SaverSwitchState& sw, const PanelState& panel, const SettingsRecord& settings,
                       const SettingsFileRead& atStart, CloseSave saved);
 // Waits, for at most `budgetMs`, until the saver that ApplySaverSwitch started has its window or has
@@ -52,7 +53,7 @@ Text SaverCommandPath(const SettingsRecord& settings);
 
 // The edits of the WIN.INI "Run" value, entry by entry (saver/run_entries.h); nothing when "Run" is
 // to be left as it is.
-// Switched on: the saver's path in front of the other entries, unless an entry names it in any letter case.
+// Switched on: "Run" with exactly one entry that starts the saver's path (RunWithOnlySaverEntry).
 std::optional<Text> RunWithSaver(const Text& run, const Text& saverPath);
 // Switched off: every entry naming the saver taken out with one separator; a single blank when nothing
 // else is left.

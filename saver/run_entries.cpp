@@ -117,7 +117,7 @@ std::vector<Text> WantedPrograms(const std::vector<Text>& paths) {
 
 }  // namespace
 
-std::optional<Text> StartedFileName(const Text& program) {
+std::optional<Text> StartedFilePath(const Text& program) {
     Text path = program;
     for (char& c : path)
         if (c == '/') c = '\\';
@@ -126,9 +126,37 @@ std::optional<Text> StartedFileName(const Text& program) {
     const bool bare = path.find_first_of(":\\") == Text::npos;
     // A colon past the drive's is in no file name Windows starts.
     if ((!rooted && !onDrive && !bare) || path.find(':', 2) != Text::npos) return std::nullopt;
-    const Text name = path.substr(path.rfind('\\') == Text::npos ? 0 : path.rfind('\\') + 1);
+    const size_t lastSeparator = path.rfind('\\');
+    const Text name = path.substr(lastSeparator == Text::npos ? 0 : lastSeparator + 1);
     if (name.empty() || name == "." || name == "..") return std::nullopt;
-    return UpperCase(name.find('.') == Text::npos ? name + ".EXE" : name);
+    const Text file = UpperCase(name.find('.') == Text::npos ? name + ".EXE" : name);
+    if (bare) return file;
+    // The directory as Windows walks it: doubled backslashes and "." are nothing, ".." goes up. A
+    // network path keeps its two backslashes in front.
+    const bool network = path.size() >= 2 && path[1] == '\\' && rooted;
+    Text out = onDrive ? UpperCase(path.substr(0, 2)) : Text(network ? "\\" : "");
+    std::vector<Text> parts;
+    size_t at = onDrive ? 3 : (network ? 2 : 1);
+    while (at < lastSeparator + 1) {
+        size_t end = path.find('\\', at);
+        if (end == Text::npos || end > lastSeparator) end = lastSeparator;
+        const Text part = path.substr(at, end - at);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(UpperCase(part));
+        }
+        at = end + 1;
+    }
+    for (const Text& part : parts) out += (out.empty() || out.back() != '\\' ? "\\" : "") + part;
+    return out + "\\" + file;
+}
+
+std::optional<Text> StartedFileName(const Text& program) {
+    const std::optional<Text> path = StartedFilePath(program);
+    if (!path) return std::nullopt;
+    const size_t separator = path->rfind('\\');
+    return separator == Text::npos ? *path : path->substr(separator + 1);
 }
 
 namespace {
@@ -207,24 +235,35 @@ std::vector<RunEntry> RunEntries(const Text& run, const std::vector<Text>& unquo
     return out;
 }
 
-std::optional<Text> RunWithSaverEntry(const Text& run, const Text& entry, const std::vector<Text>& saverPaths) {
-    if (entry.empty() || RunNamesSaver(run, saverPaths)) return std::nullopt;
-    const std::vector<RunEntry> entries = RunEntries(run);
-    return entries.empty() ? entry : entry + "," + run;
+namespace {
+
+// Whether the entry starts the program at one of `paths` itself, as Windows would read it: the same
+// file, however its directory is spelled (a path relative to another directory by its letters). A
+// program with blanks or commas is one only in quotes.
+bool StartsPath(const Piece& piece, const std::vector<Text>& paths) {
+    if (piece.program.find_first_of(", \t") != Text::npos && piece.text[0] != '"') return false;
+    const std::optional<Text> started = StartedFilePath(piece.program);
+    for (const Text& p : WantedPrograms(paths)) {
+        const std::optional<Text> wanted = StartedFilePath(p);
+        if (wanted ? started == wanted : UpperCase(piece.program) == p) return true;
+    }
+    return false;
 }
 
-std::optional<Text> RunWithoutSaverEntries(const Text& run, const std::vector<Text>& saverPaths) {
-    const SaverNames saver = NamesOf(saverPaths);
-    const std::vector<Piece> pieces = Pieces(run, RunEntries(run, saverPaths));
+// The pieces again, every entry that starts the saver taken out with one separator (the one after it
+// when another entry follows, otherwise the one before), except the piece `keep`, which reads
+// `keptText`. Nothing when no entry was taken out and nothing was put in.
+std::optional<Text> WithoutSaverPieces(const std::vector<Piece>& pieces, const SaverNames& saver, size_t keep,
+                                       const Text& keptText) {
     // The pieces kept so far; separators and entries alternate in it as in the value.
     std::vector<size_t> kept;
-    bool removed = false;
+    bool changed = keep != Text::npos && pieces[keep].text != keptText;
     for (size_t i = 0; i < pieces.size(); ++i) {
-        if (!pieces[i].entry || !StartsOneOf(pieces[i].program, saver)) {
+        if (i == keep || !pieces[i].entry || !StartsOneOf(pieces[i].program, saver)) {
             kept.push_back(i);
             continue;
         }
-        removed = true;
+        changed = true;
         const bool separatorBefore = !kept.empty() && !pieces[kept.back()].entry;
         const bool separatorAfter = i + 1 < pieces.size();  // after an entry stands a separator
         const bool entryAfter = i + 2 < pieces.size();
@@ -236,10 +275,35 @@ std::optional<Text> RunWithoutSaverEntries(const Text& run, const std::vector<Te
         else if (separatorBefore)
             kept.pop_back();  // with the one before it
     }
-    if (!removed) return std::nullopt;
+    if (!changed) return std::nullopt;
     Text out;
-    for (size_t k : kept) out += pieces[k].text;
-    return out.empty() ? Text(" ") : out;
+    for (size_t k : kept) out += k == keep ? keptText : pieces[k].text;
+    return out;
+}
+
+}  // namespace
+
+std::optional<Text> RunWithOnlySaverEntry(const Text& run, const Text& entry, const std::vector<Text>& saverPaths) {
+    if (entry.empty()) return std::nullopt;
+    const SaverNames saver = NamesOf(saverPaths);
+    const std::vector<Piece> pieces = Pieces(run, RunEntries(run, saverPaths));
+    // The entry kept: the first that starts this saver, else the first of any saver, put right.
+    size_t keep = Text::npos, firstSaver = Text::npos;
+    for (size_t i = 0; i < pieces.size() && keep == Text::npos; ++i) {
+        if (!pieces[i].entry || !StartsOneOf(pieces[i].program, saver)) continue;
+        if (firstSaver == Text::npos) firstSaver = i;
+        if (StartsPath(pieces[i], saverPaths)) keep = i;
+    }
+    if (keep != Text::npos) return WithoutSaverPieces(pieces, saver, keep, pieces[keep].text);
+    if (firstSaver != Text::npos) return WithoutSaverPieces(pieces, saver, firstSaver, entry);
+    return RunEntries(run).empty() ? entry : entry + "," + run;
+}
+
+std::optional<Text> RunWithoutSaverEntries(const Text& run, const std::vector<Text>& saverPaths) {
+    const std::optional<Text> out =
+        WithoutSaverPieces(Pieces(run, RunEntries(run, saverPaths)), NamesOf(saverPaths), Text::npos, {});
+    if (!out) return std::nullopt;
+    return out->empty() ? Text(" ") : *out;
 }
 
 }  // namespace qv

@@ -27,10 +27,13 @@ Text RunEntryFor(const Text& path);
 // blanks written without quotes, as earlier versions of the panel did), they count as one entry of it.
 std::vector<RunEntry> RunEntries(const Text& run, const std::vector<Text>& unquotedPaths);
 
-// The file name, in upper case, of the program that Windows starts for an entry's program: the last
-// part of an absolute path (a drive and a backslash, or a leading backslash; "/" reads as "\"),
-// whatever its directory is spelled like, or of a bare name, which Windows searches for; ".EXE" added
-// when the name has no extension. Nothing for a path relative to another directory or drive.
+// The file, in upper case, that Windows starts for an entry's program: an absolute path (a drive and
+// a backslash, or a leading backslash; "/" reads as "\") with its directory as Windows walks it
+// (doubled backslashes and "." are nothing, ".." goes up), or a bare name, which Windows searches
+// for; ".EXE" added when the name has no extension. Nothing for a path relative to another directory
+// or drive.
+std::optional<Text> StartedFilePath(const Text& program);
+// The file name part of StartedFilePath, whatever its directory.
 std::optional<Text> StartedFileName(const Text& program);
 
 // Whether the entry starts the program that one of `paths` names: the same file name in any
@@ -39,14 +42,17 @@ bool EntryNames(const RunEntry& entry, const std::vector<Text>& paths);
 // Whether an entry of "Run", read as Windows reads it, starts the saver that one of `saverPaths` names.
 bool RunNamesSaver(const Text& run, const std::vector<Text>& saverPaths);
 
-// Switched on: `entry` put in front of the other entries, unless an entry already starts the saver
-// (RunNamesSaver); `entry` alone when the value holds no entry.
-std::optional<Text> RunWithSaverEntry(const Text& run, const Text& entry, const std::vector<Text>& saverPaths);
+// Switched on: "Run" holding exactly one entry that starts the saver at one of `saverPaths` itself.
+// The first such entry stays as it is; without one, the first entry naming the saver in another
+// directory (or in a spelling Windows cannot start) is replaced in its place by `entry`; every other
+// entry naming the saver is taken out as switching off does; without any, `entry` goes in front,
+// joined by a comma (alone when the value holds no entry). The rest stays byte for byte. Nothing when
+// "Run" already holds exactly that.
+std::optional<Text> RunWithOnlySaverEntry(const Text& run, const Text& entry, const std::vector<Text>& saverPaths);
 // Switched off: every entry that starts the saver (EntryNames; one of `saverPaths` unquoted with
-// blanks too) taken out with one
-// separator (the one after it when another entry follows, otherwise the one before); the rest stays
-// byte for byte, and a value left with nothing becomes a single blank. Nothing when no entry names the
-// saver.
+// blanks too) taken out with one separator (the one after it when another entry follows, otherwise
+// the one before); the rest stays byte for byte, and a value left with nothing becomes a single
+// blank. Nothing when no entry names the saver.
 std::optional<Text> RunWithoutSaverEntries(const Text& run, const std::vector<Text>& saverPaths);
 
 }  // namespace qv

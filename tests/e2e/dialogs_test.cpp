@@ -567,7 +567,15 @@ TEST_F(PasswordBox, RefusedPasswordsAreReportedAndTheBoxStaysOpen) {
 
 // ---- play location and system monitor ----------------------------------------------------------
 
-using PlayAndMonitorChoices = DialogTest;
+class PlayAndMonitorChoices : public DialogTest {
+protected:
+    // Starts the panel on `settings` in the Screen Saver layout and opens the box of `command`.
+    HWND OpenBox(const std::vector<std::string>& settings, int command, HWND& panel) {
+        panel = Start(settings, "Screen Saver", "SCREEN SAVER");
+        if (!panel || !PostCommand(panel, command)) return nullptr;
+        return WaitForChoiceBox(process_->Pid());
+    }
+};
 
 TEST_F(PlayAndMonitorChoices, TheChosenButtonIsSavedAsItsValue) {
     struct Case {
@@ -583,7 +591,7 @@ TEST_F(PlayAndMonitorChoices, TheChosenButtonIsSavedAsItsValue) {
          qv::ID_PLAY_LOCATION,
          {"Video playback location:", " - Always Centered", " - Move Randomly", " - Cycle Through Nine Tiled Positions",
           "- or Full Screen (MPEG/AVI Only)"},
-         {"Center", "Random", "Tiled", "Full"},
+         {"&Center", "&Random", "&Tiled", "&Full"},
          2,
          "MOVE VIDEO WINDOW DURRING PLAY = Random"},
         {"System Mon, Both",
@@ -592,16 +600,14 @@ TEST_F(PlayAndMonitorChoices, TheChosenButtonIsSavedAsItsValue) {
           "Monitor checks for printer and/or comm port activity while",
           "the screen saver is active and halts video playback if",
           "needed. It is strongly advised that you click on 'Both'."},
-         {"Printer", "Comm Ports", "Both", "None"},
+         {"&Printer", "&Comm Ports", "&Both", "&None"},
          3,
          "CHECK I/O PORTS = PRN/COM"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HWND panel = Start(kSettings, "Screen Saver", "SCREEN SAVER");
-        ASSERT_TRUE(panel);
-        ASSERT_TRUE(PostCommand(panel, c.command));
-        HWND box = WaitForChoiceBox(process_->Pid());
+        HWND panel = nullptr;
+        HWND box = OpenBox(kSettings, c.command, panel);
         ASSERT_TRUE(box) << "no choice box";
         EXPECT_EQ(StaticTexts(box), c.lines);
         EXPECT_EQ(ButtonTexts(box), c.buttons);
@@ -610,6 +616,114 @@ TEST_F(PlayAndMonitorChoices, TheChosenButtonIsSavedAsItsValue) {
         EXPECT_TRUE(FileHasLine(WindowsFile("TARVOLT.INI"), c.savedLine));
         EndStartedProcesses();
     }
+}
+
+// Stored "PRN+COM" and an empty location preselect Comm Ports and Center. Every way of pressing a
+// button stores its value, the preselected one's too (COM, Off), so the close asks; leaving the box
+// without a button (Esc, its Close) keeps the stored text, and the panel closes without a question.
+TEST_F(PlayAndMonitorChoices, APressedButtonStoresItsValueAndLeavingTheBoxKeepsTheStoredText) {
+    SettingsFile stored;
+    stored.checkPorts = "PRN+COM";
+    stored.moveVideo = "";
+    const std::vector<std::string> settings = SettingsFileLines(stored);
+    using Press = std::function<::testing::AssertionResult(HWND box)>;
+    const auto keys = [](std::vector<WORD> k) -> Press { return [k](HWND) { return Chord(k); }; };
+    const Press click = [](HWND box) { return ClickOn(GetDlgItem(box, 102)); };
+    const Press altF4 = [](HWND box) { return ChordWithEffect({VK_MENU, VK_F4}, [box] { return !IsWindow(box); }); };
+    struct Case {
+        const char* name;
+        int command;
+        Press press;
+        const char* savedLine;  // nullptr: no change
+    };
+    const Case cases[] = {
+        {"Play Location, Enter", qv::ID_PLAY_LOCATION, keys({VK_RETURN}), "MOVE VIDEO WINDOW DURRING PLAY = Off"},
+        {"Play Location, Space", qv::ID_PLAY_LOCATION, keys({VK_SPACE}), "MOVE VIDEO WINDOW DURRING PLAY = Off"},
+        {"Play Location, its letter", qv::ID_PLAY_LOCATION, keys({'C'}), "MOVE VIDEO WINDOW DURRING PLAY = Off"},
+        {"System Mon, a click", qv::ID_SYSTEM_MON, click, "CHECK I/O PORTS = COM"},
+        {"System Mon, its letter", qv::ID_SYSTEM_MON, keys({'C'}), "CHECK I/O PORTS = COM"},
+        {"System Mon, Esc", qv::ID_SYSTEM_MON, keys({VK_ESCAPE}), nullptr},
+        {"Play Location, Alt+F4", qv::ID_PLAY_LOCATION, altF4, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND panel = nullptr;
+        HWND box = OpenBox(settings, c.command, panel);
+        ASSERT_TRUE(box) << "no choice box";
+        SetForegroundWindow(box);
+        ASSERT_TRUE(WaitUntil([box] { return GetForegroundWindow() == box; })) << "the box has no keyboard";
+        ASSERT_TRUE(c.press(box));
+        ASSERT_TRUE(WaitUntil([box] { return !IsWindow(box); })) << "the box stays open";
+        if (c.savedLine) {
+            ASSERT_TRUE(CloseSaving(panel));
+            EXPECT_TRUE(FileHasLine(WindowsFile("TARVOLT.INI"), c.savedLine));
+        } else {
+            ASSERT_TRUE(CloseWithoutQuestion(panel));
+            EXPECT_EQ(ReadWholeFile(WindowsFile("TARVOLT.INI")), CrLfLines(settings));
+        }
+        EndStartedProcesses();
+    }
+}
+
+// ---- the session's end while a box is open -------------------------------------------------------
+
+using LogOffWithABox = DialogTest;
+
+// What the panel answers when the session asks whether it may end, or nothing when it does not answer.
+std::optional<bool> SessionMayEnd(HWND panel) {
+    DWORD_PTR fine = 0;
+    if (!SendMessageTimeoutA(panel, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, kExitTimeoutMs, &fine))
+        return std::nullopt;
+    return fine != 0;
+}
+
+// With a box open the session may end unless something would be lost: the options box, the maker's
+// information or the empty password box let it end and stay as they were; a password typed into the
+// password box, or unsaved changes behind a choice box, hold it.
+TEST_F(LogOffWithABox, OnlyUnsavedChangesOrATypedPasswordHoldTheSessionsEnd) {
+    HWND panel = Start(kSettings, "Screen Saver", "SCREEN SAVER");
+    ASSERT_TRUE(panel);
+    const DWORD pid = process_->Pid();
+
+    ASSERT_TRUE(PostCommand(panel, qv::ID_OPTIONS));
+    HWND options = WaitForChoiceBox(pid);
+    ASSERT_TRUE(options) << "no options box";
+    EXPECT_EQ(SessionMayEnd(panel), std::optional<bool>(true)) << "the options box";
+    EXPECT_TRUE(IsWindow(options) && IsWindowVisible(options));
+    ASSERT_TRUE(Answer(options, 2));  // Tarvolt: the maker's information
+    HWND maker = WaitForTitled(pid, kMakerBoxTitle);
+    ASSERT_TRUE(maker) << "no maker box";
+    EXPECT_EQ(SessionMayEnd(panel), std::optional<bool>(true)) << "the maker's information";
+    PostMessageA(GetDlgItem(maker, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntil([maker] { return !IsWindow(maker); })) << "the maker box stays";
+
+    ASSERT_TRUE(PostCommand(panel, qv::ID_PASSWORD));
+    HWND box = WaitForPasswordBox(pid);
+    ASSERT_TRUE(box) << "no password box";
+    EXPECT_EQ(SessionMayEnd(panel), std::optional<bool>(true)) << "the password box, nothing typed";
+    ASSERT_TRUE(TypeInto(GetDlgItem(box, qv::ID_NEW_PASSWORD), "zebra7"));
+    EXPECT_EQ(SessionMayEnd(panel), std::optional<bool>(false)) << "the password box, a password typed";
+    EXPECT_TRUE(WaitUntil([box] { return GetForegroundWindow() == box; })) << "the password box is not in front";
+    PostMessageA(GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntil([box] { return !IsWindow(box); })) << "the password box stays";
+    HWND message = WaitForChoiceBox(pid);
+    ASSERT_TRUE(message) << "no message after Cancel";
+    ASSERT_TRUE(Answer(message, 1));
+
+    ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
+    ASSERT_TRUE(WaitForRocker(panel, qv::ID_SOUND_ROCKER, false));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_PLAY_LOCATION));
+    HWND choice = WaitForChoiceBox(pid);
+    ASSERT_TRUE(choice) << "no choice box";
+    EXPECT_EQ(SessionMayEnd(panel), std::optional<bool>(false)) << "a choice box, with unsaved changes";
+    PostMessageA(choice, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitUntil([choice] { return !IsWindow(choice); })) << "Esc leaves the choice box open";
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
+    HWND question = WaitForChoiceBox(pid);
+    ASSERT_TRUE(question) << "the changes were lost";
+    ASSERT_TRUE(Answer(question, 2));  // No
+    EXPECT_TRUE(process_->WaitForExit(kExitTimeoutMs));
+    EXPECT_EQ(ReadWholeFile(WindowsFile("TARVOLT.INI")), CrLfLines(kSettings)) << "nothing was saved";
 }
 
 // ---- the video's open-file dialog ----------------------------------------------------------------
@@ -687,23 +801,24 @@ TEST_F(VideoSelection, FileTypesComeFromTheMultimediaConfigurationOnlyOnWindows9
                                         "QTWVideo=QuickTime",
                                         "Long=A Very Long Device Description",
                                     });
-    WriteWindowsFile("WIN.INI",
-                     {
-                         "[windows]",       "Run=", "[MCI Extensions]", "avi=AVIVideo", "fli=Animation", "mov=QTWVideo",
-                         "flc=Animation",
-                         "mpg=MPEGVideo",    // the fixed MPEG pair covers it
-                         "wav=waveaudio",    // audio: the fixed audio pair
-                         "; rmi=sequencer",  // a comment
-                         "jpg=Viewer",       // pictures are not played
-                         "dl=Animation",     // fills Autodesk's patterns past 12 characters
-                         "ani=Animation",    // so this one goes to "More Autodesk"
-                         "av=Anything",      // described as MPEG Files: "More MPEG Files"
-                         "lng=Long",        "",
-                         "[Sound extras]",  // mentions sound: does not end the section
-                         "xyz=Unknown",     // a device MPLAYER.INI does not describe
-                         "[Next Section]",
-                         "vob=AVIVideo",  // after the section: not read
-                     });
+    WriteWindowsFile("WIN.INI", {
+                                    "[windows]", "Run=", "[MCI Extensions]", "avi=AVIVideo", "fli=Animation",
+                                    "mov=QTWVideo", "flc=Animation",
+                                    "mpg=MPEGVideo",    // the fixed MPEG pair covers it
+                                    "wav=waveaudio",    // audio: the fixed audio pair
+                                    "; rmi=sequencer",  // a comment
+                                    "jpg=Viewer",       // pictures are not played
+                                    "dl=Animation",     // fills Autodesk's patterns past 12 characters
+                                    "ani=Animation",    // so this one goes to "More Autodesk"
+                                    "av=Anything",      // described as MPEG Files: "More MPEG Files"
+                                    "lng=Long",
+                                    "xyz=Unknown",  // a device MPLAYER.INI does not describe
+                                    "",
+                                    // Windows 3.1's own next section: its name holds "mpa", and it still ends
+                                    // the section, so its flags are no file types.
+                                    "[Compatibility]", "NOTSHELL=0x0001", "PIXIE=0x0040", "CP=0x0040",
+                                    "vob=AVIVideo",  // after the section: not read
+                                });
     if (HasFatalFailure()) return;
 
     struct Case {

@@ -1,7 +1,8 @@
 // The Saver rocker as the real panel shows and applies it, seen from outside: it starts on when Run
-// starts the saver (a slow saver still making its window included), a close without a flip leaves
-// WIN.INI and SYSTEM.INI as they were, the product's programs are found from an empty program
-// directory, and a help program that never answers holds the panel a bounded while only.
+// starts the saver (a slow saver still making its window included), every close makes WIN.INI,
+// SYSTEM.INI and the running saver agree with it (writing nothing that agrees already), the product's
+// programs are found from an empty program directory, and a help program that never answers holds the
+// panel a bounded while only.
 #include "tests/e2e/e2e_support.h"
 
 #include <cstdio>
@@ -83,22 +84,110 @@ protected:
         return ::testing::AssertionFailure() << "the Saver rocker shows " << (!on ? "nothing" : *on ? "on" : "off");
     }
 
+    // Ends every saver that runs now and waits until none has its window.
+    static ::testing::AssertionResult EndSavers() {
+        for (const ProcessEntry& p : RunningProcesses())
+            if (p.exe == "qvsaver.exe") EndProcessById(p.pid);
+        if (WaitUntil([] { return TopLevelWindows(kSaverTitle).empty(); })) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "a saver window stays";
+    }
+
+    // Starts the resident saver, as Windows does from Run, and waits for its window.
+    ::testing::AssertionResult StartResidentSaver() {
+        auto saver = StartProcess(kSaverPath, kSaverPath, kPanelDirectory);
+        if (!saver) return ::testing::AssertionFailure() << "the saver did not start";
+        const DWORD pid = saver->Pid();
+        started_.push_back(std::move(saver));
+        if (WaitForWindow(kSaverTitle, pid)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the saver has no window";
+    }
+
     Configuration saved_;
     ChildProcess* panel_ = nullptr;
 };
 
-// Run holds the saver and none runs: the rocker shows on, and closing without a change leaves the
-// configuration as it was and starts nothing.
-TEST_F(SaverTruth, RunWithTheSaverStartsTheRockerOnAndAnUnchangedCloseKeepsIt) {
-    const Configuration before{std::string(kSaverPath) + "," + kOtherProgram, "1", "logon.scr"};
+// Closing without a change makes WIN.INI, SYSTEM.INI and the running saver agree with the rocker the
+// panel shows: on, Run starts the saver of the program directory once (a stale entry put right in its
+// place), Windows' own saver is off and the saver runs; off, nothing. A configuration that agrees
+// already stays byte for byte.
+TEST_F(SaverTruth, AnUnchangedCloseMakesWindowsAgreeWithTheRocker) {
+    const std::string saver = kSaverPath;
+    struct Case {
+        const char* name;
+        Configuration before;
+        bool saverRunning;  // before the panel starts
+        Configuration after;
+        bool on;
+    };
+    const Case cases[] = {
+        {"a saver running, Run empty", {kMissing, "0", "none"}, true, {saver, "0", "none"}, true},
+        {"the saver in Run, Windows' own saver switched on since",
+         {saver + "," + kOtherProgram, "1", "ssstars.scr"},
+         false,
+         {saver + "," + kOtherProgram, "0", "none"},
+         true},
+        {"Run naming a directory the product left",
+         {std::string(kOtherProgram) + " D:\\OLD\\QVSAVER.EXE,C:\\X.EXE", "0", "none"},
+         false,
+         {std::string(kOtherProgram) + " " + saver + ",C:\\X.EXE", "0", "none"},
+         true},
+        {"everything agrees, on",
+         {saver + "," + kOtherProgram, "0", "none"},
+         false,
+         {saver + "," + kOtherProgram, "0", "none"},
+         true},
+        {"everything agrees, off", {kOtherProgram, "1", "logon.scr"}, false, {kOtherProgram, "1", "logon.scr"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before.Write();
+        if (c.saverRunning) {
+            ASSERT_TRUE(StartResidentSaver());
+        }
+        const std::optional<std::string> winIni = ReadWholeFile(WindowsFile("WIN.INI"));
+        const std::optional<std::string> systemIni = ReadWholeFile(WindowsFile("SYSTEM.INI"));
+        HWND panel = StartWithSettings();
+        ASSERT_TRUE(panel);
+        EXPECT_TRUE(WaitForRocker(panel, qv::ID_SAVER_ROCKER, c.on));
+        ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
+        ASSERT_TRUE(panel_->WaitForExit(kExitTimeoutMs)) << "closing asked something or hangs";
+        EXPECT_EQ(Configuration::Read(), c.after);
+        if (c.after == c.before) {
+            EXPECT_EQ(ReadWholeFile(WindowsFile("WIN.INI")), winIni);
+            EXPECT_EQ(ReadWholeFile(WindowsFile("SYSTEM.INI")), systemIni);
+        }
+        if (c.on) {
+            HWND up = WaitForWindow(kSaverTitle);
+            ASSERT_TRUE(up) << "no saver runs";
+            EXPECT_EQ(Lower(ImagePath(WindowProcess(up))), Lower(saver));
+        } else {
+            EXPECT_TRUE(TopLevelWindows(kSaverTitle).empty()) << "a saver was started";
+        }
+        EXPECT_EQ(TopLevelWindows(kSaverTitle).size(), c.on ? 1u : 0u);
+        EndStartedProcesses();
+        ASSERT_TRUE(EndSavers());
+    }
+}
+
+// A panel handed over to a newly started copy closes as an unchanged close does: Windows agrees with
+// its rocker before the new panel looks, and the new panel shows it on.
+TEST_F(SaverTruth, AHandOverMakesWindowsAgreeWithTheRocker) {
+    const Configuration before{std::string(kSaverPath) + "," + kOtherProgram, "1", "ssstars.scr"};
     before.Write();
-    HWND panel = StartWithSettings();
-    ASSERT_TRUE(panel);
-    EXPECT_TRUE(RockerShowsOn(panel));
-    ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
-    ASSERT_TRUE(panel_->WaitForExit(kExitTimeoutMs)) << "closing asked something or hangs";
-    EXPECT_EQ(Configuration::Read(), before);
-    EXPECT_TRUE(TopLevelWindows(kSaverTitle).empty()) << "no saver ran, none was started";
+    HWND first = StartWithSettings();
+    ASSERT_TRUE(first);
+    ChildProcess* firstProcess = panel_;
+    ASSERT_TRUE(RockerShowsOn(first));
+    panel_ = StartPanel();
+    ASSERT_TRUE(panel_);
+    HWND second = nullptr;
+    ASSERT_TRUE(WaitForPanel("NET ZEMO 2.0 - MASTER CONTROL", &second, panel_->Pid()));
+    EXPECT_TRUE(firstProcess->WaitForExit(kExitTimeoutMs));
+    EXPECT_EQ(Configuration::Read(), (Configuration{before.run, "0", "none"}));
+    EXPECT_TRUE(RockerShowsOn(second));
+    ASSERT_TRUE(PostCommand(second, qv::ID_CLOSE));
+    ASSERT_TRUE(panel_->WaitForExit(kExitTimeoutMs));
+    EXPECT_TRUE(WaitForWindow(kSaverTitle)) << "no saver runs";
 }
 
 // A panel switches a slow saver on and a new copy takes over before the saver has its window: the
@@ -133,7 +222,7 @@ TEST_F(SaverTruth, ASaverStillMakingItsWindowKeepsTheRockerOnInTheNextPanel) {
 }
 
 // A saver started by hand, still without its window and not in Run: the rocker shows it on, and an
-// unchanged close leaves it running and the configuration as it was.
+// unchanged close leaves it running, the only one, and puts it in Run.
 TEST_F(SaverTruth, ASaverStartingOutsideRunShowsTheRockerOn) {
     const Configuration before{kOtherProgram, "1", "logon.scr"};
     before.Write();
@@ -148,8 +237,11 @@ TEST_F(SaverTruth, ASaverStartingOutsideRunShowsTheRockerOn) {
     EXPECT_TRUE(RockerShowsOn(panel));
     ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
     ASSERT_TRUE(panel_->WaitForExit(kExitTimeoutMs));
-    EXPECT_EQ(Configuration::Read(), before);
+    EXPECT_EQ(Configuration::Read(), (Configuration{std::string(kSaverPath) + "," + kOtherProgram, "0", "none"}));
     EXPECT_TRUE(saverProcess->Running()) << "the starting saver was ended";
+    size_t savers = 0;
+    for (const ProcessEntry& p : RunningProcesses()) savers += p.exe == "qvsaver.exe" ? 1 : 0;
+    EXPECT_EQ(savers, 1u) << "a second saver was started";
 }
 
 // With "SAVER PATH = " (empty), Play starts the player beside QVBOX.EXE, though the panel runs in

@@ -60,7 +60,9 @@ TEST_F(Changes, CloseAsksOnlyWhenAValueOrARockerDiffersFromWhatWasRead) {
         {"Sound once", {sound}, true},
         {"Saver once", {saver}, true},
         {"Play Location, Esc", {ClickPanel(qv::ID_PLAY_LOCATION), EscInBox()}, false},
-        {"Play Location, the preselected Random", {ClickPanel(qv::ID_PLAY_LOCATION), AnswerChoice(2)}, false},
+        // The stored "random" becomes "Random": what was read differs.
+        {"Play Location, the preselected Random", {ClickPanel(qv::ID_PLAY_LOCATION), AnswerChoice(2)}, true},
+        {"System Mon, the preselected Both", {ClickPanel(qv::ID_SYSTEM_MON), AnswerChoice(3)}, false},
         {"Play Location, Center", {ClickPanel(qv::ID_PLAY_LOCATION), AnswerChoice(1)}, true},
         {"System Mon, Esc", {ClickPanel(qv::ID_SYSTEM_MON), EscInBox()}, false},
         {"System Mon, None", {ClickPanel(qv::ID_SYSTEM_MON), AnswerChoice(4)}, true},

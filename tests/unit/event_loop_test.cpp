@@ -333,8 +333,10 @@ TEST_F(EventLoop, AHandOverDiscardsAnUnsavedSaverRockerFlipAsNoDoes) {
         const bool started = std::find(afterHandOver.begin(), afterHandOver.end(), "Start C:\\NETZEMO\\QVSAVER.EXE ") !=
                              afterHandOver.end();
         EXPECT_EQ(started, saverRunning) << "the saver runs again only if it ran before";
-        EXPECT_EQ(memplat::File("C:\\WINDOWS\\WIN.INI"), "[windows]\r\nRun=C:\\OTHER.EXE\r\n")
-            << "the Windows configuration as it was";
+        // The rocker as it stood: on with a saver running, which Run then starts too.
+        EXPECT_EQ(plat::GetProfileString("WIN.INI", "Windows", "Run", "?", 500),
+                  saverRunning ? "C:\\NETZEMO\\QVSAVER.EXE,C:\\OTHER.EXE" : "C:\\OTHER.EXE")
+            << "the Windows configuration agrees with the rocker as it stood";
     }
 }
 

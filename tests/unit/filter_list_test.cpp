@@ -96,11 +96,19 @@ TEST(FilterList, EveryIgnoreRuleLeavesItsLineOut) {
     EXPECT_EQ(devices.asked, Lines{"QTWVideo"}) << "ignored lines are not parsed";
 }
 
-TEST(FilterList, OnlyAHeaderWithoutTheWordsEndsTheSection) {
+// Any header ends the section, one whose name holds an ignored word too: Windows 3.1's own WIN.INI
+// follows the section with [Compatibility] ("mpa"), whose flags are no file types.
+TEST(FilterList, AnyHeaderEndsTheSection) {
     Devices devices{{{"QTWVideo", "QuickTime Video"}, {"Animation", "Animation"}}, {}};
-    const std::string winIni =
-        "[mci extensions]\r\nmov=QTWVideo\r\n[Sound Settings]\r\nfli=Animation\r\n[other]\r\nflc=Animation\r\n";
-    EXPECT_EQ(Build(winIni, devices), ListWith({"QuickTime Video", "*.MOV", "Animation", "*.FLI"}));
+    const char* const next[] = {"[Compatibility]\r\nNOTSHELL=0x0001\r\nPIXIE=0x0040\r\nCP=0x0040\r\n",
+                                "[Sound Settings]\r\nfli=Animation\r\n", "[other]\r\nflc=Animation\r\n"};
+    for (const char* following : next) {
+        SCOPED_TRACE(following);
+        const std::string winIni = std::string("[mci extensions]\r\nmov=QTWVideo\r\n") + following;
+        EXPECT_EQ(Build(winIni, devices), ListWith({"QuickTime Video", "*.MOV"}));
+        EXPECT_EQ(devices.asked, Lines{"QTWVideo"}) << "nothing after the header is parsed";
+        devices.asked.clear();
+    }
 }
 
 TEST(FilterList, EqualDescriptionsShareAPairInFileOrder) {

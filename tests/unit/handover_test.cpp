@@ -145,8 +145,8 @@ TEST_F(HandOver, BeforeItsEventLoopRunsThePanelAsksTheCopyToComeBack) {
     EXPECT_TRUE(qv::AnswerEndSession(State())) << "nothing to lose yet";
     qv::MarkStartupBox(State().handOver, true);
     EXPECT_EQ(qv::AnswerHandOver(State(), {HandOverRequest::TakeOver, asker}), HandOverAnswer::Busy);
-    EXPECT_FALSE(qv::AnswerEndSession(State()));
-    EXPECT_EQ(Count("Forward"), 2u);
+    EXPECT_TRUE(qv::AnswerEndSession(State())) << "a start-up message holds nothing to lose";
+    EXPECT_EQ(Count("Forward"), 1u);
 }
 
 // A poll of the panel's own without a box (the wait for a stream program) hands the request on and
@@ -472,6 +472,71 @@ TEST_F(HandOver, LogOffAsksAboutUnsavedChangesAsTheCloseDoes) {
         EXPECT_EQ(Saved(), c.saved);
         EXPECT_EQ(Count("Destroy panel"), 1u);
     }
+}
+
+// With a box open the session's end is held only by what would be lost: unsaved changes, or a
+// password typed into the password box. Any other box lets it end, and stays as it was.
+TEST_F(HandOver, LogOffIsHeldOnlyByWhatWouldBeLost) {
+    const auto box = [] { return memplat::TopLevel(plat::WindowClass::Dialog); };
+    const auto field = [box](std::uint16_t id) { return plat::GetDlgItem(box(), id); };
+    const Step esc = [box] { memplat::Key(box(), plat::VK_ESCAPE); };
+    const Step cancelPassword = [field] { memplat::Click(field(plat::IDCANCEL)); };
+    const Step close = ClickPanel(qv::ID_CLOSE);
+    struct Case {
+        const char* name;
+        std::vector<std::uint16_t> clicks;  // on the panel, the last one opens the box
+        std::function<void()> inBox;        // done in the box before the session asks
+        bool fine;
+        std::vector<Step> after;  // leave the box, then the panel
+    };
+    const Case cases[] = {
+        {"the options box", {qv::ID_OPTIONS}, {}, true, {AnswerChoice(4), close}},
+        {"a choice box", {qv::ID_CALL_SAVER, qv::ID_PLAY_LOCATION}, {}, true, {esc, close}},
+        {"a choice box, with unsaved changes",
+         {qv::ID_SOUND_ROCKER, qv::ID_CALL_SAVER, qv::ID_PLAY_LOCATION},
+         {},
+         false,
+         {esc, close, AnswerChoice(2)}},
+        // "Password was not changed." follows Cancel.
+        {"the password box, nothing typed", {qv::ID_PASSWORD}, {}, true, {cancelPassword, AnswerChoice(1), close}},
+        {"the password box, a password typed",
+         {qv::ID_PASSWORD},
+         [field] { memplat::Type(field(qv::ID_NEW_PASSWORD), "zebra7"); },
+         false,
+         {cancelPassword, AnswerChoice(1), close}},
+        {"the password box, its rocker flipped",
+         {qv::ID_PASSWORD},
+         [field] { memplat::Click(field(qv::ID_USE_PASSWORD_ROCKER)); },
+         false,
+         {cancelPassword, AnswerChoice(1), close, AnswerChoice(2)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        bool fine = !c.fine;
+        std::string front;
+        std::vector<Step> steps;
+        for (std::uint16_t id : c.clicks) steps.push_back(ClickPanel(id));
+        if (c.inBox) steps.push_back(c.inBox);
+        steps.push_back([&] {
+            const size_t forwardBefore = Count("Forward");
+            fine = memplat::QueryEndSession();
+            front = memplat::Name(plat::Window{memplat::S().zOrder.front()});
+            EXPECT_EQ(Count("Forward") - forwardBefore, c.fine ? 0u : 1u) << "only a held end brings the box forward";
+        });
+        steps.insert(steps.end(), c.after.begin(), c.after.end());
+        EXPECT_EQ(RunWith("", steps), 0);
+        EXPECT_EQ(memplat::ScriptStepsLeft(), 0u);
+        EXPECT_EQ(fine, c.fine);
+        EXPECT_EQ(front, "dialog") << "the box is still open in front";
+        EXPECT_EQ(Count("Destroy panel"), 1u);
+    }
+    // The maker's information box, the system's own.
+    SetUp();
+    bool fine = false;
+    memplat::S().onInformationBox = [&](const std::string&, const std::string&) { fine = memplat::QueryEndSession(); };
+    EXPECT_EQ(RunWith("", {ClickPanel(qv::ID_OPTIONS), AnswerChoice(2), ClickPanel(qv::ID_CLOSE)}), 0);
+    EXPECT_TRUE(fine);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The Saver rocker from start to close, on the whole program: the state it starts in, closes that
-// change nothing leaving the Windows configuration byte for byte, the three ways of discarding a flip
-// closing alike, and the product's programs found from an empty program directory.
+// The Saver rocker from start to close, on the whole program: the state it starts in, every close
+// making the Windows configuration agree with it (a configuration that agrees left byte for byte), the
+// three ways of discarding a flip closing alike, and the product's programs found from an empty
+// program directory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,45 +85,68 @@ TEST_F(SaverClose, TheRockerStartsOnWhenRunStartsTheSaverOrASaverRan) {
     }
 }
 
-// Whatever the panel found, a close that changed nothing of the saver switch (no flip, two flips, a
-// save of other settings) leaves WIN.INI and SYSTEM.INI as they were, byte for byte.
-TEST_F(SaverClose, ACloseWithoutAFlipLeavesTheWindowsConfigurationByteForByte) {
+// Every close that leaves the rocker as it stood (no change, two flips, a save of other settings, a
+// flip dropped by "No", a hand-over or "Keep") makes the Windows configuration and the running saver
+// agree with it, and writes only what differs: a configuration that agrees stays byte for byte.
+TEST_F(SaverClose, EveryCloseMakesWindowsAgreeWithTheRockerWritingOnlyWhatDiffers) {
     struct Start {
         const char* name;
-        std::string run;
+        std::string run, active, scrnsave;  // "Run", ScreenSaveActive, SCRNSAVE.EXE
         std::string saverPath;
-        bool saverWindow;
-        bool settingsBusy;
+        bool saverWindow, settingsBusy;
+        // What the close leaves, and the saver it starts ("" for none).
+        std::string runAfter, activeAfter, scrnsaveAfter, started;
     };
+    const std::string tool = "C:\\OTHER\\TOOL.EXE";
+    const std::string tooLong = std::string(120000, 'X') + "," + kSaver;
     const Start starts[] = {
-        {"the saver in Run, none running", kSaver + ",C:\\OTHER\\TOOL.EXE", "C:\\NETZEMO\\", false, false},
-        {"the settings file busy", kSaver, "C:\\NETZEMO\\", false, true},
-        {"SAVER PATH elsewhere than Run", kSaver, "C:\\WINDOWS\\", false, false},
-        {"a saver running, Run without it", "C:\\OTHER\\TOOL.EXE", "C:\\NETZEMO\\", true, false},
-        {"no saver anywhere", "C:\\OTHER\\TOOL.EXE", "C:\\NETZEMO\\", false, false},
-        {"the saver in Run too long to change", std::string(120000, 'X') + "," + kSaver, "C:\\NETZEMO\\", false, false},
+        {"the saver in Run, Windows' own saver switched on since", kSaver + "," + tool, "1", "ssstars.scr",
+         "C:\\NETZEMO\\", false, false, kSaver + "," + tool, "0", "none", kSaver},
+        {"a saver running, Run empty", "", "0", "none", "C:\\NETZEMO\\", true, false, kSaver, "0", "none", kSaver},
+        {"Run naming a directory the product left", tool + " D:\\OLD\\QVSAVER.EXE,C:\\X.EXE", "0", "none",
+         "C:\\NETZEMO\\", false, false, tool + " " + kSaver + ",C:\\X.EXE", "0", "none", kSaver},
+        {"SAVER PATH elsewhere than Run", kSaver, "0", "none", "C:\\WINDOWS\\", false, false,
+         "C:\\WINDOWS\\QVSAVER.EXE", "0", "none", "C:\\WINDOWS\\QVSAVER.EXE"},
+        {"everything agrees, switched on", kSaver + "," + tool, "0", "NONE", "C:\\NETZEMO\\", false, false,
+         kSaver + "," + tool, "0", "NONE", kSaver},
+        {"everything agrees, switched off", tool, "1", "logon.scr", "C:\\NETZEMO\\", false, false, tool, "1",
+         "logon.scr", ""},
+        // Nothing is applied without the settings: the saver's directory is not known.
+        {"the settings file busy", kSaver, "1", "logon.scr", "C:\\NETZEMO\\", false, true, kSaver, "1", "logon.scr",
+         ""},
+        // Not read, so not seen: the rocker starts off, and Run is left as it is without a word.
+        {"the saver in Run too long to change", tooLong, "1", "logon.scr", "C:\\NETZEMO\\", false, false, tooLong, "1",
+         "logon.scr", ""},
     };
+    const Step flip = ClickPanel(qv::ID_SAVER_ROCKER), close = ClickPanel(qv::ID_CLOSE);
+    const Step otherVersion = [] { memplat::PutFile(kSettings, MinimalSettingsFile("D:\\ELSEWHERE\\")); };
     struct Close {
         const char* name;
         std::vector<Step> steps;
-        bool saves;  // the close question comes and is answered "Yes"
+        bool saves;  // "Yes" is answered: a busy file asks once more
     };
     const Close closes[] = {
-        {"no change", {ClickPanel(qv::ID_CLOSE)}, false},
-        // Two flips are no change: the panel closes without a question.
-        {"two flips",
-         {ClickPanel(qv::ID_SAVER_ROCKER), ClickPanel(qv::ID_SAVER_ROCKER), ClickPanel(qv::ID_CLOSE)},
+        {"no change", {close}, false},
+        {"two flips", {flip, flip, close}, false},
+        {"the Sound rocker and Yes", {ClickPanel(qv::ID_SOUND_ROCKER), close, AnswerChoice(1)}, true},
+        {"a flip and No", {flip, close, AnswerChoice(2)}, false},
+        {"a flip and a hand-over, No",
+         {flip, [] { memplat::Post(State().panel.window, qv::PanelSyncMessage, 0, 0); }, AnswerChoice(2)},
          false},
-        {"the Sound rocker and Yes",
-         {ClickPanel(qv::ID_SOUND_ROCKER), ClickPanel(qv::ID_CLOSE), AnswerChoice(1)},
-         true},
+        // The file changed meanwhile, or could not be read at start: "Keep the other version".
+        {"a flip and Keep", {flip, otherVersion, close, AnswerChoice(1), AnswerChoice(2)}, false},
     };
     for (const Start& s : starts) {
         for (const Close& c : closes) {
             SCOPED_TRACE(std::string(s.name) + ", " + c.name);
             SetUp();
-            PutConfiguration(s.run, s.saverPath);
+            const std::string winIni = "[windows]\r\nRun=" + s.run + "\r\nScreenSaveActive=" + s.active + "\r\n";
+            const std::string systemIni = "[boot]\r\nSCRNSAVE.EXE=" + s.scrnsave + "\r\n";
+            memplat::PutFile(kWinIni, winIni);
+            memplat::PutFile(kSystemIni, systemIni);
+            memplat::PutFile(kSettings, MinimalSettingsFile(s.saverPath));
             if (s.saverWindow) memplat::AddForeignWindow("SCREEN SAVER");
+            memplat::S().endStartedPrograms = true;
             std::vector<Step> steps = c.steps;
             if (s.settingsBusy) {
                 memplat::S().heldOpenUntilMs[memplat::Upper(kSettings)] = 1 << 30;
@@ -131,11 +155,53 @@ TEST_F(SaverClose, ACloseWithoutAFlipLeavesTheWindowsConfigurationByteForByte) {
                 if (c.saves) steps.push_back(AnswerChoice(2));
             }
             EXPECT_EQ(RunWith("", steps), 0);
-            EXPECT_EQ(memplat::File(kWinIni), WinIniWithRun(s.run));
-            EXPECT_EQ(memplat::File(kSystemIni), kSystemIniBytes);
-            EXPECT_TRUE(memplat::LogLines({"WriteProfile"}).empty());
+            EXPECT_EQ(memplat::ScriptStepsLeft(), 0u) << "a question was not asked";
+            EXPECT_EQ(plat::GetProfileString("WIN.INI", "Windows", "Run", "?", 1 << 20), s.runAfter);
+            EXPECT_EQ(plat::GetProfileString("WIN.INI", "Windows", "ScreenSaveActive", "?", 100), s.activeAfter);
+            EXPECT_EQ(plat::GetProfileString("SYSTEM.INI", "boot", "SCRNSAVE.EXE", "?", 100), s.scrnsaveAfter);
+            if (s.runAfter == s.run && s.activeAfter == s.active && s.scrnsaveAfter == s.scrnsave) {
+                EXPECT_EQ(memplat::File(kWinIni), winIni);
+                EXPECT_EQ(memplat::File(kSystemIni), systemIni);
+                EXPECT_TRUE(memplat::LogLines({"WriteProfile"}).empty());
+            }
+            EXPECT_EQ(memplat::LogLines({"Start"}), s.started.empty() ? Lines{} : Lines{"Start " + s.started + " "});
         }
     }
+}
+
+// A saver that already runs, or is still making its window, is not started again by a close.
+TEST_F(SaverClose, ACloseStartsNoSecondSaver) {
+    for (bool window : {true, false}) {
+        SCOPED_TRACE(window ? "a saver window up" : "a saver still starting");
+        SetUp();
+        PutConfiguration(kSaver);
+        std::vector<Step> steps = {ClickPanel(qv::ID_CLOSE)};
+        // Started after the panel's start-up closed the savers it found.
+        steps.insert(steps.begin(), [window] {
+            if (window)
+                memplat::AddForeignWindow("SCREEN SAVER");
+            else
+                memplat::S().startingPrograms.insert("QVSAVER.EXE");
+        });
+        EXPECT_EQ(RunWith("", steps), 0);
+        EXPECT_TRUE(memplat::LogLines({"Start"}).empty());
+        EXPECT_EQ(plat::GetProfileString("SYSTEM.INI", "boot", "SCRNSAVE.EXE", "?", 100), "none");
+    }
+}
+
+// Switched off, a close leaves no saver in Run and none running, whoever put it there meanwhile.
+TEST_F(SaverClose, SwitchedOffACloseLeavesNoSaverInRunOrRunning) {
+    PutConfiguration("C:\\OTHER\\TOOL.EXE");
+    EXPECT_EQ(RunWith("", {[] {
+                               plat::WriteProfileString("WIN.INI", "Windows", "Run",
+                                                        "D:\\OLD\\QVSAVER.EXE,C:\\OTHER\\TOOL.EXE");
+                               memplat::AddForeignWindow("SCREEN SAVER");
+                           },
+                           ClickPanel(qv::ID_CLOSE)}),
+              0);
+    EXPECT_EQ(plat::GetProfileString("WIN.INI", "Windows", "Run", "?", 500), "C:\\OTHER\\TOOL.EXE");
+    EXPECT_FALSE(plat::FindWindowByTitle("SCREEN SAVER"));
+    EXPECT_EQ(memplat::File(kSystemIni), kSystemIniBytes);
 }
 
 // With the settings file unreadable at start the saver's directory is not known: even a flip of the
@@ -179,14 +245,23 @@ TEST_F(SaverClose, NoHandOverAndKeepCloseAlike) {
                 steps.insert(steps.end(), {[] { memplat::PutFile(kSettings, MinimalSettingsFile("D:\\ELSEWHERE\\")); },
                                            ClickPanel(qv::ID_CLOSE), AnswerChoice(1), AnswerChoice(2)});
             EXPECT_EQ(RunWith("", steps), 0);
-            EXPECT_EQ(memplat::File(kWinIni), WinIniWithRun("C:\\OTHER.EXE"));
-            EXPECT_EQ(memplat::File(kSystemIni), kSystemIniBytes);
+            // The rocker as it stood: switched on by the running saver, which Run now starts too.
+            EXPECT_EQ(plat::GetProfileString("WIN.INI", "Windows", "Run", "?", 500),
+                      saverRunning ? kSaver + ",C:\\OTHER.EXE" : "C:\\OTHER.EXE");
+            if (!saverRunning) {
+                EXPECT_EQ(memplat::File(kWinIni), WinIniWithRun("C:\\OTHER.EXE"));
+                EXPECT_EQ(memplat::File(kSystemIni), kSystemIniBytes);
+            }
             effects.push_back(EffectsAfter("flipped"));
         }
         EXPECT_EQ(effects[1], effects[0]) << "a hand-over closes as No does";
         EXPECT_EQ(effects[2], effects[0]) << "Keep closes as No does";
-        // The saver that start-up closed runs again, and nothing else is started.
-        EXPECT_EQ(effects[0], saverRunning ? Lines{"Start " + kSaver + " "} : Lines{});
+        // With a saver running at start, the rocker stood on: Run gets the saver, Windows' own saver goes
+        // off, and the saver that start-up closed runs again. Nothing else is started.
+        const Lines agreeing = {"WriteProfile WIN.INI [Windows] Run=" + kSaver + ",C:\\OTHER.EXE",
+                                "WriteProfile SYSTEM.INI [boot] SCRNSAVE.EXE=none",
+                                "WriteProfile WIN.INI [Windows] ScreenSaveActive=0", "Start " + kSaver + " "};
+        EXPECT_EQ(effects[0], saverRunning ? agreeing : Lines{});
     }
 }
 

@@ -48,8 +48,12 @@ protected:
     static Lines ExpectedOn(int reads, const std::optional<std::string>& run, const std::string& started = P) {
         Lines out(reads, "GetProfile WIN.INI [Windows] Run");
         if (run) out.push_back("WriteProfile WIN.INI [Windows] Run=" + *run);
+        // The built-in saver's settings are read and, as they are not yet off, written.
+        out.push_back("GetProfile SYSTEM.INI [boot] SCRNSAVE.EXE");
         out.push_back("WriteProfile SYSTEM.INI [boot] SCRNSAVE.EXE=none");
+        out.push_back("GetProfile WIN.INI [Windows] ScreenSaveActive");
         out.push_back("WriteProfile WIN.INI [Windows] ScreenSaveActive=0");
+        out.push_back("FindWindow \"SCREEN SAVER\"");
         out.push_back("Start " + started + " ");
         return out;
     }
@@ -99,8 +103,10 @@ const RunCase kRunCases[] = {
     {"first with exactly three after", P + ",AB", std::nullopt, "AB"},
     {"first with four after", P + ",ABC", std::nullopt, "ABC"},
     {"last but one, a short entry after", "C:\\A.EXE," + P + ",X", std::nullopt, "C:\\A.EXE,X"},
-    {"twice", P + ",C:\\A.EXE," + Lower(P), std::nullopt, "C:\\A.EXE"},
-    {"twice in a row", "C:\\A.EXE," + P + "," + P + ",C:\\B.EXE", std::nullopt, "C:\\A.EXE,C:\\B.EXE"},
+    // Switched on, "Run" starts the saver once: the first entry stays, the others go.
+    {"twice", P + ",C:\\A.EXE," + Lower(P), P + ",C:\\A.EXE", "C:\\A.EXE"},
+    {"twice in a row", "C:\\A.EXE," + P + "," + P + ",C:\\B.EXE", "C:\\A.EXE," + P + ",C:\\B.EXE",
+     "C:\\A.EXE,C:\\B.EXE"},
     {"a longer name that begins with the path", P + ".OLD", P + "," + P + ".OLD", std::nullopt},
     {"the longer name beside the path", P + ".OLD," + P, std::nullopt, P + ".OLD"},
     {"a longer name that ends with the path", "D:" + P, P + ",D:" + P, std::nullopt},
@@ -120,8 +126,16 @@ const RunCase kRunCases[] = {
     {"a dot directory", "C:\\NETZEMO\\.\\QVSAVER.EXE", std::nullopt, " "},
     {"after a tab", "C:\\A.EXE\t" + P, std::nullopt, "C:\\A.EXE"},
     {"a tab between the others stays", "C:\\A.EXE\t" + P + "\tC:\\B.EXE", std::nullopt, "C:\\A.EXE\tC:\\B.EXE"},
-    {"the bare name", "QVSAVER.EXE,C:\\A.EXE", std::nullopt, "C:\\A.EXE"},
-    {"in another directory", "C:\\WINDOWS\\QVSAVER.EXE,C:\\A.EXE", std::nullopt, "C:\\A.EXE"},
+    // The saver's program named in another directory, or by its bare name, is put right in its place.
+    {"the bare name", "QVSAVER.EXE,C:\\A.EXE", P + ",C:\\A.EXE", "C:\\A.EXE"},
+    {"in another directory", "C:\\WINDOWS\\QVSAVER.EXE,C:\\A.EXE", P + ",C:\\A.EXE", "C:\\A.EXE"},
+    {"in another directory, between others", "C:\\A.EXE D:\\OLD\\QVSAVER.EXE,C:\\B.EXE",
+     "C:\\A.EXE " + P + ",C:\\B.EXE", "C:\\A.EXE C:\\B.EXE"},
+    {"in another directory, with a switch", "D:\\OLD\\QVSAVER.EXE /S", P, " "},
+    {"in another directory, then the path", "D:\\OLD\\QVSAVER.EXE,C:\\A.EXE," + P, "C:\\A.EXE," + P, "C:\\A.EXE"},
+    {"two other directories", "D:\\OLD\\QVSAVER.EXE C:\\A.EXE E:\\QVSAVER", P + " C:\\A.EXE", "C:\\A.EXE"},
+    {"a parent directory spelled out", "C:\\WINDOWS\\..\\NETZEMO\\QVSAVER.EXE", std::nullopt, " "},
+    {"a directory that only ends like it", "C:\\OLD\\NETZEMO\\QVSAVER.EXE", P, " "},
     {"the same name under another directory", "NETZEMO\\QVSAVER.EXE", P + ",NETZEMO\\QVSAVER.EXE", std::nullopt},
     {"another drive's current directory", "D:QVSAVER.EXE", P + ",D:QVSAVER.EXE", std::nullopt},
     {"another program with that name's start", "C:\\NETZEMO\\QVSAVERX.EXE", P + ",C:\\NETZEMO\\QVSAVERX.EXE",
@@ -229,12 +243,13 @@ TEST_F(SaverSwitch, ADirectoryWithABlankIsWrittenInItsShortFormAndRemovedInEithe
         {"short form there", true, "C:\\A.EXE," + shortPath, std::nullopt, "C:\\A.EXE"},
         {"short form in small letters", true, qv::LowerCase(shortPath), std::nullopt, " "},
         {"quoted long form there", true, quoted + ",C:\\A.EXE", std::nullopt, "C:\\A.EXE"},
-        {"both forms", true, quoted + " C:\\A.EXE " + shortPath, std::nullopt, "C:\\A.EXE"},
+        {"both forms", true, quoted + " C:\\A.EXE " + shortPath, quoted + " C:\\A.EXE", "C:\\A.EXE"},
         // Unquoted, as earlier versions wrote it, the long form is two entries to Windows that start
-        // nothing: switching on puts the short form in front, switching off takes both words out.
-        {"unquoted long form", true, longPath, shortPath + "," + longPath, " "},
+        // nothing: switching on puts the form Windows can start in its place, switching off takes both
+        // words out.
+        {"unquoted long form", true, longPath, shortPath, " "},
         {"unquoted long form with a switch, between others", false, "C:\\A.EXE," + longPath + " /S,C:\\B.EXE",
-         quoted + ",C:\\A.EXE," + longPath + " /S,C:\\B.EXE", "C:\\A.EXE,C:\\B.EXE"},
+         "C:\\A.EXE," + quoted + ",C:\\B.EXE", "C:\\A.EXE,C:\\B.EXE"},
         {"only its first word", true, "C:\\NET C:\\A.EXE", shortPath + ",C:\\NET C:\\A.EXE", std::nullopt},
     };
     for (const Case& c : cases) {
