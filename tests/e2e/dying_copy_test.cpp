@@ -294,8 +294,12 @@ TEST_F(DyingCopy, AQuestionAskedForACopyThatDiesKeepsThePanel) {
 using HungPanel = DyingCopy;
 
 TEST_F(HungPanel, ACopyThatGivesUpOnAHungPanelLeavesItAsItWas) {
+    int stayed = 0;
+    long long longestMs = 0;
     for (bool change : {false, true}) {
         SCOPED_TRACE(change ? "with an unsaved change" : "without a change");
+        const int failuresBefore =
+            ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         copies_.clear();
         copies_.push_back(StartCopy());
         ASSERT_TRUE(copies_.back());
@@ -314,8 +318,8 @@ TEST_F(HungPanel, ACopyThatGivesUpOnAHungPanelLeavesItAsItWas) {
         const long long gaveUpMs = MicrosecondsSince(second.started) / 1000;
         ResumeThread(first.thread);
         ASSERT_TRUE(gaveUp) << "the new copy still runs beside the hung panel";
-        std::printf("hung: the new copy ended %lld ms after its start, exit code %lu\n", gaveUpMs,
-                    static_cast<unsigned long>(second.process->ExitCode()));
+        longestMs = std::max(longestMs, gaveUpMs);
+        EXPECT_EQ(second.process->ExitCode(), 1u) << "a copy that gives up ends with exit code 1";
         EXPECT_TRUE(VisiblePanels(second.process->Pid()).empty());
 
         // Call Saver changes the title; a question opened first would have taken the command.
@@ -333,9 +337,13 @@ TEST_F(HungPanel, ACopyThatGivesUpOnAHungPanelLeavesItAsItWas) {
             EXPECT_EQ(AnswerChoiceBox(question, 2), kQuestion);
         }
         EXPECT_TRUE(first.process->WaitForExit(kExitTimeoutMs));
+        if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() == failuresBefore)
+            ++stayed;
         copies_.clear();
         EndAllPanels();
     }
+    std::printf("QV-FIGURES hung cases=2 stayed=%d gave-up-ms-max=%lld\n", stayed, longestMs);
+    std::fflush(stdout);
 }
 
 }  // namespace
