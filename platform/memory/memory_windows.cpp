@@ -458,7 +458,11 @@ void WaitForCopies(std::uint32_t number, int timeoutMs, Process) {
     // The test acts meanwhile only once the program has a window to act on.
     bool hasWindow = false;
     for (const auto& [h, w] : S().windows) hasWindow = hasWindow || (!w.foreign && memplat::IsDialogStyle(w));
-    memplat::PassIdleTime(timeoutMs, hasWindow && (timeoutMs < 0 || timeoutMs >= S().scriptWaitMs));
+    // The wait ends as soon as something happens: at the first timer due within it.
+    int waitMs = timeoutMs;
+    for (const auto& [at, action] : S().timers)
+        if (at > S().clockMs && (waitMs < 0 || at - S().clockMs < waitMs)) waitMs = static_cast<int>(at - S().clockMs);
+    memplat::PassIdleTime(waitMs, hasWindow && (waitMs < 0 || waitMs >= S().scriptWaitMs));
 }
 
 void SetHandOverResponder(HandOverResponder responder) {

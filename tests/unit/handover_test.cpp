@@ -188,12 +188,13 @@ TEST_F(HandOver, APanelWhoseNewCopyDiesBeforeItsPanelIsShownStays) {
         Dies dies;
         int reply;  // to the close question: 1 Yes, 2 No
         bool saved, asksAgain;
+        size_t announced;  // PanelSyncMessage broadcasts: the start's, the save's, the person's close
     };
     const Case cases[] = {
-        {"dies while asked, then No", Dies::WhileAsked, 2, false, true},
-        {"dies while asked, then Yes", Dies::WhileAsked, 1, true, false},
-        {"dies once the close is done", Dies::WhileReleased, 1, true, false},
-        {"dies while the panel stands aside", Dies::WhileSteppedAside, 1, true, false},
+        {"dies while asked, then No", Dies::WhileAsked, 2, false, true, 2},
+        {"dies while asked, then Yes", Dies::WhileAsked, 1, true, false, 3},
+        {"dies once the close is done", Dies::WhileReleased, 1, true, false, 3},
+        {"dies while the panel stands aside", Dies::WhileSteppedAside, 1, true, false, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,6 +222,7 @@ TEST_F(HandOver, APanelWhoseNewCopyDiesBeforeItsPanelIsShownStays) {
         }
         EXPECT_EQ(Saved(), c.saved);
         EXPECT_EQ(Count("Create Dialog"), c.asksAgain ? 2u : 1u);
+        EXPECT_EQ(Count("Broadcast 0x9999"), c.announced) << "a No for a copy that has died closes nothing";
         EXPECT_EQ(Count("Destroy panel"), 1u) << "closed once, by the person";
     }
 
