@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "settings/encoding.h"
 #include "settings/file_guard.h"
+#include "settings/key_table.h"
 #include "settings/profile_form.h"
 #include "settings/reader.h"
 #include "settings/settings.h"
@@ -51,7 +52,6 @@ void ApplyReaderEffect(ProgramState& state, const ReaderEffect& effect) {
             SetControlText(state.panel, ID_MEDIA_FILE, MediaFileLabel(effect.text));
             break;
         case ReaderEffect::Kind::Minutes:
-            reading.minutesRead = effect.text;
             if (!state.panel.window) reading.minutesBeforePanel = effect.text;
             SetControlText(state.panel, ID_MINUTES_BOX, effect.text);
             break;
@@ -73,53 +73,40 @@ void ShowSettingsReadBeforePanel(ProgramState& state) {
     reading.soundBeforePanel = false;
 }
 
-void ReadSettingsBytes(ProgramState& state, const std::string& bytes) {
-    state.reading = SettingsReading{};
-    ReadSettingLines(bytes, state.settings, [&state](const ReaderEffect& effect) { ApplyReaderEffect(state, effect); });
-}
-
 namespace {
 
-// The VERSION line's value as the profile functions read it (start-up reads the version so).
-Text VersionIn(const std::string& text) {
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t lf = text.find('\n', start);
-        const Text line = text.substr(start, lf == std::string::npos ? Text::npos : lf - start);
-        start = lf == std::string::npos ? text.size() : lf + 1;
-        const size_t eq = line.find('=');
-        if (eq != Text::npos && UpperCase(ProfileReadForm(line.substr(0, eq))) == "VERSION")
-            return ProfileReadForm(line.substr(eq + 1));
+// Reads the lines onto the panel; `read` gets each value's bytes in the file.
+void ReadSettingsLines(ProgramState& state, const std::vector<FileLine>& lines, ValuesRead* read) {
+    state.reading = SettingsReading{};
+    ReadSettingLines(
+        lines, state.settings, [&state](const ReaderEffect& effect) { ApplyReaderEffect(state, effect); }, read);
+}
+
+// The VERSION line's value as the profile functions read it (start-up reads the version so), with its
+// bytes in the file.
+std::optional<ValueRead> VersionIn(const std::vector<FileLine>& lines) {
+    for (const FileLine& line : lines) {
+        const size_t eq = line.text.find('=');
+        if (eq == Text::npos || UpperCase(ProfileReadForm(line.text.substr(0, eq))) != "VERSION") continue;
+        const Text value = line.text.substr(eq + 1);
+        const ProfileRange range = ProfileReadRange(value);
+        return ValueRead{ProfileReadForm(value), line.OwnBytes(eq + 1 + range.begin, eq + 1 + range.end)};
     }
-    return {};
+    return std::nullopt;
 }
 
-std::vector<Text> LayoutValues(const SettingsRecord& s, const Text& minutes, const Text& version) {
-    std::vector<Text> values;
-    for (const LayoutLine& line : SettingsFileLayout(s, minutes, version)) values.push_back(line.value);
-    return values;
-}
-
-// Reads a Unicode file: its settings in ANSI onto the panel, and, kept aside, the same settings in the
-// file's own characters, so that a save can give back what the panel did not change.
-void ReadUnicodeSettings(ProgramState& state, const DecodedFile& file) {
-    SettingsRecord own = state.settings;
-    std::optional<Text> ownMinutes;
-    for (const ReaderEffect& effect : ReadSettings(file.utf8, own))
-        if (effect.kind == ReaderEffect::Kind::Minutes) ownMinutes = effect.text;
-    ReadSettingsBytes(state, file.ansi);
-    SettingsFileForm form{
-        file.encoding, LayoutValues(state.settings, state.reading.minutesRead.value_or(Text{}), VersionIn(file.ansi)),
-        LayoutValues(own, ownMinutes.value_or(Text{}), VersionIn(file.utf8))};
-    // The reader's rule for short lines counts bytes, which differ between the two texts: a value that
-    // came out otherwise in the file's own characters is kept as the panel has it.
-    for (size_t i = 0; i < form.ownValues.size() && i < form.ansiValues.size(); ++i)
-        if (AnsiFromUtf8(form.ownValues[i]) != form.ansiValues[i])
-            form.ownValues[i] = Utf8FromAnsi(form.ansiValues[i]).value_or(form.ansiValues[i]);
-    state.fileRead.form = form;
+size_t VersionRow() {
+    const auto keys = SettingsKeys();
+    for (size_t row = 0; row < keys.size(); ++row)
+        if (keys[row].field == KeyField::Version) return row;
+    return keys.size();
 }
 
 }  // namespace
+
+void ReadSettingsBytes(ProgramState& state, const std::string& text) {
+    ReadSettingsLines(state, TextLines(text), nullptr);
+}
 
 void ReadSettingsFile(ProgramState& state, const Text& path) {
     if (!ReadSettingsFileWithoutAsking(state, path)) TellSettingsFileUnread(state, path);
@@ -129,11 +116,13 @@ bool ReadSettingsFileWithoutAsking(ProgramState& state, const Text& path) {
     const plat::FileRead read = ReadFileWhenFree(path);
     state.fileRead = SettingsFileRead{true, read, {}};
     if (read.status == plat::ReadStatus::Read) {
+        // The file is read in the program's text; each value's bytes are kept for the save.
         const DecodedFile file = DecodeSettingsFile(read.bytes);
-        if (file.encoding == FileEncoding::Ansi)
-            ReadSettingsBytes(state, file.ansi);
-        else
-            ReadUnicodeSettings(state, file);
+        SettingsFileForm form{file.encoding, {}};
+        ReadSettingsLines(state, file.lines, &form.values);
+        form.values.resize(SettingsKeys().size());
+        if (const size_t row = VersionRow(); row < form.values.size()) form.values[row] = VersionIn(file.lines);
+        state.fileRead.form = std::move(form);
     }
     return read.status != plat::ReadStatus::Busy && read.status != plat::ReadStatus::Failed;
 }

@@ -15,8 +15,6 @@ struct ProgramState;
 struct SettingsReading {
     // The panel is laid out for the command line once; later lines that show the panel leave that layout.
     bool layoutApplied = false;
-    // The minutes text that the last read set, for the file's form.
-    std::optional<Text> minutesRead;
     // What lines read before the panel was built set on its controls, for the panel once it stands.
     std::optional<Text> minutesBeforePanel;
     bool soundBeforePanel = false;
@@ -28,8 +26,8 @@ void ReadSettingsFile(ProgramState& state, const Text& path);
 // TellSettingsFileUnread then says.
 bool ReadSettingsFileWithoutAsking(ProgramState& state, const Text& path);
 void TellSettingsFileUnread(const ProgramState& state, const Text& path);
-// Reads settings from the file's bytes, line by line, applying each line's setting and its effect on
-// the panel.
+// Reads settings from the program's own text (UTF-8), line by line, applying each line's setting and
+// its effect on the panel.
 void ReadSettingsBytes(ProgramState& state, const std::string& bytes);
 // Shows on the panel, once it is built, the minutes and the Sound rocker that lines read before it set.
 void ShowSettingsReadBeforePanel(ProgramState& state);

@@ -3,22 +3,39 @@
 
 namespace qv {
 
-char UpperCaseChar(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE) ? static_cast<char>(u - 0x20) : c;
-}
+namespace {
+
+// U+00C0..U+00FF are 0xC3 0x80..0xBF in UTF-8: a change of case changes the second byte by 0x20.
+constexpr unsigned char kLatin1Lead = 0xC3;
+
+}  // namespace
 
 Text UpperCase(const Text& s) {
     Text out = s;
-    for (char& c : out) c = UpperCaseChar(c);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const auto u = static_cast<unsigned char>(out[i]);
+        if (u >= 'a' && u <= 'z') {
+            out[i] = static_cast<char>(u - 0x20);
+        } else if (u == kLatin1Lead && i + 1 < out.size()) {
+            const auto next = static_cast<unsigned char>(out[i + 1]);
+            if (next >= 0xA0 && next <= 0xBE && next != 0xB7) out[i + 1] = static_cast<char>(next - 0x20);
+            ++i;
+        }
+    }
     return out;
 }
 
 Text LowerCase(const Text& s) {
     Text out = s;
-    for (char& c : out) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE)) c = static_cast<char>(u + 0x20);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const auto u = static_cast<unsigned char>(out[i]);
+        if (u >= 'A' && u <= 'Z') {
+            out[i] = static_cast<char>(u + 0x20);
+        } else if (u == kLatin1Lead && i + 1 < out.size()) {
+            const auto next = static_cast<unsigned char>(out[i + 1]);
+            if (next >= 0x80 && next <= 0x9E && next != 0x97) out[i + 1] = static_cast<char>(next + 0x20);
+            ++i;
+        }
     }
     return out;
 }

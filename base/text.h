@@ -1,4 +1,5 @@
-// Text and path helpers used across the program: case forms, path parts, numbers read from text.
+// Text and path helpers used across the program: case forms, path parts, numbers read from text. Texts
+// are UTF-8 and are handled by characters: a backslash byte is always a backslash.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +9,11 @@ namespace qv {
 
 using Text = std::string;
 
-// "a".."z" and 0xE0..0xFE become the character 0x20 below; nothing else changes.
+// The case forms for keys, words and program names: "a".."z" and the Latin-1 letters U+00E0..U+00FE
+// (but U+00F7) become the character 0x20 below; nothing else changes. Names a person reads go through
+// the system's case forms (plat::LowerCaseText), which know every script.
 Text UpperCase(const Text& s);
-// The same for one character.
-char UpperCaseChar(char c);
-// "A".."Z" and 0xC0..0xDE become the character 0x20 above; nothing else changes.
+// "A".."Z" and U+00C0..U+00DE (but U+00D7) become the character 0x20 above; nothing else changes.
 Text LowerCase(const Text& s);
 bool Contains(const Text& haystack, const Text& needle);
 

@@ -15,6 +15,14 @@ namespace qv {
 
 namespace {
 
+Text UpperCaseText(const Text& text) {
+    return plat::UpperCaseText(text);
+}
+
+}  // namespace
+
+namespace {
+
 using plat::WindowClass;
 
 // Without a current password the current-password row is left out and everything below moves up.
@@ -182,12 +190,14 @@ Text ChangePassword(PanelState& panel, SettingsRecord& settings) {
         if (command == plat::IDOK) {
             const Text current =
                 hasCurrentField ? plat::GetWindowText(plat::GetDlgItem(box, ID_CURRENT_PASSWORD)) : Text{};
-            const Text typed = UpperCase(plat::GetWindowText(plat::GetDlgItem(box, ID_NEW_PASSWORD)));
-            const Text retyped = UpperCase(plat::GetWindowText(plat::GetDlgItem(box, ID_RETYPE_PASSWORD)));
+            // Passwords are kept in capitals, as the system makes them in every script.
+            const Text typed = UpperCaseText(plat::GetWindowText(plat::GetDlgItem(box, ID_NEW_PASSWORD)));
+            const Text retyped = UpperCaseText(plat::GetWindowText(plat::GetDlgItem(box, ID_RETYPE_PASSWORD)));
             // What is typed is compared as it is with the password as the screen saver reads it, which
             // is not what an older panel may have stored (blanks around it, quotes).
-            const bool accepted = hasCurrentField ? UpperCase(current) == UpperCase(ProfileReadForm(currentPassword))
-                                                  : !typed.empty() || !retyped.empty();
+            const bool accepted = hasCurrentField
+                                      ? UpperCaseText(current) == UpperCaseText(ProfileReadForm(currentPassword))
+                                      : !typed.empty() || !retyped.empty();
             if (accepted) {
                 const char* fault = typed == retyped ? PasswordFault(typed) : nullptr;
                 if (fault) {

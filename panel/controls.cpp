@@ -122,7 +122,8 @@ void CreateControl(const PanelState& panel, const SettingsRecord& settings, cons
 }  // namespace
 
 plat::Text MediaFileLabel(const plat::Text& videoPath) {
-    return "Media File is " + LowerCase(FileNamePart(videoPath));
+    // In small letters as the system makes them, in every script ("Я" too).
+    return "Media File is " + plat::LowerCaseText(FileNamePart(videoPath));
 }
 
 plat::Window PanelControl(const PanelState& panel, std::uint16_t id) {

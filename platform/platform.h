@@ -2,6 +2,7 @@
 // Declared in the program's own types; platform/win32/ implements them for real, platform/memory/ in memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -10,7 +11,8 @@
 
 namespace plat {
 
-// Texts are byte strings in the ANSI code page.
+// Texts are UTF-8, every one: window texts, paths, command lines, profile values. The backends
+// convert at their edge (the Win32 one calls the wide functions).
 using Text = std::string;
 
 // Opaque window handle; 0 is "no window". The value is what other programs see as the handle.
@@ -315,11 +317,22 @@ std::optional<Text> SearchForFile(const Text& name);
 // The short (8.3) form of an existing file's path (GetShortPathName); nothing when there is none.
 std::optional<Text> GetShortPathName(const Text& path);
 
-// UTF-16 text in the ANSI code page (WideCharToMultiByte); what it cannot hold becomes "?", never a
-// look-alike (Ł would become L, and a path would name another file).
-Text WideToAnsi(const std::u16string& wide);
-// ANSI text in UTF-16 (MultiByteToWideChar); nothing when a byte is no character of the code page.
-std::optional<std::u16string> AnsiToWide(const Text& ansi);
+// ---- text in the ANSI code page ----------------------------------------------------------------
+
+// The system's ANSI code page (1252, 1251, 932, ...) is met only in files that other programs wrote in
+// it, such as the settings file, which is kept in the form it came in.
+// The bytes as text; nothing when a byte (or a double-byte pair) is no character of the code page.
+std::optional<Text> TextFromAnsi(const std::string& bytes);
+// The text in the code page; nothing when a character has no form there. Never a look-alike (best
+// fit would make Ł an L, and a path would name another file).
+std::optional<std::string> AnsiFromText(const Text& text);
+// How many bytes the character at `at` takes: 2 for a lead byte of a double-byte code page (932, say)
+// followed by another byte, else 1. A trail byte may be 0x5C, the backslash, or a letter.
+std::size_t AnsiCharacterLength(const std::string& bytes, std::size_t at);
+
+// The system's case forms of a text, which know every script (CharLowerBuff, CharUpperBuff).
+Text LowerCaseText(const Text& text);
+Text UpperCaseText(const Text& text);
 
 Text GetWindowsDirectory();
 bool SetCurrentDrive(char letter);

@@ -65,11 +65,13 @@ struct SaverEntryForms {
 
 SaverEntryForms SaverForms(const Text& path) {
     SaverEntryForms forms{RunEntryFor(path), {path}};
-    if (forms.entry == path) return forms;
-    // "Run" separates entries at blanks: an entry that Windows can start is the short form.
+    // "Run" separates entries at blanks, and Windows reads WIN.INI in its code page: an entry that it
+    // can start is then the short form.
+    const bool held = plat::AnsiFromText(path).has_value();
+    if (forms.entry == path && held) return forms;
     if (std::optional<Text> shortPath = plat::GetShortPathName(path)) {
         forms.paths.push_back(*shortPath);
-        if (RunEntryFor(*shortPath) == *shortPath) forms.entry = *shortPath;
+        if (RunEntryFor(*shortPath) == *shortPath && plat::AnsiFromText(*shortPath)) forms.entry = *shortPath;
     }
     return forms;
 }

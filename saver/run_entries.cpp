@@ -213,9 +213,7 @@ std::vector<RunEntry> RunEntries(const Text& run, const std::vector<Text>& unquo
         const Text* found = nullptr;
         for (const Text& w : spelled) {
             if (run.size() - b < w.size()) continue;
-            size_t k = 0;
-            while (k < w.size() && UpperCaseChar(run[b + k]) == w[k]) ++k;
-            if (k < w.size()) continue;
+            if (UpperCase(run.substr(b, w.size())) != w) continue;
             // The path must end where an entry ends, or where its switches begin.
             const size_t e = b + w.size();
             size_t j = i;

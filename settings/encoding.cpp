@@ -1,6 +1,7 @@
-// Decoding and encoding marked Unicode settings files.
+// Decoding and encoding the settings file's lines.
 #include "settings/encoding.h"
 
+#include "base/utf.h"
 #include "platform/platform.h"
 
 namespace qv {
@@ -11,122 +12,129 @@ bool StartsWith(const std::string& bytes, const char* mark, size_t n) {
     return bytes.compare(0, n, mark, n) == 0;
 }
 
-std::u16string FromUtf16(const std::string& bytes, size_t from, bool bigEndian) {
-    std::u16string out;
-    for (size_t i = from; i + 1 < bytes.size(); i += 2) {  // an odd last byte is no character
-        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
-        out += static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+// Builds lines character by character: each character's text and own bytes, a new line after CR
+// (unless LF follows) and after LF.
+class LineBuilder {
+public:
+    // One character: `text` in UTF-8 (empty: `c`), and `n` bytes of the file at `own`.
+    void Add(char32_t c, const char* text, size_t textLength, const char* own, size_t n, bool followedByLineFeed) {
+        FileLine& line = Current();
+        const size_t before = line.text.size();
+        if (textLength)
+            line.text.append(text, textLength);
+        else
+            AppendUtf8(line.text, c);
+        line.own.append(own, n);
+        line.ownAt.resize(line.text.size() + 1, 0);  // inside the character: 0
+        line.ownAt.back() = static_cast<std::uint32_t>(line.own.size());
+        const bool lineEnd = line.text.size() == before + 1 && (c == '\n' || (c == '\r' && !followedByLineFeed));
+        open_ = !lineEnd;
     }
-    return out;
+    std::vector<FileLine> Take() { return std::move(lines_); }
+
+private:
+    FileLine& Current() {
+        if (!open_) {
+            lines_.push_back(FileLine{{}, {}, {0}});
+            open_ = true;
+        }
+        return lines_.back();
+    }
+    std::vector<FileLine> lines_;
+    bool open_ = false;
+};
+
+std::vector<FileLine> Utf8Lines(const std::string& bytes, size_t from) {
+    LineBuilder lines;
+    for (size_t i = from; i < bytes.size();) {
+        const Decoded d = NextUtf8(bytes, i);
+        const bool valid = d.character != kReplacementCharacter || d.length > 1;
+        lines.Add(d.character, valid ? bytes.data() + i : nullptr, valid ? d.length : 0, bytes.data() + i, d.length,
+                  i + 1 < bytes.size() && bytes[i + 1] == '\n');
+        i += d.length;
+    }
+    return lines.Take();
 }
 
-// UTF-8 to UTF-16; a byte that starts no valid sequence becomes U+FFFD.
-std::u16string FromUtf8(const std::string& bytes, size_t from) {
-    std::u16string out;
-    size_t i = from;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const int extra = lead < 0x80             ? 0
-                          : (lead & 0xE0) == 0xC0 ? 1
-                          : (lead & 0xF0) == 0xE0 ? 2
-                          : (lead & 0xF8) == 0xF0 ? 3
-                                                  : -1;
-        char32_t c = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
-        bool valid = extra >= 0 && i + static_cast<size_t>(extra) < bytes.size();
-        for (int k = 1; valid && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + static_cast<size_t>(k)]);
-            valid = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        const char32_t least[] = {0, 0x80, 0x800, 0x10000};
-        valid = valid && c >= least[extra] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
-        if (!valid) {
-            out += u'\uFFFD';
+std::vector<FileLine> Utf16Lines(const std::string& bytes, size_t from, bool bigEndian) {
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (size_t i = from; i + 1 < bytes.size(); i += 2) {  // an odd last byte is no character
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        units += static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+    }
+    LineBuilder lines;
+    for (size_t i = 0; i < units.size();) {
+        const Decoded d = NextUtf16(units, i);
+        lines.Add(d.character, nullptr, 0, bytes.data() + from + 2 * i, 2 * d.length,
+                  i + 1 < units.size() && units[i + 1] == u'\n');
+        i += d.length;
+    }
+    return lines.Take();
+}
+
+std::vector<FileLine> AnsiLines(const std::string& bytes) {
+    LineBuilder lines;
+    for (size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        const bool followedByLineFeed = i + 1 < bytes.size() && bytes[i + 1] == '\n';
+        if (b < 0x80) {  // every code page of Windows begins with ASCII
+            lines.Add(b, bytes.data() + i, 1, bytes.data() + i, 1, followedByLineFeed);
             ++i;
             continue;
         }
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-        i += static_cast<size_t>(extra) + 1;
+        // A line end is never the second byte of a character, whatever the byte before it.
+        size_t length = plat::AnsiCharacterLength(bytes, i);
+        if (length == 2 && (bytes[i + 1] == '\r' || bytes[i + 1] == '\n')) length = 1;
+        const std::optional<Text> decoded = plat::TextFromAnsi(bytes.substr(i, length));
+        if (decoded && !decoded->empty())
+            lines.Add(0, decoded->data(), decoded->size(), bytes.data() + i, length, false);
+        else
+            lines.Add(kReplacementCharacter, nullptr, 0, bytes.data() + i, length, false);
+        i += length;
     }
-    return out;
-}
-
-std::string ToUtf8(const std::u16string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if (c >= 0xD800 && c <= 0xDFFF)
-            c = 0xFFFD;  // half a pair is no character
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return lines.Take();
 }
 
 }  // namespace
 
 DecodedFile DecodeSettingsFile(const std::string& bytes) {
-    std::u16string wide;
-    FileEncoding encoding = FileEncoding::Ansi;
-    if (StartsWith(bytes, "\xFF\xFE", 2)) {
-        encoding = FileEncoding::Utf16LittleEndian;
-        wide = FromUtf16(bytes, 2, false);
-    } else if (StartsWith(bytes, "\xFE\xFF", 2)) {
-        encoding = FileEncoding::Utf16BigEndian;
-        wide = FromUtf16(bytes, 2, true);
-    } else if (StartsWith(bytes, "\xEF\xBB\xBF", 3)) {
-        encoding = FileEncoding::Utf8;
-        wide = FromUtf8(bytes, 3);
-    } else {
-        return {FileEncoding::Ansi, bytes, {}};
+    if (StartsWith(bytes, "\xFF\xFE", 2)) return {FileEncoding::Utf16LittleEndian, Utf16Lines(bytes, 2, false)};
+    if (StartsWith(bytes, "\xFE\xFF", 2)) return {FileEncoding::Utf16BigEndian, Utf16Lines(bytes, 2, true)};
+    if (StartsWith(bytes, "\xEF\xBB\xBF", 3)) return {FileEncoding::Utf8, Utf8Lines(bytes, 3)};
+    return {FileEncoding::Ansi, AnsiLines(bytes)};
+}
+
+std::vector<FileLine> TextLines(const Text& text) {
+    return Utf8Lines(text, 0);
+}
+
+std::optional<std::string> EncodeText(FileEncoding encoding, const Text& text) {
+    switch (encoding) {
+        case FileEncoding::Ansi: return plat::AnsiFromText(text);
+        case FileEncoding::Utf8: return ValidUtf8(text);
+        case FileEncoding::Utf16LittleEndian:
+        case FileEncoding::Utf16BigEndian: {
+            const bool bigEndian = encoding == FileEncoding::Utf16BigEndian;
+            std::string out;
+            for (char16_t unit : Utf16FromUtf8(text)) {
+                const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+                out += bigEndian ? std::string{high, low} : std::string{low, high};
+            }
+            return out;
+        }
     }
-    return {encoding, plat::WideToAnsi(wide), ToUtf8(wide)};
+    return std::nullopt;
 }
 
-std::string AnsiFromMarkedUnicode(const std::string& bytes) {
-    return DecodeSettingsFile(bytes).ansi;
-}
-
-std::string AnsiFromUtf8(const std::string& utf8) {
-    return plat::WideToAnsi(FromUtf8(utf8, 0));
-}
-
-std::optional<std::string> Utf8FromAnsi(const Text& ansi) {
-    const std::optional<std::u16string> wide = plat::AnsiToWide(ansi);
-    if (!wide) return std::nullopt;
-    return ToUtf8(*wide);
-}
-
-std::string EncodeUtf8As(FileEncoding encoding, const std::string& utf8) {
-    if (encoding == FileEncoding::Utf8) return "\xEF\xBB\xBF" + utf8;
-    const bool bigEndian = encoding == FileEncoding::Utf16BigEndian;
-    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (char16_t unit : FromUtf8(utf8, 0)) {
-        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
-        out += bigEndian ? std::string{high, low} : std::string{low, high};
+std::string ByteOrderMark(FileEncoding encoding) {
+    switch (encoding) {
+        case FileEncoding::Utf16LittleEndian: return "\xFF\xFE";
+        case FileEncoding::Utf16BigEndian: return "\xFE\xFF";
+        case FileEncoding::Utf8: return "\xEF\xBB\xBF";
+        case FileEncoding::Ansi: break;
     }
-    return out;
+    return {};
 }
 
 }  // namespace qv

@@ -1,10 +1,14 @@
-// Settings files saved as Unicode by an editor (UTF-16 in either byte order, or UTF-8, each with its
-// byte-order mark): read in the ANSI code page for the panel, and in their own characters, so that a
-// save can write them back in their encoding without losing a character.
+// The settings file in the form another program left it: ANSI in the machine's code page, or Unicode
+// saved by an editor (UTF-16 in either byte order, or UTF-8, each with its byte-order mark). Read
+// line by line into the program's text, with each line's own bytes kept beside it, and written back
+// in the same form.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/text.h"
 
@@ -12,23 +16,34 @@ namespace qv {
 
 enum class FileEncoding { Ansi, Utf16LittleEndian, Utf16BigEndian, Utf8 };
 
+// One line of the file. A line ends at CR, LF or CR LF, as the profile functions (through which the
+// screen saver reads the file) end it, so no line holds a CR but at its end.
+struct FileLine {
+    Text text;        // UTF-8, its line end included (none after a last line without one)
+    std::string own;  // the line's bytes in the file
+    // For each byte offset of `text` at which a character starts, and for its end: the offset of that
+    // character's bytes in `own`.
+    std::vector<std::uint32_t> ownAt;
+    // The file's bytes of text[from, to), both offsets at characters.
+    std::string OwnBytes(std::size_t from, std::size_t to) const {
+        return own.substr(ownAt[from], ownAt[to] - ownAt[from]);
+    }
+};
+
 struct DecodedFile {
     FileEncoding encoding = FileEncoding::Ansi;
-    std::string ansi;  // the text in the ANSI code page, without the mark; what it cannot hold is "?"
-    std::string utf8;  // for a Unicode file: the text in UTF-8, without the mark
+    std::vector<FileLine> lines;
 };
-// A file beginning with a byte-order mark is decoded; any other is ANSI, taken as it is.
+// A file beginning with a byte-order mark is Unicode; any other is ANSI, each character decoded with
+// the machine's code page (a byte or pair that is none reads as U+FFFD, its bytes kept).
 DecodedFile DecodeSettingsFile(const std::string& bytes);
+// The program's own text cut into lines, its bytes its own.
+std::vector<FileLine> TextLines(const Text& text);
 
-// The bytes in the ANSI code page when they begin with a byte-order mark, without the mark; any other
-// bytes as they are.
-std::string AnsiFromMarkedUnicode(const std::string& bytes);
-
-// UTF-8 text in the ANSI code page, as a Unicode file's text is read for the panel.
-std::string AnsiFromUtf8(const std::string& utf8);
-// ANSI text in UTF-8; nothing when a byte is no character of the code page.
-std::optional<std::string> Utf8FromAnsi(const Text& ansi);
-// UTF-8 text as the bytes of a file in `encoding` (a Unicode one), its byte-order mark first.
-std::string EncodeUtf8As(FileEncoding encoding, const std::string& utf8);
+// The text in the file's encoding, without a byte-order mark; nothing when an ANSI file's code page
+// has no form for a character.
+std::optional<std::string> EncodeText(FileEncoding encoding, const Text& text);
+// What a file in the encoding begins with: its byte-order mark, nothing for ANSI.
+std::string ByteOrderMark(FileEncoding encoding);
 
 }  // namespace qv

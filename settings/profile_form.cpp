@@ -12,14 +12,20 @@ bool DroppedAtEnds(char c) {
 
 }  // namespace
 
-Text ProfileReadForm(const Text& value) {
+ProfileRange ProfileReadRange(const Text& value) {
     size_t begin = 0, end = value.size();
     while (begin < end && DroppedAtEnds(value[begin])) ++begin;
     while (end > begin && DroppedAtEnds(value[end - 1])) --end;
-    Text out = value.substr(begin, end - begin);
-    if (out.size() >= 2 && (out.front() == '"' || out.front() == '\'') && out.back() == out.front())
-        out = out.substr(1, out.size() - 2);
-    return out;
+    if (end - begin >= 2 && (value[begin] == '"' || value[begin] == '\'') && value[end - 1] == value[begin]) {
+        ++begin;
+        --end;
+    }
+    return {begin, end};
+}
+
+Text ProfileReadForm(const Text& value) {
+    const ProfileRange r = ProfileReadRange(value);
+    return value.substr(r.begin, r.end - r.begin);
 }
 
 bool HoldsLineBreak(const Text& value) {

@@ -10,6 +10,11 @@ namespace qv {
 // drop at both ends (VT, FF, CR, LF, 0x1A), and then without a pair of matching quotes (" or ')
 // around it.
 Text ProfileReadForm(const Text& value);
+// Where that form lies in the value: value.substr(begin, end - begin) is it.
+struct ProfileRange {
+    size_t begin = 0, end = 0;
+};
+ProfileRange ProfileReadRange(const Text& value);
 
 // Whether the value holds a CR or LF, which would end its line early and start a line of its own.
 bool HoldsLineBreak(const Text& value);

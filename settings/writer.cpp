@@ -140,27 +140,36 @@ WriteResult ReplaceFileContent(const Text& path, const std::string& bytes) {
     return FaultOf(error);
 }
 
+namespace {
+
+// A value the panel changed, in the file's encoding. A path that an ANSI file's code page cannot hold
+// is written as its short form, which still leads to the file, where the system has one.
+std::optional<std::string> EncodeChangedValue(FileEncoding encoding, const Text& value) {
+    if (std::optional<std::string> bytes = EncodeText(encoding, value)) return bytes;
+    if (encoding != FileEncoding::Ansi || value.find('\\') == Text::npos) return std::nullopt;
+    const std::optional<Text> shortPath = plat::GetShortPathName(value);
+    return shortPath ? EncodeText(encoding, *shortPath) : std::nullopt;
+}
+
+}  // namespace
+
 WriteResult BytesInTheFilesEncoding(const SettingsToWrite& what, std::string& bytes) {
     const SettingsFileForm& form = what.form;
-    if (form.encoding == FileEncoding::Ansi) {
-        bytes = SettingsFileBytes(what.settings, what.minutesText, what.version);
-        return {};
-    }
-    // A value the panel did not change goes back in the file's own characters; a changed one, which the
-    // panel holds in ANSI, is turned into them, and none is written when one cannot be.
+    // A value the panel did not change goes back as the file's own bytes; a changed one is put into the
+    // file's encoding, and nothing is written when one cannot be.
     const std::vector<LayoutLine> layout = SettingsFileLayout(what.settings, what.minutesText, what.version);
-    std::string utf8;
+    const std::string lineEnd = EncodeText(form.encoding, "\r\n").value_or("\r\n");
+    std::string out = ByteOrderMark(form.encoding);
     for (size_t i = 0; i < layout.size(); ++i) {
         const LayoutLine& line = layout[i];
-        std::optional<std::string> value;
-        if (i < form.ansiValues.size() && i < form.ownValues.size() && line.value == form.ansiValues[i])
-            value = form.ownValues[i];
-        else
-            value = Utf8FromAnsi(line.value);
-        if (!value) return {WriteFault::Unrepresentable, KeyOf(line.prefix)};
-        utf8 += line.prefix + *value + "\r\n";
+        const ValueRead* read = i < form.values.size() && form.values[i] ? &*form.values[i] : nullptr;
+        const std::optional<std::string> value =
+            read && line.value == read->text ? read->own : EncodeChangedValue(form.encoding, line.value);
+        const std::optional<std::string> prefix = EncodeText(form.encoding, line.prefix);
+        if (!value || !prefix) return {WriteFault::Unrepresentable, KeyOf(line.prefix)};
+        out += *prefix + *value + lineEnd;
     }
-    bytes = EncodeUtf8As(form.encoding, utf8);
+    bytes = std::move(out);
     return {};
 }
 

@@ -20,7 +20,7 @@ struct LayoutLine {
 // The file's 29 lines for the settings in `s`, with `minutesText` as the minutes and `version` as the
 // version: the key table's lines in its order.
 std::vector<LayoutLine> SettingsFileLayout(const SettingsRecord& s, const Text& minutesText, const Text& version);
-// Those lines as the file's bytes, each ended by CR LF.
+// Those lines as the file's text, each ended by CR LF.
 std::string SettingsFileBytes(const SettingsRecord& s, const Text& minutesText, const Text& version);
 // What a save writes: the settings, the minutes as the box shows them, the version, and the form that
 // the file was read in.
@@ -55,7 +55,8 @@ struct WriteResult {
 // Writes the test settings file or the settings file. On failure nothing is written and the old file
 // is left as it was, its mark too.
 WriteResult WriteSettingsFile(const SettingsToWrite& what, WriteTarget target);
-// The file's bytes in the encoding the settings file was read in.
+// The file's bytes in the encoding the settings file was read in (its byte-order mark first), each value
+// the panel did not change as it was read.
 WriteResult BytesInTheFilesEncoding(const SettingsToWrite& what, std::string& bytes);
 // Writes `bytes` to a new file beside `path` and moves it over `path`; the old file stays on failure.
 WriteResult ReplaceFileContent(const Text& path, const std::string& bytes);

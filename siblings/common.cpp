@@ -157,7 +157,13 @@ void LogCommandLine() {
     HANDLE f = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) return;
-    const std::string line = std::string(GetCommandLineA()) + "\n";
+    // In UTF-8, every character as the program was given it.
+    const wchar_t* wide = GetCommandLineW();
+    const int length = lstrlenW(wide);
+    std::string line(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr)),
+                     '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, length, line.data(), static_cast<int>(line.size()), nullptr, nullptr);
+    line += "\n";
     DWORD written = 0;
     WriteFile(f, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     CloseHandle(f);

@@ -130,11 +130,13 @@ if [ "$doc" != "-" ]; then
         echo
         echo "### What each target feeds and checks"
         echo
-        echo "- \`settings_reader_fuzz\`: the whole settings file's bytes (ANSI, or Unicode with a byte-order"
-        echo "  mark), read as at start-up on the in-memory platform. Only a marked file is converted, and then"
-        echo "  shortened; the panel comes up exactly when a line's key begins with LOOPING or SAVER PATH and"
-        echo "  then shows the video read; no value holds a line feed; the save has the writer's 29 CR LF lines;"
-        echo "  reading the save gives back every setting read, and saving again gives the same bytes."
+        echo "- \`settings_reader_fuzz\`: the whole settings file's bytes, read as at start-up on the in-memory"
+        echo "  platform under each of the code pages 1252, 1251 and 932 (ANSI), or as Unicode with a byte-order"
+        echo "  mark. The decoded lines hold every byte of the file, in order; the panel comes up exactly when a"
+        echo "  line's key begins with LOOPING or SAVER PATH and then shows the video read; every value is valid"
+        echo "  UTF-8 without a CR or LF; the saved text has the writer's 29 CR LF lines, reads back as every"
+        echo "  setting read and is saved again the same; a save in the file's own form keeps that form and the"
+        echo "  bytes of every value the panel did not change, reads back the same and is saved again byte for byte."
         echo "- \`run_value_fuzz\`: the WIN.INI \"Run\" value and the program directory (the saver's entry is placed"
         echo "  anywhere by marker bytes: plain, in small letters, quoted, with a switch). Switching on writes"
         echo "  only when no entry names the saver, in front of the value; switching off only when one does"
@@ -155,7 +157,8 @@ if [ "$doc" != "-" ]; then
         echo "  system menu's close as it should, and is gone afterwards."
         echo
         echo "Seeds: fuzz/corpus/<target>/, written by tools/make-fuzz-seeds.py (long lines, NUL bytes, CR-only"
-        echo "and LF-only line ends, UTF-8 and UTF-16 byte-order marks, tabs around \"=\", one-byte changes of a"
+        echo "and LF-only line ends, CR CR LF and stray CRs, UTF-8 and UTF-16 byte-order marks, names in Cyrillic,"
+        echo "Japanese and Polish in each Unicode form and in code pages 1251 and 932, tabs around \"=\", one-byte changes of a"
         echo "file the writer wrote at each line's key, \"=\", value start and line end and at sampled places,"
         echo "16-bit overflows, a Run value of 4,000 characters with the path in the middle, a WIN.INI section"
         echo "of 1,000 entries, 64 KiB lines). Each run"

@@ -9,7 +9,12 @@ packages=(
     wine wine64 fonts-wine xvfb xauth x11-utils
     imagemagick xdotool fonts-dejavu-extra
     clang libclang-rt-14-dev clang-format
+    locales
 )
+
+# The locales whose code pages the end-to-end tests run under (Wine takes its code page from LANG):
+# en_US 1252, ru_RU 1251, ja_JP 932.
+locales=(en_US ru_RU ja_JP)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,11 +23,18 @@ for p in "${packages[@]}"; do
     fi
 done
 
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "install-deps: installing ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "install-deps: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -q
+    $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+for l in "${locales[@]}"; do
+    if ! locale -a 2>/dev/null | grep -qix "$l.utf-\?8"; then
+        echo "install-deps: making the locale $l.UTF-8"
+        $sudo localedef -i "$l" -f UTF-8 "$l.UTF-8"
+    fi
+done

@@ -105,6 +105,20 @@ def settings_reader_seeds(rng):
     write(t, "long-line-64k-no-key.ini", b"SAVER PATH = C:\\NETZEMO\\\r\n" + b"x" * KIB64 + b"\r\nLOOPING = Yes\r\n")
     write(t, "long-key-64k.ini", b"SAVER PATH" + b" " * KIB64 + b"= C:\\NETZEMO\\\r\n")
     write(t, "many-lines.ini", b"LOOPING = Yes\r\n" * 2000)
+    # Names in every script: each Unicode form, and ANSI files in the code pages 1251 and 932 (whose
+    # second bytes may be 0x5C, the backslash, or a letter); the reader reads each under 1252, 1251
+    # and 932.
+    names = WRITER_FILE.decode("latin-1").replace("C:\\VIDEOS\\INTRO.AVI", "C:\\Видео\\動画 アニメ表示ソ Łódź.mpg")
+    write(t, "names-utf8.ini", b"\xef\xbb\xbf" + names.encode("utf-8"))
+    write(t, "names-utf16le.ini", b"\xff\xfe" + names.encode("utf-16-le"))
+    write(t, "names-utf16be.ini", b"\xfe\xff" + names.encode("utf-16-be"))
+    write(t, "names-utf16-astral.ini", b"\xff\xfe" + names.replace("Łódź", "\U0001F3AC").encode("utf-16-le"))
+    write(t, "names-cp1251.ini", WRITER_FILE.replace(b"C:\\VIDEOS\\INTRO.AVI", "C:\\Видео\\ЯЩИК.avi".encode("cp1251")))
+    write(t, "names-cp932.ini", WRITER_FILE.replace(b"C:\\VIDEOS\\INTRO.AVI",
+                                                    "C:\\動画\\ソフト\\アニメ表示ソ.avi".encode("cp932")))
+    write(t, "names-cp932-lead-byte-at-line-end.ini", WRITER_FILE.replace(b"= On\r\n", b"= On\x83\r\n"))
+    write(t, "cr-cr-lf.ini", WRITER_FILE.replace(b"\r\n", b"\r\r\n"))
+    write(t, "stray-cr.ini", WRITER_FILE.replace(b"SAVER PATH = C:\\NETZEMO\\", b"SAVER PATH = C:\\NETZEMO\\\rC:\\EVIL\\"))
 
 
 def run_value_seeds():

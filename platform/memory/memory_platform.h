@@ -70,6 +70,7 @@ struct State {
     std::uint32_t winFlags = plat::WF_WINNT;
     Text windowsDirectory = "C:\\WINDOWS";
     Text currentDirectory = "C:\\";
+    int codePage = 1252;  // the ANSI code page: 1252, 1251 or 932
     bool startupLockHeld = false;
     bool startupLockBusy = false;            // another copy holds the lock
     std::uint32_t startNumber = 0;           // the counter of starts that copies share: the number the latest took

@@ -1,4 +1,9 @@
 // The in-memory backend's files, profiles and processes: plain tables, with the faults a test asks for.
+#include <iconv.h>
+#include <stdint.h>
+#include <locale.h>
+#include <wctype.h>
+
 #include <algorithm>
 
 #include "platform/memory/memory_internal.h"
@@ -10,6 +15,21 @@ namespace {
 Text ProfilePath(const Text& file) {
     if (file.find('\\') != Text::npos) return file;
     return S().windowsDirectory + "\\" + file;
+}
+
+// The text in the ANSI code page, as the profile functions write a file: "?" for each character that
+// the code page cannot hold.
+std::string AnsiOrQuestionMarks(const Text& text) {
+    if (std::optional<std::string> whole = plat::AnsiFromText(text)) return *whole;
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        // The bytes of one UTF-8 character: its lead byte and the continuation bytes after it.
+        size_t n = 1;
+        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+        out += plat::AnsiFromText(text.substr(i, n)).value_or("?");
+        i += n;
+    }
+    return out;
 }
 
 // The profile functions drop blanks, tabs, VT, FF, CR and 0x1A around keys and values (measured under Wine).
@@ -267,26 +287,77 @@ std::optional<Text> GetShortPathName(const Text& path) {
     return it->second;
 }
 
-// The fake's ANSI code page is Latin-1 without the C1 controls (0x80 to 0x9F), which stand for no
-// character, as some bytes of the real code pages do.
-static bool IsFakeAnsiCharacter(unsigned c) {
-    return c < 0x80 || (c >= 0xA0 && c < 0x100);
-}
+// The fake's ANSI code page is one of the system's own, converted by the C library's iconv: the
+// same tables as Windows', but that bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D of 1252 stand for nothing.
+namespace {
 
-Text WideToAnsi(const std::u16string& wide) {
-    Text out;
-    for (char16_t c : wide) out += IsFakeAnsiCharacter(c) ? static_cast<char>(c) : '?';
-    return out;
-}
-
-std::optional<std::u16string> AnsiToWide(const Text& ansi) {
-    std::u16string out;
-    for (char c : ansi) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (!IsFakeAnsiCharacter(byte)) return std::nullopt;
-        out += static_cast<char16_t>(byte);
+const char* IconvName(int codePage) {
+    switch (codePage) {
+        case 1251: return "CP1251";
+        case 932: return "CP932";
+        default: return "CP1252";
     }
+}
+
+std::optional<std::string> Convert(const char* to, const char* from, const std::string& in) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string out(in.size() * 4 + 4, '\0');
+    char* source = const_cast<char*>(in.data());
+    size_t sourceLeft = in.size();
+    char* target = out.data();
+    size_t targetLeft = out.size();
+    const size_t r = iconv(cd, &source, &sourceLeft, &target, &targetLeft);
+    iconv_close(cd);
+    if (r == static_cast<size_t>(-1) || sourceLeft != 0) return std::nullopt;
+    out.resize(out.size() - targetLeft);
     return out;
+}
+
+// The C library's case forms for every script, as the system's.
+locale_t CaseLocale() {
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    return locale;
+}
+
+template <typename Map>
+Text MapCase(const Text& text, Map map) {
+    const locale_t locale = CaseLocale();
+    std::optional<std::string> wide = Convert("UTF-32LE", "UTF-8", text);
+    if (!locale || !wide) return text;
+    for (size_t i = 0; i + 4 <= wide->size(); i += 4) {
+        auto* unit = reinterpret_cast<unsigned char*>(wide->data() + i);
+        const wint_t c = unit[0] | (unit[1] << 8) | (unit[2] << 16) | (static_cast<wint_t>(unit[3]) << 24);
+        const auto mapped = static_cast<std::uint32_t>(map(c, locale));
+        for (int k = 0; k < 4; ++k) unit[k] = static_cast<unsigned char>(mapped >> (8 * k));
+    }
+    return Convert("UTF-8", "UTF-32LE", *wide).value_or(text);
+}
+
+}  // namespace
+
+std::optional<Text> TextFromAnsi(const std::string& bytes) {
+    if (bytes.empty()) return Text{};
+    return Convert("UTF-8", IconvName(S().codePage), bytes);
+}
+
+std::optional<std::string> AnsiFromText(const Text& text) {
+    if (text.empty()) return std::string{};
+    return Convert(IconvName(S().codePage), "UTF-8", text);
+}
+
+std::size_t AnsiCharacterLength(const std::string& bytes, std::size_t at) {
+    const auto b = static_cast<unsigned char>(bytes[at]);
+    const bool lead = S().codePage == 932 && ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC));
+    return lead && at + 1 < bytes.size() ? 2 : 1;
+}
+
+Text LowerCaseText(const Text& text) {
+    return MapCase(text, towlower_l);
+}
+
+Text UpperCaseText(const Text& text) {
+    return MapCase(text, towupper_l);
 }
 
 Text GetWindowsDirectory() {
@@ -313,7 +384,8 @@ Text GetProfileString(const Text& file, const Text& section, const Text& key, co
     const bool registry = memplat::IsRegistrySection(file, section);
     if (auto bytes = memplat::File(memplat::ProfilePath(file))) {
         bool in = false;
-        for (const Text& line : memplat::Lines(*bytes)) {
+        // Profile files are in the ANSI code page, as the system's are.
+        for (const Text& line : memplat::Lines(plat::TextFromAnsi(*bytes).value_or(*bytes))) {
             if (memplat::Trim(line).rfind('[', 0) == 0) {
                 if (in) break;  // only the first section of the name is searched
                 in = memplat::IsSection(line, memplat::Trim(section));
@@ -334,7 +406,8 @@ bool WriteProfileString(const Text& file, const Text& section, const Text& key, 
     memplat::Log("WriteProfile " + file + " [" + section + "] " + key + "=" + value);
     if (S().unwritableProfiles.count(memplat::Upper(file))) return false;
     Text path = memplat::ProfilePath(file);
-    std::vector<Text> lines = memplat::Lines(memplat::File(path).value_or(""));
+    const std::string bytes = memplat::File(path).value_or("");
+    std::vector<Text> lines = memplat::Lines(plat::TextFromAnsi(bytes).value_or(bytes));
     int sectionAt = -1, keyAt = -1, sectionEnd = -1;
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
         if (memplat::Trim(lines[i]).rfind('[', 0) == 0) {
@@ -359,7 +432,7 @@ bool WriteProfileString(const Text& file, const Text& section, const Text& key, 
     }
     std::string out;
     for (const Text& l : lines) out += l + "\r\n";
-    memplat::PutFile(path, out);
+    memplat::PutFile(path, memplat::AnsiOrQuestionMarks(out));
     return true;
 }
 

@@ -32,4 +32,19 @@ inline bool StartProcessAgainIfLost(const char* application, const std::string& 
     }
 }
 
+// The same with the wide CreateProcess, which passes every character of the names as written.
+inline bool StartProcessAgainIfLost(const wchar_t* application, const std::wstring& commandLine,
+                                    const wchar_t* directory, DWORD flags, STARTUPINFOW& startup,
+                                    PROCESS_INFORMATION& info, int attempts = 3) {
+    for (int attempt = 1;; ++attempt) {
+        std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+        line.push_back(L'\0');
+        info = {};
+        if (CreateProcessW(application, line.data(), nullptr, nullptr, FALSE, flags, nullptr, directory, &startup,
+                           &info))
+            return true;
+        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt >= attempts) return false;
+    }
+}
+
 }  // namespace qvwin

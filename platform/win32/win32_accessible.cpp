@@ -33,9 +33,9 @@ void Load(F& f, HMODULE module, const char* name) {
 const Libraries& Libs() {
     static const Libraries libs = [] {
         Libraries l;
-        HMODULE ole = LoadLibraryA("ole32.dll");
-        HMODULE oleacc = LoadLibraryA("oleacc.dll");
-        HMODULE oleaut = LoadLibraryA("oleaut32.dll");
+        HMODULE ole = LoadLibraryW(L"ole32.dll");
+        HMODULE oleacc = LoadLibraryW(L"oleacc.dll");
+        HMODULE oleaut = LoadLibraryW(L"oleaut32.dll");
         Load(l.coInitializeEx, ole, "CoInitializeEx");
         Load(l.createStdAccessibleObject, oleacc, "CreateStdAccessibleObject");
         Load(l.lresultFromObject, oleacc, "LresultFromObject");
@@ -47,10 +47,8 @@ const Libraries& Libs() {
 }
 
 BSTR ToBstr(const std::string& text) {
-    const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
-    BSTR b = Libs().sysAllocStringLen(nullptr, static_cast<UINT>(n));
-    if (b && n > 0) MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), b, n);
-    return b;
+    const std::wstring wide = Wide(text);
+    return Libs().sysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
 }
 
 bool IsSelf(const VARIANT& v) {
@@ -173,7 +171,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* keys) override {
         // Alt with the caption's marked letter, upper-cased as a keyboard's key is named.
-        if (const char key = IsSelf(child) && keys && IsClass("Button") ? AccessKeyOf(control_) : 0) {
+        if (const char key = IsSelf(child) && keys && IsClass(L"Button") ? AccessKeyOf(control_) : 0) {
             *keys = ToBstr(std::string("Alt+") + key);
             return *keys ? S_OK : E_OUTOFMEMORY;
         }
@@ -209,7 +207,7 @@ public:
         const plat::AccessibleInfo* info = Info();
         if (IsSelf(child) && info && Pressable(*info)) {
             // Posted: the click may open a box, which must not hold up the caller.
-            PostMessageA(control_, BM_CLICK, 0, 0);
+            PostMessageW(control_, BM_CLICK, 0, 0);
             return S_OK;
         }
         return standard_->accDoDefaultAction(child);
@@ -230,16 +228,16 @@ private:
     static bool Pressable(const plat::AccessibleInfo& info) {
         return info.role == plat::AccessibleRole::PushButton || info.role == plat::AccessibleRole::CheckButton;
     }
-    bool IsClass(const char* kind) const {
-        char name[16] = {};
-        GetClassNameA(control_, name, sizeof name);
-        return lstrcmpiA(name, kind) == 0;
+    bool IsClass(const wchar_t* kind) const {
+        wchar_t name[16] = {};
+        GetClassNameW(control_, name, static_cast<int>(std::size(name)));
+        return lstrcmpiW(name, kind) == 0;
     }
     bool IsPushButton() const {
-        const LONG_PTR type = GetWindowLongPtrA(control_, GWL_STYLE) & BS_TYPEMASK;
-        return IsClass("Button") && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+        const LONG_PTR type = GetWindowLongPtrW(control_, GWL_STYLE) & BS_TYPEMASK;
+        return IsClass(L"Button") && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
     }
-    bool IsPlainEdit() const { return IsClass("Edit") && !(GetWindowLongPtrA(control_, GWL_STYLE) & ES_PASSWORD); }
+    bool IsPlainEdit() const { return IsClass(L"Edit") && !(GetWindowLongPtrW(control_, GWL_STYLE) & ES_PASSWORD); }
 
     LONG references_ = 1;
     HWND control_;
@@ -250,11 +248,11 @@ private:
 
 // The letter after a caption's access mark ("&Close": C), upper-cased, or 0.
 char AccessKeyOf(HWND control) {
-    char text[64] = {};
-    GetWindowTextA(control, text, sizeof text);
-    for (const char* p = text; p[0] && p[1]; ++p) {
-        if (p[0] != '&') continue;
-        if (p[1] != '&') return static_cast<char>(std::toupper(static_cast<unsigned char>(p[1])));
+    wchar_t text[64] = {};
+    GetWindowTextW(control, text, static_cast<int>(std::size(text)));
+    for (const wchar_t* p = text; p[0] && p[1]; ++p) {
+        if (p[0] != L'&') continue;
+        if (p[1] != L'&') return p[1] < 0x80 ? static_cast<char>(std::toupper(static_cast<unsigned char>(p[1]))) : 0;
         ++p;
     }
     return 0;

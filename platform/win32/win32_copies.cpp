@@ -26,7 +26,7 @@ struct SharedCopies {
 
 namespace {
 
-constexpr const char* kCopiesName = "Local\\NETZEMO.QVBOX.Copies";
+constexpr const wchar_t* kCopiesName = L"Local\\NETZEMO.QVBOX.Copies";
 constexpr LONG kSlotCount = 64;
 // A copy looks this far back and forth among the numbers; far more copies than ever start together.
 constexpr std::uint32_t kMostCopies = 256;
@@ -36,8 +36,8 @@ SharedCopies* Copies() {
 }
 
 // The event of the copy that took `number`: it exists while that copy runs.
-std::string EventName(std::uint32_t number) {
-    return "Local\\NETZEMO.QVBOX.Copy." + std::to_string(number);
+std::wstring EventName(std::uint32_t number) {
+    return L"Local\\NETZEMO.QVBOX.Copy." + std::to_wstring(number);
 }
 
 // Raises `value` to `to` unless it is higher already.
@@ -65,7 +65,7 @@ HANDLE OpenCopyProcess(std::uint32_t number, DWORD access) {
 
 bool CopyRuns(std::uint32_t number) {
     // The event goes with the copy's last handle; a process id alone could have been given to another.
-    HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, EventName(number).c_str());
+    HANDLE event = OpenEventW(SYNCHRONIZE, FALSE, EventName(number).c_str());
     if (!event) return false;
     CloseHandle(event);
     HANDLE process = OpenCopyProcess(number, SYNCHRONIZE);
@@ -82,7 +82,7 @@ namespace plat {
 std::uint32_t TakeStartNumber() {
     if (!g_backend.copies) {
         g_backend.copiesMapping =
-            CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(SharedCopies), kCopiesName);
+            CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(SharedCopies), kCopiesName);
         if (!g_backend.copiesMapping) return 0;
         g_backend.copies = static_cast<SharedCopies*>(
             MapViewOfFile(g_backend.copiesMapping, FILE_MAP_WRITE, 0, 0, sizeof(SharedCopies)));
@@ -90,7 +90,7 @@ std::uint32_t TakeStartNumber() {
     }
     SharedCopies* c = g_backend.copies;
     const auto number = static_cast<std::uint32_t>(InterlockedIncrement(&c->last));
-    g_backend.copyEvent = CreateEventA(nullptr, FALSE, FALSE, EventName(number).c_str());
+    g_backend.copyEvent = CreateEventW(nullptr, FALSE, FALSE, EventName(number).c_str());
     SharedCopies::Slot& slot = c->slots[number % kSlotCount];
     InterlockedExchange(&slot.pid, static_cast<LONG>(GetCurrentProcessId()));
     InterlockedExchange(&slot.number, static_cast<LONG>(number));
@@ -132,7 +132,7 @@ bool LaterStartSettled(std::uint32_t number, bool withPanel) {
 
 void WakeCopy(std::uint32_t number) {
     if (number == 0) return;
-    if (HANDLE event = OpenEventA(EVENT_MODIFY_STATE, FALSE, EventName(number).c_str())) {
+    if (HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, EventName(number).c_str())) {
         SetEvent(event);
         CloseHandle(event);
     }

@@ -9,22 +9,25 @@ namespace plat {
 
 std::optional<Text> GetOpenFileName(const OpenFileRequest& request) {
     // "description\0patterns\0...\0\0", up to the first empty description.
-    std::string filter;
+    std::wstring filter;
     for (size_t i = 0; i + 1 < request.filter.size(); i += 2) {
         if (request.filter[i].empty()) break;
-        filter += request.filter[i];
-        filter += '\0';
-        filter += request.filter[i + 1];
-        filter += '\0';
+        filter += Wide(request.filter[i]);
+        filter += L'\0';
+        filter += Wide(request.filter[i + 1]);
+        filter += L'\0';
     }
-    filter += '\0';
-    filter += '\0';
+    filter += L'\0';
+    filter += L'\0';
 
+    // The buffers count characters, as the system's do.
     const int size = request.bufferSize > 0 ? request.bufferSize : 1;
-    std::vector<char> file(static_cast<size_t>(size), '\0');
-    std::vector<char> fileTitle(static_cast<size_t>(size), '\0');
+    std::vector<wchar_t> file(static_cast<size_t>(size), L'\0');
+    std::vector<wchar_t> fileTitle(static_cast<size_t>(size), L'\0');
+    const std::wstring initialDirectory = Wide(request.initialDirectory);
+    const std::wstring title = Wide(request.title);
 
-    OPENFILENAMEA ofn{};
+    OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = H(request.owner);
     ofn.hInstance = Instance();
@@ -34,33 +37,33 @@ std::optional<Text> GetOpenFileName(const OpenFileRequest& request) {
     ofn.nMaxFile = static_cast<DWORD>(size);
     ofn.lpstrFileTitle = fileTitle.data();
     ofn.nMaxFileTitle = static_cast<DWORD>(size);
-    ofn.lpstrInitialDir = request.initialDirectory.empty() ? nullptr : request.initialDirectory.c_str();
-    ofn.lpstrTitle = request.title.empty() ? nullptr : request.title.c_str();
+    ofn.lpstrInitialDir = initialDirectory.empty() ? nullptr : initialDirectory.c_str();
+    ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
     ofn.Flags = OFN_HIDEREADONLY;
     // Cancel, failure and a name too long for the buffer (FNERR_BUFFERTOOSMALL) all give nothing.
     // comdlg32 is loaded on first use: linking it costs every start several MiB and milliseconds.
-    using OpenFileNameFunction = BOOL(WINAPI*)(LPOPENFILENAMEA);
+    using OpenFileNameFunction = BOOL(WINAPI*)(LPOPENFILENAMEW);
     static const auto getOpenFileName = [] {
-        HMODULE dll = LoadLibraryA("comdlg32.dll");
+        HMODULE dll = LoadLibraryW(L"comdlg32.dll");
         return dll ? reinterpret_cast<OpenFileNameFunction>(
-                         reinterpret_cast<void*>(GetProcAddress(dll, "GetOpenFileNameA")))
+                         reinterpret_cast<void*>(GetProcAddress(dll, "GetOpenFileNameW")))
                    : nullptr;
     }();
     if (!getOpenFileName || !getOpenFileName(&ofn)) return std::nullopt;
-    return Text(file.data());
+    return Utf8(std::wstring(file.data()));
 }
 
 namespace {
 
 struct HelpRequest {
     HWND owner;
-    std::string file;
+    std::wstring file;
     UINT command;
 };
 
 DWORD WINAPI AskHelpProgram(LPVOID parameter) {
     auto* request = static_cast<HelpRequest*>(parameter);
-    WinHelpA(request->owner, request->file.c_str(), request->command, 0);
+    WinHelpW(request->owner, request->file.c_str(), request->command, 0);
     delete request;
     return 0;
 }
@@ -70,7 +73,7 @@ DWORD WINAPI AskHelpProgram(LPVOID parameter) {
 bool WinHelp(Window owner, const Text& helpFile, unsigned command, int timeoutMs) {
     // WinHelp sends its request to the help program's window and waits for the answer as long as it
     // takes: it is made on a thread of its own, which this one waits for within the time.
-    auto* request = new HelpRequest{H(owner), helpFile, command};
+    auto* request = new HelpRequest{H(owner), Wide(helpFile), command};
     HANDLE thread = CreateThread(nullptr, 0, AskHelpProgram, request, 0, nullptr);
     if (!thread) {
         delete request;

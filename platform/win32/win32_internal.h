@@ -37,6 +37,7 @@
 #include <cctype>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace win32 {
@@ -108,13 +109,33 @@ inline HANDLE FH(plat::FileHandle f) {
 }
 
 inline HINSTANCE Instance() {
-    return GetModuleHandleA(nullptr);
+    return GetModuleHandleW(nullptr);
+}
+
+// The program's UTF-8 text for the wide functions, and back: the only conversions of the backend.
+inline std::wstring Wide(const plat::Text& text) {
+    if (text.empty()) return {};
+    const int length = static_cast<int>(text.size());
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+    std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), length, out.data(), n);
+    return out;
+}
+inline plat::Text Utf8(const wchar_t* text, int length) {
+    if (!text || length <= 0) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    plat::Text out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), n, nullptr, nullptr);
+    return out;
+}
+inline plat::Text Utf8(const std::wstring& text) {
+    return Utf8(text.data(), static_cast<int>(text.size()));
 }
 
 // Serves messages that other threads send us (so they are not held up) without touching the posted ones.
 inline void ServeSentMessages() {
     MSG msg;
-    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }
 
 // The letter after a control's caption access mark ("&Close": C), upper-cased, or 0.

@@ -10,7 +10,7 @@ namespace win32 {
 namespace {
 
 bool IsPictureButton(HWND h) {
-    return (GetWindowLongPtrA(h, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW && IsButtonClass(h);
+    return (GetWindowLongPtrW(h, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW && IsButtonClass(h);
 }
 
 // The position of the focused control in `order`, if it is there.
@@ -37,7 +37,7 @@ bool PressAccessKey(HWND dialog, WPARAM character) {
         return false;
     }
     if (action->press)
-        SendMessageA(order[action->stop], BM_CLICK, 0, 0);
+        SendMessageW(order[action->stop], BM_CLICK, 0, 0);
     else
         FocusDialogControl(dialog, order[action->stop]);
     return true;
@@ -67,20 +67,20 @@ HWND OwnDialogOf(HWND h) {
 }  // namespace
 
 bool IsButtonClass(HWND h) {
-    char name[16] = {};
-    GetClassNameA(h, name, sizeof name);
-    return lstrcmpiA(name, "Button") == 0;
+    wchar_t name[16] = {};
+    GetClassNameW(h, name, static_cast<int>(std::size(name)));
+    return lstrcmpiW(name, L"Button") == 0;
 }
 
 void FocusDialogControl(HWND dialog, HWND target) {
-    const LONG_PTR targetType = GetWindowLongPtrA(target, GWL_STYLE) & 0xF;
+    const LONG_PTR targetType = GetWindowLongPtrW(target, GWL_STYLE) & 0xF;
     if (IsButtonClass(target) && (targetType == BS_PUSHBUTTON || targetType == BS_DEFPUSHBUTTON)) {
         for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-            if (c == target || !IsButtonClass(c) || (GetWindowLongPtrA(c, GWL_STYLE) & 0xF) != BS_DEFPUSHBUTTON)
+            if (c == target || !IsButtonClass(c) || (GetWindowLongPtrW(c, GWL_STYLE) & 0xF) != BS_DEFPUSHBUTTON)
                 continue;
-            SendMessageA(c, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+            SendMessageW(c, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
         }
-        if (targetType != BS_DEFPUSHBUTTON) SendMessageA(target, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+        if (targetType != BS_DEFPUSHBUTTON) SendMessageW(target, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
     }
     ::SetFocus(target);
 }
@@ -91,7 +91,7 @@ std::vector<HWND> TabOrder(HWND dialog) {
     RECT client{};
     GetClientRect(dialog, &client);
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        const LONG_PTR style = GetWindowLongPtrA(c, GWL_STYLE);
+        const LONG_PTR style = GetWindowLongPtrW(c, GWL_STYLE);
         if ((style & (WS_TABSTOP | WS_VISIBLE | WS_DISABLED)) != (WS_TABSTOP | WS_VISIBLE)) continue;
         RECT r{}, inside{};
         ::GetWindowRect(c, &r);
@@ -114,7 +114,7 @@ void MoveFocusInReadingOrder(HWND dialog, bool backward) {
     const std::vector<HWND> order = TabOrder(dialog);
     if (order.empty()) return;
     HWND target = order[plat::NextTabStop(order.size(), FocusedStop(order), backward)];
-    if (SendMessageA(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageA(target, EM_SETSEL, 0, -1);
+    if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(target, EM_SETSEL, 0, -1);
     FocusDialogControl(dialog, target);
 }
 
@@ -122,14 +122,14 @@ bool HandleDialogKey(const MSG& msg) {
     HWND dialog = OwnDialogOf(msg.hwnd);
     if (!dialog) return false;
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) {
-        const LRESULT code = SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+        const LRESULT code = SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
         if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) return false;
         MoveFocusInReadingOrder(dialog, GetKeyState(VK_SHIFT) < 0);
         return true;
     }
     if (msg.message == WM_KEYDOWN && plat::ArrowDirection(static_cast<unsigned>(msg.wParam))) {
         // IsDialogMessage would walk the window list's group instead, hidden controls included.
-        const LRESULT code = SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+        const LRESULT code = SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
         if (code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) return false;
         MoveFocusByArrow(dialog, msg.wParam);
         return true;
@@ -137,7 +137,7 @@ bool HandleDialogKey(const MSG& msg) {
     if (msg.message == WM_CHAR) {
         // A letter alone, where the focused control takes no typing, would make IsDialogMessage press
         // the picture button that marks it, in view or not: on the panel only Alt presses one.
-        const LRESULT code = SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+        const LRESULT code = SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
         if (code & (DLGC_WANTCHARS | DLGC_WANTMESSAGE | DLGC_WANTALLKEYS)) return false;
         const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(msg.wParam & 0xFF)));
         for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))

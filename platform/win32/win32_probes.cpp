@@ -19,26 +19,26 @@ namespace {
 // width and height of its whole text on one line, 1 for the width of what a one-line drawing with an
 // end ellipsis leaves of the text and how many of its characters that keeps (MAKELONG(width, n)).
 UINT TextExtentMessage() {
-    static const UINT message = RegisterWindowMessageA("NETZEMO.QVBOX.TextExtent");
+    static const UINT message = RegisterWindowMessageW(L"NETZEMO.QVBOX.TextExtent");
     return message;
 }
 
 LRESULT MeasureControlText(HWND window, HWND control, LPARAM mode) {
     if (!IsChild(window, control)) return -1;
-    const int length = GetWindowTextLengthA(control);
-    std::vector<char> text(static_cast<size_t>(length) + 8, '\0');
-    GetWindowTextA(control, text.data(), length + 1);
-    const std::string original(text.data());
-    char name[16] = {};
-    GetClassNameA(control, name, sizeof name);
+    const int length = GetWindowTextLengthW(control);
+    std::vector<wchar_t> text(static_cast<size_t>(length) + 8, L'\0');
+    GetWindowTextW(control, text.data(), length + 1);
+    const std::wstring original(text.data());
+    wchar_t name[16] = {};
+    GetClassNameW(control, name, static_cast<int>(std::size(name)));
     UINT format = DT_SINGLELINE | DT_LEFT;
-    const LONG_PTR style = GetWindowLongPtrA(control, GWL_STYLE);
-    if (lstrcmpiA(name, "Edit") == 0 || (lstrcmpiA(name, "Static") == 0 && (style & SS_NOPREFIX)))
+    const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
+    if (lstrcmpiW(name, L"Edit") == 0 || (lstrcmpiW(name, L"Static") == 0 && (style & SS_NOPREFIX)))
         format |= DT_NOPREFIX;
     RECT client{};
     GetClientRect(control, &client);
     HDC dc = GetDC(control);
-    HFONT font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
     HGDIOBJ oldFont = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
     int kept = length;
     if (mode == 1) {
@@ -48,17 +48,17 @@ LRESULT MeasureControlText(HWND window, HWND control, LPARAM mode) {
         HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
         HGDIOBJ memoryFont = SelectObject(memory, font ? font : GetStockObject(SYSTEM_FONT));
         RECT r = client;
-        DrawTextA(memory, text.data(), -1, &r, format | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+        DrawTextW(memory, text.data(), -1, &r, format | DT_END_ELLIPSIS | DT_MODIFYSTRING);
         SelectObject(memory, memoryFont);
         SelectObject(memory, oldBitmap);
         DeleteObject(bitmap);
         DeleteDC(memory);
-        const std::string drawn(text.data());
-        if (drawn != original && drawn.size() >= 3 && drawn.compare(drawn.size() - 3, 3, "...") == 0)
+        const std::wstring drawn(text.data());
+        if (drawn != original && drawn.size() >= 3 && drawn.compare(drawn.size() - 3, 3, L"...") == 0)
             kept = static_cast<int>(drawn.size()) - 3;
     }
     RECT r{0, 0, 0, 0};
-    DrawTextA(dc, text.data(), -1, &r, format | DT_CALCRECT);
+    DrawTextW(dc, text.data(), -1, &r, format | DT_CALCRECT);
     SelectObject(dc, oldFont);
     ReleaseDC(control, dc);
     return MAKELONG(r.right - r.left, mode == 1 ? kept : r.bottom - r.top);
@@ -67,7 +67,7 @@ LRESULT MeasureControlText(HWND window, HWND control, LPARAM mode) {
 // A registered message that the end-to-end tests send to one of our windows to ask which two
 // pictures its picture button (wParam) shows: MAKELONG(released, pressed), 0 for any other control.
 UINT PicturesMessage() {
-    static const UINT message = RegisterWindowMessageA("NETZEMO.QVBOX.Pictures");
+    static const UINT message = RegisterWindowMessageW(L"NETZEMO.QVBOX.Pictures");
     return message;
 }
 

@@ -8,7 +8,7 @@ using namespace win32;
 
 namespace {
 
-constexpr const char* kStartupLockName = "Local\\NETZEMO.QVBOX.Startup";
+constexpr const wchar_t* kStartupLockName = L"Local\\NETZEMO.QVBOX.Startup";
 
 // Windows 3.x system flags that the program may ask about; only the NT flag is read.
 constexpr std::uint32_t kWfPmode = 0x0001, kWfCpu486 = 0x0008, kWfEnhanced = 0x0020, kWf80x87 = 0x0400,
@@ -45,13 +45,13 @@ namespace plat {
 // ---- files -------------------------------------------------------------------------------------
 
 bool FileExists(const Text& path) {
-    const DWORD a = GetFileAttributesA(path.c_str());
+    const DWORD a = GetFileAttributesW(Wide(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::optional<std::string> ReadWholeFile(const Text& path) {
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE f = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(f, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -74,7 +74,7 @@ std::optional<std::string> ReadWholeFile(const Text& path) {
 }
 
 FileRead ReadFileChecked(const Text& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
         return {
@@ -82,8 +82,8 @@ FileRead ReadFileChecked(const Text& path) {
             {}};
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {ReadStatus::Missing, {}};
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE f = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {ReadStatus::Missing, {}};
@@ -107,7 +107,8 @@ FileRead ReadFileChecked(const Text& path) {
 }
 
 FileHandle CreateFileForWriting(const Text& path) {
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE f =
+        CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) {
         Failed();
         return {};
@@ -116,7 +117,7 @@ FileHandle CreateFileForWriting(const Text& path) {
 }
 
 FileHandle CreateNewFileForWriting(const Text& path, bool* nameTaken) {
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE f = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     const DWORD error = f == INVALID_HANDLE_VALUE ? GetLastError() : 0;
     if (nameTaken) *nameTaken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
@@ -152,7 +153,7 @@ bool CloseFile(FileHandle f) {
 }
 
 ReplaceResult ReplaceFileWith(const Text& from, const Text& to) {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return ReplaceResult::Replaced;
     const DWORD error = GetLastError();
     g_fileError = FileErrorOf(error);
@@ -160,8 +161,8 @@ ReplaceResult ReplaceFileWith(const Text& from, const Text& to) {
     if (error != ERROR_ACCESS_DENIED) return ReplaceResult::Failed;
     // Under Wine a target that another program holds open refuses the move with "access denied", as a
     // target the user may not replace does: asking for the right to delete it tells them apart.
-    HANDLE probe = CreateFileA(to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE probe = CreateFileW(Wide(to).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     const DWORD probeError = probe == INVALID_HANDLE_VALUE ? GetLastError() : 0;
     if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
     if (probeError != ERROR_SHARING_VIOLATION && probeError != ERROR_LOCK_VIOLATION) return ReplaceResult::Failed;
@@ -174,13 +175,13 @@ FileError LastFileError() {
 }
 
 bool IsReadOnlyFile(const Text& path) {
-    const DWORD a = GetFileAttributesA(path.c_str());
+    const DWORD a = GetFileAttributesW(Wide(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 NameResult GiveFileNewName(const Text& from, const Text& to) {
     // Measured under Wine: a link to a missing file counts as a taken name here ("already exists").
-    if (CreateHardLinkA(to.c_str(), from.c_str(), nullptr)) return NameResult::Given;
+    if (CreateHardLinkW(Wide(to).c_str(), Wide(from).c_str(), nullptr)) return NameResult::Given;
     const DWORD error = GetLastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return NameResult::Taken;
     g_fileError = FileErrorOf(error);
@@ -190,18 +191,18 @@ NameResult GiveFileNewName(const Text& from, const Text& to) {
 bool CreateMissingLinkTarget(const Text& path) {
     // A name that reads as no file but that a new file cannot take is a link to nothing (measured
     // under Wine: "file not found", then "file exists" for CREATE_NEW, which does not follow links).
-    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES || GetLastError() != ERROR_FILE_NOT_FOUND)
+    if (GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES || GetLastError() != ERROR_FILE_NOT_FOUND)
         return false;
-    HANDLE probe = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE probe = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (probe != INVALID_HANDLE_VALUE) {  // it was a free name after all: leave nothing behind
         CloseHandle(probe);
-        DeleteFileA(path.c_str());
+        DeleteFileW(Wide(path).c_str());
         return false;
     }
     if (GetLastError() != ERROR_FILE_EXISTS) return false;
     // Opening it to create follows the link and makes the file it points to.
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE f = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) return Failed();
     CloseHandle(f);
     return true;
@@ -212,22 +213,22 @@ void SleepMs(int ms) {
 }
 
 bool DeleteFile(const Text& path) {
-    return DeleteFileA(path.c_str()) != FALSE;
+    return DeleteFileW(Wide(path).c_str()) != FALSE;
 }
 
 Text ResolveFileLinks(const Text& path) {
-    HANDLE f = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    HANDLE f = CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (f == INVALID_HANDLE_VALUE) return path;
-    std::vector<char> buffer(MAX_PATH + 1);
-    DWORD n = GetFinalPathNameByHandleA(f, buffer.data(), static_cast<DWORD>(buffer.size()), VOLUME_NAME_DOS);
+    std::vector<wchar_t> buffer(MAX_PATH + 1);
+    DWORD n = GetFinalPathNameByHandleW(f, buffer.data(), static_cast<DWORD>(buffer.size()), VOLUME_NAME_DOS);
     if (n >= buffer.size()) {
         buffer.resize(n + 1);
-        n = GetFinalPathNameByHandleA(f, buffer.data(), static_cast<DWORD>(buffer.size()), VOLUME_NAME_DOS);
+        n = GetFinalPathNameByHandleW(f, buffer.data(), static_cast<DWORD>(buffer.size()), VOLUME_NAME_DOS);
     }
     CloseHandle(f);
     if (n == 0 || n >= buffer.size()) return path;
-    Text final(buffer.data(), n);
+    const Text final = Utf8(buffer.data(), static_cast<int>(n));
     // "\\?\C:\..." for a drive, "\\?\UNC\server\..." for a share; anything else is kept as it was.
     if (final.rfind("\\\\?\\UNC\\", 0) == 0) return "\\\\" + final.substr(8);
     if (final.rfind("\\\\?\\", 0) == 0 && final.size() > 6 && final[5] == ':') return final.substr(4);
@@ -237,64 +238,93 @@ Text ResolveFileLinks(const Text& path) {
 std::optional<Text> SearchForFile(const Text& name) {
     if (name.empty()) return std::nullopt;
     // Without a path of its own, SearchPath looks in the running program's directory first.
-    std::vector<char> buffer(MAX_PATH + 1, '\0');
+    const std::wstring wide = Wide(name);
+    std::vector<wchar_t> buffer(MAX_PATH + 1, L'\0');
     for (;;) {
-        char* filePart = nullptr;
+        wchar_t* filePart = nullptr;
         const DWORD n =
-            SearchPathA(nullptr, name.c_str(), nullptr, static_cast<DWORD>(buffer.size()), buffer.data(), &filePart);
+            SearchPathW(nullptr, wide.c_str(), nullptr, static_cast<DWORD>(buffer.size()), buffer.data(), &filePart);
         if (n == 0) return std::nullopt;
-        if (n < buffer.size()) return Text(buffer.data(), n);
-        buffer.assign(static_cast<size_t>(n) + 1, '\0');
+        if (n < buffer.size()) return Utf8(buffer.data(), static_cast<int>(n));
+        buffer.assign(static_cast<size_t>(n) + 1, L'\0');
     }
 }
 
 std::optional<Text> GetShortPathName(const Text& path) {
-    const DWORD needed = GetShortPathNameA(path.c_str(), nullptr, 0);
+    const std::wstring wide = Wide(path);
+    const DWORD needed = GetShortPathNameW(wide.c_str(), nullptr, 0);
     if (needed == 0) return std::nullopt;
-    std::vector<char> buffer(needed + 1, '\0');
-    const DWORD n = GetShortPathNameA(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    std::vector<wchar_t> buffer(needed + 1, L'\0');
+    const DWORD n = GetShortPathNameW(wide.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
     if (n == 0 || n >= buffer.size()) return std::nullopt;
-    return Text(buffer.data(), n);
+    return Utf8(buffer.data(), static_cast<int>(n));
 }
 
-Text WideToAnsi(const std::u16string& wide) {
-    if (wide.empty()) return {};
-    const auto* units = reinterpret_cast<const wchar_t*>(wide.data());
-    const int length = static_cast<int>(wide.size());
-    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, units, length, nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return {};
-    Text out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, units, length, out.data(), n, nullptr, nullptr);
-    return out;
-}
+// ---- text in the ANSI code page ----------------------------------------------------------------
 
-std::optional<std::u16string> AnsiToWide(const Text& ansi) {
-    if (ansi.empty()) return std::u16string{};
-    const int length = static_cast<int>(ansi.size());
-    const int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi.data(), length, nullptr, 0);
+std::optional<Text> TextFromAnsi(const std::string& bytes) {
+    if (bytes.empty()) return Text{};
+    const int length = static_cast<int>(bytes.size());
+    const int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), length, nullptr, 0);
     if (n <= 0) return std::nullopt;
-    std::u16string out(static_cast<size_t>(n), u'\0');
-    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi.data(), length, reinterpret_cast<wchar_t*>(out.data()), n);
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), length, wide.data(), n);
+    return Utf8(wide);
+}
+
+std::optional<std::string> AnsiFromText(const Text& text) {
+    if (text.empty()) return std::string{};
+    const std::wstring wide = Wide(text);
+    const int length = static_cast<int>(wide.size());
+    BOOL lost = FALSE;
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length, nullptr, 0, nullptr, &lost);
+    if (n <= 0 || lost) return std::nullopt;
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length, out.data(), n, nullptr, &lost);
+    if (lost) return std::nullopt;
     return out;
+}
+
+std::size_t AnsiCharacterLength(const std::string& bytes, std::size_t at) {
+    return IsDBCSLeadByte(static_cast<BYTE>(bytes[at])) && at + 1 < bytes.size() ? 2 : 1;
+}
+
+namespace {
+
+Text MapCase(const Text& text, DWORD(WINAPI* map)(LPWSTR, DWORD)) {
+    std::wstring wide = Wide(text);
+    if (wide.empty()) return text;
+    map(wide.data(), static_cast<DWORD>(wide.size()));
+    return Utf8(wide);
+}
+
+}  // namespace
+
+Text LowerCaseText(const Text& text) {
+    return MapCase(text, CharLowerBuffW);
+}
+
+Text UpperCaseText(const Text& text) {
+    return MapCase(text, CharUpperBuffW);
 }
 
 Text GetWindowsDirectory() {
-    std::vector<char> buffer(MAX_PATH + 1);
+    std::vector<wchar_t> buffer(MAX_PATH + 1);
     for (;;) {
-        const UINT n = GetWindowsDirectoryA(buffer.data(), static_cast<UINT>(buffer.size()));
+        const UINT n = GetWindowsDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
         if (n == 0) return {};
-        if (n < buffer.size()) return Text(buffer.data(), n);
+        if (n < buffer.size()) return Utf8(buffer.data(), static_cast<int>(n));
         buffer.resize(static_cast<size_t>(n) + 1);  // n is the size needed, terminator included
     }
 }
 
 bool SetCurrentDrive(char letter) {
-    const char drive[3] = {letter, ':', '\0'};
-    return SetCurrentDirectoryA(drive) != FALSE;
+    const wchar_t drive[3] = {static_cast<wchar_t>(static_cast<unsigned char>(letter)), L':', L'\0'};
+    return SetCurrentDirectoryW(drive) != FALSE;
 }
 
 bool SetCurrentDirectory(const Text& path) {
-    return SetCurrentDirectoryA(path.c_str()) != FALSE;
+    return SetCurrentDirectoryW(Wide(path).c_str()) != FALSE;
 }
 
 // ---- profiles ----------------------------------------------------------------------------------
@@ -302,14 +332,15 @@ bool SetCurrentDirectory(const Text& path) {
 Text GetProfileString(const Text& file, const Text& section, const Text& key, const Text& defaultValue,
                       int bufferSize) {
     if (bufferSize <= 0) return {};
-    std::vector<char> buffer(static_cast<size_t>(bufferSize), '\0');
-    const DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), defaultValue.c_str(), buffer.data(),
-                                             static_cast<DWORD>(bufferSize), file.c_str());
-    return Text(buffer.data(), std::min<size_t>(n, static_cast<size_t>(bufferSize)));
+    std::vector<wchar_t> buffer(static_cast<size_t>(bufferSize), L'\0');
+    const DWORD n = GetPrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), Wide(defaultValue).c_str(),
+                                             buffer.data(), static_cast<DWORD>(bufferSize), Wide(file).c_str());
+    return Utf8(buffer.data(), static_cast<int>(std::min<size_t>(n, static_cast<size_t>(bufferSize))));
 }
 
 bool WriteProfileString(const Text& file, const Text& section, const Text& key, const Text& value) {
-    return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()) != FALSE;
+    return WritePrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), Wide(value).c_str(),
+                                      Wide(file).c_str()) != FALSE;
 }
 
 // ---- system ------------------------------------------------------------------------------------
@@ -317,9 +348,9 @@ bool WriteProfileString(const Text& file, const Text& section, const Text& key, 
 std::uint32_t GetWinFlags() {
     std::uint32_t flags = kWfPmode | kWfCpu486 | kWfEnhanced | kWf80x87;
     bool nt;
-    OSVERSIONINFOA version{};
+    OSVERSIONINFOW version{};
     version.dwOSVersionInfoSize = sizeof version;
-    if (GetVersionExA(&version))
+    if (GetVersionExW(&version))
         nt = version.dwPlatformId == VER_PLATFORM_WIN32_NT;
     else
         nt = (GetVersion() & 0x80000000u) == 0;
@@ -328,12 +359,14 @@ std::uint32_t GetWinFlags() {
 }
 
 Process StartProgram(const Text& program, const Text& commandLine) {
-    STARTUPINFOA si{};
+    STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION pi{};
-    if (!qvwin::StartProcessAgainIfLost(program.empty() ? nullptr : program.c_str(), commandLine, nullptr, 0, si, pi))
+    const std::wstring application = Wide(program);
+    if (!qvwin::StartProcessAgainIfLost(program.empty() ? nullptr : application.c_str(), Wide(commandLine), nullptr, 0,
+                                        si, pi))
         return {};
     CloseHandle(pi.hThread);
     return Process{reinterpret_cast<std::uintptr_t>(pi.hProcess)};
@@ -365,10 +398,11 @@ bool ProgramStarting(const Text& fileName) {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return false;
     std::vector<DWORD> pids;
-    PROCESSENTRY32 entry{};
+    PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-        if (entry.th32ProcessID != GetCurrentProcessId() && lstrcmpiA(entry.szExeFile, fileName.c_str()) == 0)
+    const std::wstring name = Wide(fileName);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (entry.th32ProcessID != GetCurrentProcessId() && lstrcmpiW(entry.szExeFile, name.c_str()) == 0)
             pids.push_back(entry.th32ProcessID);
     CloseHandle(snapshot);
     for (DWORD pid : pids) {
@@ -397,7 +431,7 @@ void CloseProcess(Process p) {
 }
 
 bool AcquireStartupLock(int timeoutMs) {
-    if (!g_backend.startupLock) g_backend.startupLock = CreateMutexA(nullptr, FALSE, kStartupLockName);
+    if (!g_backend.startupLock) g_backend.startupLock = CreateMutexW(nullptr, FALSE, kStartupLockName);
     if (!g_backend.startupLock) return false;
     // Waits for the lock while still answering messages that other programs send us (a broadcast
     // SendMessage would otherwise hang on us); posted messages stay queued for the program.

@@ -12,8 +12,9 @@ using namespace win32;
 
 namespace {
 
-constexpr const char* kPanelClassName = qv::PanelWindowClass;
-constexpr const char* kDialogClassName = qv::DialogWindowClass;
+// The programs and tests name the classes in UTF-8 (ASCII); the system gets them wide.
+const std::wstring kPanelClassName = Wide(qv::PanelWindowClass);
+const std::wstring kDialogClassName = Wide(qv::DialogWindowClass);
 
 // The font of every control and of the text measurements: MS Sans Serif at 8 points, the dialog font
 // of Windows 3.1, which every Windows and Wine (ms_sans_serif.ttf, sserife.fon) carry with nearly the
@@ -21,8 +22,8 @@ constexpr const char* kDialogClassName = qv::DialogWindowClass;
 HFONT ControlFont() {
     static const HFONT font = [] {
         HFONT f =
-            CreateFontA(-MulDiv(8, 96, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
+            CreateFontW(-MulDiv(8, 96, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
         return f ? f : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     }();
     return font;
@@ -32,7 +33,7 @@ HFONT ControlFont() {
 // is the plat::HandOverRequest (with kStreamAsk when the copy was started to open the streaming
 // preferences), lParam the copy's start number, the result the plat::HandOverAnswer.
 UINT HandOverMessage() {
-    static const UINT message = RegisterWindowMessageA("NETZEMO.QVBOX.HandOver");
+    static const UINT message = RegisterWindowMessageW(L"NETZEMO.QVBOX.HandOver");
     return message;
 }
 constexpr WPARAM kStreamAsk = 0x100;
@@ -52,8 +53,8 @@ HBRUSH BrushFor(COLORREF color) {
 
 HICON ProgramIcon() {
     static const HICON icon = [] {
-        HICON i = LoadIconA(Instance(), MAKEINTRESOURCEA(IDI_QVBOX));
-        return i ? i : LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+        HICON i = LoadIconW(Instance(), MAKEINTRESOURCEW(IDI_QVBOX));
+        return i ? i : LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
     }();
     return icon;
 }
@@ -82,7 +83,7 @@ bool OwnColor(HWND hwnd, COLORREF& color) {
 // The id of the child button with BS_DEFPUSHBUTTON, for IsDialogMessage's Enter.
 LRESULT DefaultButtonId(HWND dialog) {
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        LONG_PTR style = GetWindowLongPtrA(c, GWL_STYLE);
+        LONG_PTR style = GetWindowLongPtrW(c, GWL_STYLE);
         if ((style & 0xF) == BS_DEFPUSHBUTTON && IsButtonClass(c)) return MAKELRESULT(GetDlgCtrlID(c), DC_HASDEFID);
     }
     return 0;
@@ -164,7 +165,7 @@ bool HeldArrowUnderPointer(HWND bar) {
 }
 
 void SendArrowNotification(HWND bar, WORD code) {
-    SendMessageA(GetParent(bar), WM_VSCROLL, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(bar));
+    SendMessageW(GetParent(bar), WM_VSCROLL, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(bar));
 }
 
 void EndArrowHold(HWND bar) {
@@ -174,7 +175,7 @@ void EndArrowHold(HWND bar) {
 }
 
 LRESULT CALLBACK ScrollBarProc(HWND bar, UINT msg, WPARAM wp, LPARAM lp) {
-    const bool vertical = (GetWindowLongPtrA(bar, GWL_STYLE) & SBS_VERT) != 0;
+    const bool vertical = (GetWindowLongPtrW(bar, GWL_STYLE) & SBS_VERT) != 0;
     switch (msg) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {
@@ -182,7 +183,7 @@ LRESULT CALLBACK ScrollBarProc(HWND bar, UINT msg, WPARAM wp, LPARAM lp) {
                                   ? ArrowAt(bar, POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))})
                                   : WORD(SB_ENDSCROLL);
             if (code == SB_ENDSCROLL || !IsWindowEnabled(bar)) break;
-            if ((GetWindowLongPtrA(bar, GWL_STYLE) & WS_TABSTOP) && ::GetFocus() != bar) ::SetFocus(bar);
+            if ((GetWindowLongPtrW(bar, GWL_STYLE) & WS_TABSTOP) && ::GetFocus() != bar) ::SetFocus(bar);
             SetCapture(bar);
             g_backend.heldBar = bar;
             g_backend.heldCode = code;
@@ -214,7 +215,7 @@ LRESULT CALLBACK ScrollBarProc(HWND bar, UINT msg, WPARAM wp, LPARAM lp) {
             if (bar == g_backend.heldBar && reinterpret_cast<HWND>(lp) != bar) EndArrowHold(bar);
             break;
         case WM_PAINT: {
-            const LRESULT result = CallWindowProcA(g_backend.scrollBarProc, bar, msg, wp, lp);
+            const LRESULT result = CallWindowProcW(g_backend.scrollBarProc, bar, msg, wp, lp);
             if (bar == g_backend.heldBar && HeldArrowUnderPointer(bar)) {
                 RECT r = ArrowRect(bar, g_backend.heldCode);
                 if (HDC dc = GetDC(bar)) {
@@ -230,7 +231,7 @@ LRESULT CALLBACK ScrollBarProc(HWND bar, UINT msg, WPARAM wp, LPARAM lp) {
             break;
         default: break;
     }
-    return CallWindowProcA(g_backend.scrollBarProc, bar, msg, wp, lp);
+    return CallWindowProcW(g_backend.scrollBarProc, bar, msg, wp, lp);
 }
 
 // Where the focus goes when the window itself would get it: the control that had it when the window
@@ -280,7 +281,7 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             // Destroyed from the new box's loop, once the activation has moved on.
             if (LOWORD(wp) == WA_INACTIVE && hwnd == g_backend.replacedBox) {
                 g_backend.replacedBox = nullptr;
-                PostMessageA(hwnd, kDestroyReplacedMessage, 0, 0);
+                PostMessageW(hwnd, kDestroyReplacedMessage, 0, 0);
             }
             break;
         case kDestroyReplacedMessage: ::DestroyWindow(hwnd); return 0;
@@ -305,7 +306,7 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             }
             break;
         case WM_NCCREATE: {
-            const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lp);
+            const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
             TopLevelInfo info;
             if (cs->lpCreateParams) info.kind = *static_cast<const plat::WindowClass*>(cs->lpCreateParams);
             g_backend.topLevels[hwnd] = info;
@@ -345,7 +346,7 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             if (LRESULT id = DefaultButtonId(hwnd)) return id;
             HWND focus = ::GetFocus();
             if (focus && ::GetParent(focus) == hwnd && IsButtonClass(focus) &&
-                (GetWindowLongPtrA(focus, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW)
+                (GetWindowLongPtrW(focus, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW)
                 return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
             return 0;
         }
@@ -383,14 +384,14 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         default: break;
     }
-    return DefWindowProcA(hwnd, msg, wp, lp);
+    return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 // Every control of ours: assistive technology gets our accessible object, other programs read a
 // rocker's position with BM_GETCHECK; everything else is the control class's own.
 LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto proc = g_backend.controlProcs.find(hwnd);
-    const WNDPROC original = proc == g_backend.controlProcs.end() ? DefWindowProcA : proc->second;
+    const WNDPROC original = proc == g_backend.controlProcs.end() ? DefWindowProcW : proc->second;
     switch (msg) {
         case WM_GETOBJECT:
             if (LRESULT answer = AnswerGetObject(hwnd, wp, lp)) return answer;
@@ -405,18 +406,18 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             g_backend.pictures.erase(hwnd);
             g_backend.accessible.erase(hwnd);
             g_backend.controlProcs.erase(hwnd);
-            SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-            return CallWindowProcA(original, hwnd, msg, wp, lp);
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+            return CallWindowProcW(original, hwnd, msg, wp, lp);
         }
         default: break;
     }
-    return CallWindowProcA(original, hwnd, msg, wp, lp);
+    return CallWindowProcW(original, hwnd, msg, wp, lp);
 }
 
 void TakeControl(HWND h) {
     if (!h) return;
     const auto original =
-        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc)));
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc)));
     g_backend.controlProcs[h] = original;
 }
 
@@ -426,18 +427,18 @@ void RegisterOwnClass(plat::WindowClass kind) {
     const bool panel = kind == plat::WindowClass::Panel;
     bool& registered = panel ? g_backend.panelClassRegistered : g_backend.dialogClassRegistered;
     if (registered) return;
-    const char* name = panel ? kPanelClassName : kDialogClassName;
-    WNDCLASSEXA wc{};
+    const wchar_t* name = panel ? kPanelClassName.c_str() : kDialogClassName.c_str();
+    WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = TopLevelProc;
     wc.cbWndExtra = DLGWINDOWEXTRA;
     wc.hInstance = Instance();
     wc.hIcon = ProgramIcon();
-    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = name;
-    RegisterClassExA(&wc);
+    RegisterClassExW(&wc);
     registered = true;
 }
 
@@ -451,12 +452,12 @@ HWND LatestPanel() {
     return nullptr;
 }
 
-const char* ControlClassName(plat::WindowClass kind) {
+const wchar_t* ControlClassName(plat::WindowClass kind) {
     switch (kind) {
-        case plat::WindowClass::Button: return "BUTTON";
-        case plat::WindowClass::Static: return "STATIC";
-        case plat::WindowClass::Edit: return "EDIT";
-        case plat::WindowClass::ScrollBar: return "SCROLLBAR";
+        case plat::WindowClass::Button: return L"BUTTON";
+        case plat::WindowClass::Static: return L"STATIC";
+        case plat::WindowClass::Edit: return L"EDIT";
+        case plat::WindowClass::ScrollBar: return L"SCROLLBAR";
         default: return nullptr;
     }
 }
@@ -509,7 +510,7 @@ bool PollMessage(EventRecord& record, int waitMs) {
         g_backend.hasPending = false;
         got = true;
     } else {
-        got = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE;
+        got = PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE;
         // A message sent by another thread (WM_CLOSE from another program, say) was handled inside
         // the peek and filled the record: that is this poll's message.
         if (record.Message != 0) {
@@ -539,7 +540,7 @@ bool PollMessage(EventRecord& record, int waitMs) {
         const std::vector<HWND> windows(g_backend.creationOrder.rbegin(), g_backend.creationOrder.rend());
         for (HWND dialog : windows) {
             if (!::IsWindow(dialog)) continue;
-            if (IsDialogMessageA(dialog, &msg)) {
+            if (IsDialogMessageW(dialog, &msg)) {
                 taken = true;
                 break;
             }
@@ -547,23 +548,23 @@ bool PollMessage(EventRecord& record, int waitMs) {
     }
     if (!taken) {
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
     }
     return true;
 }
 
 bool LetOneMessageThrough() {
     MSG msg;
-    if (g_backend.hasPending || !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) return false;
+    if (g_backend.hasPending || !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) return false;
     const UINT m = msg.message;
     const bool keep = (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
                       (m >= WM_NCMOUSEMOVE && m <= WM_NCXBUTTONDBLCLK) || m == WM_COMMAND || m == WM_SYSCOMMAND ||
                       m == WM_CLOSE || m == WM_HSCROLL || m == WM_VSCROLL || m >= WM_USER;
     if (keep) return false;
     // The same message, taken from the queue now; sent messages are handled inside the peek as usual.
-    if (!PeekMessageA(&msg, msg.hwnd, m, m, PM_REMOVE)) return false;
+    if (!PeekMessageW(&msg, msg.hwnd, m, m, PM_REMOVE)) return false;
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DispatchMessageW(&msg);
     return true;
 }
 
@@ -581,20 +582,21 @@ Window CreateWindow(const WindowSpec& params) {
         HWND owner = panel ? nullptr : LatestPanel();
         if (params.parent) owner = H(params.parent);
         WindowClass kind = params.kind;
-        HWND h = CreateWindowExA(0, panel ? kPanelClassName : kDialogClassName, params.text.c_str(), params.style,
-                                 params.x, params.y, params.width, params.height, owner, nullptr, Instance(), &kind);
+        HWND h = CreateWindowExW(0, panel ? kPanelClassName.c_str() : kDialogClassName.c_str(),
+                                 Wide(params.text).c_str(), params.style, params.x, params.y, params.width,
+                                 params.height, owner, nullptr, Instance(), &kind);
         if (h) g_backend.creationOrder.push_back(h);
         return W(h);
     }
-    const char* cls = ControlClassName(params.kind);
-    HWND h = CreateWindowExA(0, cls, params.text.c_str(), params.style, params.x, params.y, params.width, params.height,
-                             H(params.parent), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(params.id)), Instance(),
-                             nullptr);
-    if (h) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
+    const wchar_t* cls = ControlClassName(params.kind);
+    HWND h = CreateWindowExW(0, cls, Wide(params.text).c_str(), params.style, params.x, params.y, params.width,
+                             params.height, H(params.parent), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(params.id)),
+                             Instance(), nullptr);
+    if (h) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
     if (h) g_backend.controls.try_emplace({H(params.parent), params.id}, h);
     if (h && params.kind == WindowClass::ScrollBar) {
         const auto own = reinterpret_cast<LONG_PTR>(&ScrollBarProc);
-        const auto system = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(h, GWLP_WNDPROC, own));
+        const auto system = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(h, GWLP_WNDPROC, own));
         if (system && reinterpret_cast<LONG_PTR>(system) != own) g_backend.scrollBarProc = system;
     }
     TakeControl(h);
@@ -610,12 +612,12 @@ bool IsWindow(Window w) {
 }
 
 Window FindWindowByTitle(const Text& title) {
-    return W(FindWindowA(nullptr, title.c_str()));
+    return W(FindWindowW(nullptr, Wide(title).c_str()));
 }
 
 Window FindOtherCopysPanel() {
-    for (HWND h = FindWindowExA(nullptr, nullptr, kPanelClassName, nullptr); h;
-         h = FindWindowExA(nullptr, h, kPanelClassName, nullptr)) {
+    for (HWND h = FindWindowExW(nullptr, nullptr, kPanelClassName.c_str(), nullptr); h;
+         h = FindWindowExW(nullptr, h, kPanelClassName.c_str(), nullptr)) {
         DWORD pid = 0;
         if (GetWindowThreadProcessId(h, &pid) && pid != GetCurrentProcessId()) return W(h);
     }
@@ -626,7 +628,7 @@ HandOverAnswer AskPanelToHandOver(Window panel, const HandOverAsk& ask, int time
     if (!HandOverMessage()) return HandOverAnswer::None;
     DWORD_PTR result = 0;
     const WPARAM wp = static_cast<WPARAM>(ask.request) | (ask.stream ? kStreamAsk : 0);
-    if (!SendMessageTimeoutA(H(panel), HandOverMessage(), wp, static_cast<LPARAM>(ask.start), SMTO_ABORTIFHUNG,
+    if (!SendMessageTimeoutW(H(panel), HandOverMessage(), wp, static_cast<LPARAM>(ask.start), SMTO_ABORTIFHUNG,
                              static_cast<UINT>(timeoutMs < 0 ? 0 : timeoutMs), &result))
         return ::IsWindow(H(panel)) ? HandOverAnswer::NoReply : HandOverAnswer::None;
     if (result > static_cast<DWORD_PTR>(HandOverAnswer::Released)) return HandOverAnswer::None;
@@ -655,9 +657,9 @@ HWND FrontWindowOfThread() {
     const DWORD thread = GetCurrentThreadId();
     for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
         if (GetWindowThreadProcessId(h, nullptr) != thread || !IsWindowVisible(h) || !IsWindowEnabled(h)) continue;
-        char name[16] = {};
-        GetClassNameA(h, name, sizeof name);
-        if (lstrcmpiA(name, "IME") == 0) continue;
+        wchar_t name[16] = {};
+        GetClassNameW(h, name, static_cast<int>(std::size(name)));
+        if (lstrcmpiW(name, L"IME") == 0) continue;
         return h;
     }
     return nullptr;
@@ -693,7 +695,7 @@ Window GetDlgItem(Window parent, std::uint16_t id) {
     const auto key = std::make_pair(p, static_cast<WORD>(id));
     if (auto it = g_backend.controls.find(key); it != g_backend.controls.end()) {
         const HWND c = it->second;
-        if (::IsWindow(c) && ::GetParent(c) == p && ::GetWindowLongPtrA(c, GWLP_ID) == id) return W(c);
+        if (::IsWindow(c) && ::GetParent(c) == p && ::GetWindowLongPtrW(c, GWLP_ID) == id) return W(c);
         g_backend.controls.erase(it);
     }
     const HWND c = ::GetDlgItem(p, id);
@@ -710,7 +712,7 @@ Window GetNextSibling(Window w) {
 }
 
 std::uint32_t GetWindowStyle(Window w) {
-    return w ? static_cast<std::uint32_t>(GetWindowLongPtrA(H(w), GWL_STYLE)) : 0;
+    return w ? static_cast<std::uint32_t>(GetWindowLongPtrW(H(w), GWL_STYLE)) : 0;
 }
 
 Window GetFocus() {
@@ -744,7 +746,7 @@ void MoveWindow(Window w, int x, int y, int width, int height) {
     // A move that changes nothing costs a repaint under Wine; layouts repeat many of them.
     RECT r{};
     ::GetWindowRect(H(w), &r);
-    if (HWND parent = ::GetParent(H(w)); parent && (::GetWindowLongPtrA(H(w), GWL_STYLE) & WS_CHILD))
+    if (HWND parent = ::GetParent(H(w)); parent && (::GetWindowLongPtrW(H(w), GWL_STYLE) & WS_CHILD))
         ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
     if (r.left == x && r.top == y && r.right - r.left == width && r.bottom - r.top == height) return;
     ::SetWindowPos(H(w), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE);
@@ -752,17 +754,17 @@ void MoveWindow(Window w, int x, int y, int width, int height) {
 
 Text GetWindowText(Window w) {
     if (!w) return {};
-    const int length = GetWindowTextLengthA(H(w));
+    const int length = GetWindowTextLengthW(H(w));
     if (length <= 0) return {};
-    std::vector<char> buffer(static_cast<size_t>(length) + 1);
-    const int n = GetWindowTextA(H(w), buffer.data(), static_cast<int>(buffer.size()));
-    return Text(buffer.data(), n > 0 ? static_cast<size_t>(n) : 0);
+    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
+    const int n = GetWindowTextW(H(w), buffer.data(), static_cast<int>(buffer.size()));
+    return Utf8(buffer.data(), n);
 }
 
 void SetWindowText(Window w, const Text& text) {
     if (!w) return;
     const HWND h = H(w);
-    SetWindowTextA(h, text.c_str());
+    SetWindowTextW(h, Wide(text).c_str());
 }
 
 int ScreenWidth() {
@@ -800,24 +802,26 @@ Rect MeasureText(const Text& text) {
     }();
     if (!dc) return {};
     SIZE size{};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    const std::wstring wide = Wide(text);
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
     return {0, 0, size.cx, size.cy};
 }
 
 int MeasureTitleWidth(const Text& title) {
-    NONCLIENTMETRICSA metrics{};
+    NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
-    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) {
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) {
         // Versions before Vista know the record without its last field.
-        metrics.cbSize = offsetof(NONCLIENTMETRICSA, iPaddedBorderWidth);
-        if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) return 0;
+        metrics.cbSize = offsetof(NONCLIENTMETRICSW, iPaddedBorderWidth);
+        if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) return 0;
     }
-    HFONT font = CreateFontIndirectA(&metrics.lfCaptionFont);
+    HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
     HDC dc = CreateCompatibleDC(nullptr);
     SIZE size{};
     if (dc) {
         HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
-        GetTextExtentPoint32A(dc, title.c_str(), static_cast<int>(title.size()), &size);
+        const std::wstring wide = Wide(title);
+        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
         SelectObject(dc, old);
         DeleteDC(dc);
     }
@@ -854,22 +858,22 @@ void EndModal(Window box) {
 // ---- messages ----------------------------------------------------------------------------------
 
 bool PostMessage(Window w, std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-    return PostMessageA(H(w), message, wParam, lParam) != FALSE;
+    return PostMessageW(H(w), message, wParam, lParam) != FALSE;
 }
 
 std::intptr_t SendMessage(Window w, std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     if (!w) return 0;
     HWND h = H(w);
-    if (SameProcess(h)) return SendMessageA(h, message, wParam, lParam);
+    if (SameProcess(h)) return SendMessageW(h, message, wParam, lParam);
     // Another program's window: a hung one must not hang us.
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(h, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result)) return 0;
+    if (!SendMessageTimeoutW(h, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result)) return 0;
     return static_cast<std::intptr_t>(result);
 }
 
 void BroadcastMessage(std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     // HWND_BROADCAST drops numbers between WM_USER and 0xBFFF, so each window gets its own copy.
-    for (HWND h : OtherProgramsWindows()) PostMessageA(h, message, wParam, lParam);
+    for (HWND h : OtherProgramsWindows()) PostMessageW(h, message, wParam, lParam);
 }
 
 // ---- look --------------------------------------------------------------------------------------
@@ -902,21 +906,21 @@ void SetBackgroundColor(Window w, std::uint32_t rgb) {
 }
 
 Window CreateIconControl(Window parent, Icon icon, int x, int y) {
-    HWND h = CreateWindowExA(0, "STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ICON, x, y, 32, 32, H(parent), nullptr,
+    HWND h = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ICON, x, y, 32, 32, H(parent), nullptr,
                              Instance(), nullptr);
     if (!h) return {};
-    SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
+    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
     TakeControl(h);
     HICON hicon = nullptr;
     switch (icon) {
-        case Icon::Exclamation: hicon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_EXCLAMATION)); break;
-        case Icon::Question: hicon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_QUESTION)); break;
-        case Icon::Stop: hicon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_HAND)); break;
-        case Icon::Information: hicon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_ASTERISK)); break;
+        case Icon::Exclamation: hicon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_EXCLAMATION)); break;
+        case Icon::Question: hicon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_QUESTION)); break;
+        case Icon::Stop: hicon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_HAND)); break;
+        case Icon::Information: hicon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_ASTERISK)); break;
         case Icon::Program: hicon = ProgramIcon(); break;
         case Icon::None: break;
     }
-    if (hicon) SendMessageA(h, STM_SETICON, reinterpret_cast<WPARAM>(hicon), 0);
+    if (hicon) SendMessageW(h, STM_SETICON, reinterpret_cast<WPARAM>(hicon), 0);
     return W(h);
 }
 
@@ -927,7 +931,7 @@ void MessageBeep(unsigned type) {
 void ShowInformationBox(Window owner, const Text& text, const Text& caption, Window replaced) {
     // The replaced box goes when the new one takes the activation from it (TopLevelProc).
     g_backend.replacedBox = H(replaced);
-    MessageBoxA(H(owner), text.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION);
+    MessageBoxW(H(owner), Wide(text).c_str(), Wide(caption).c_str(), MB_OK | MB_ICONINFORMATION);
     g_backend.replacedBox = nullptr;
     DestroyWindow(replaced);  // it never lost the activation, or the box was answered first
 }
@@ -935,7 +939,7 @@ void ShowInformationBox(Window owner, const Text& text, const Text& caption, Win
 Bitmap LoadBitmap(const Text& resourceName) {
     // A DIB section loads several times faster than a device bitmap under Wine and draws the same.
     return Bitmap{reinterpret_cast<std::uintptr_t>(
-        LoadImageA(Instance(), resourceName.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))};
+        LoadImageW(Instance(), Wide(resourceName).c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))};
 }
 
 void DeleteBitmap(Bitmap b) {

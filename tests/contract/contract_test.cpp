@@ -415,7 +415,7 @@ TEST_F(ContractTest, ProfileValuesComeBackAsTheProgramExpects) {
         "plain",
         "  both ends  ",
         "\v\f\x1Avalue\x1A\f\v",
-        "\xA0kept\xA0",
+        "\u00A0kept\u00A0",
         "\"quoted\"",
         "'single'",
         " \"inner\" ",
@@ -432,9 +432,40 @@ TEST_F(ContractTest, ProfileValuesComeBackAsTheProgramExpects) {
     const Text file = TestFile("QVCONTRV.INI");
     for (const char* value : values) {
         SCOPED_TRACE(std::string("\"") + value + "\" (" + contract::BackendName() + ")");
-        WriteRaw(file, std::string("[Saver]\r\nPASSWORD = ") + value + "\r\n");
+        // The file in the code page, as another program writes it.
+        WriteRaw(file, std::string("[Saver]\r\nPASSWORD = ") + plat::AnsiFromText(value).value_or("") + "\r\n");
         EXPECT_EQ(plat::GetProfileString(file, "Saver", "PASSWORD", "dflt", 100), qv::ProfileReadForm(value));
     }
+}
+
+// ---- names in every script -----------------------------------------------------------------------
+
+// A name outside every code page (Polish, Japanese, Cyrillic, Greek): both backends keep it whole as a
+// window text and a file's name, lower it as the system lowers names, and say that the ANSI code page
+// cannot hold it.
+TEST_F(ContractTest, NamesOutsideEveryCodePageAreKeptWholeAndLoweredAsTheSystemDoes) {
+    const Text name = "Łódź 日本語 Видео Ωμέγα";
+    Window box = TopLevel(WindowClass::Dialog, name);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(plat::GetWindowText(box), name);
+    Window label = Control(box, WindowClass::Static, 1, name);
+    plat::SetWindowText(label, name + " ✓");
+    EXPECT_EQ(plat::GetWindowText(label), name + " ✓");
+
+    const Text file = TestFile("QV Łódź 日本.INI");
+    WriteRaw(file, "bytes");
+    EXPECT_TRUE(plat::FileExists(file));
+    EXPECT_EQ(plat::ReadWholeFile(file), std::optional<std::string>("bytes"));
+    // A profile file is in the code page (1252 here): what it cannot hold is written as "?" (and some
+    // letters, Ł among them, as a look-alike by the system).
+    EXPECT_TRUE(plat::WriteProfileString(file, "Saver", "NAME", "C:\\Видео\\ящик.avi"));
+    EXPECT_EQ(plat::GetProfileString(file, "Saver", "NAME", "", 100), "C:\\?????\\????.avi");
+
+    EXPECT_EQ(plat::LowerCaseText("ЯЩИК ŁÓDŹ ΩΜΈΓΑ ÉTÉ ŒUVRE アニメ"), "ящик łódź ωμέγα été œuvre アニメ");
+    EXPECT_EQ(plat::UpperCaseText("пароль łódź"), "ПАРОЛЬ ŁÓDŹ");
+    EXPECT_FALSE(plat::AnsiFromText("Ł")) << "no code page of the tests holds Ł";
+    EXPECT_EQ(plat::AnsiFromText("plain"), std::optional<std::string>("plain"));
+    EXPECT_EQ(plat::TextFromAnsi("plain"), std::optional<Text>("plain"));
 }
 
 // ---- a file held open --------------------------------------------------------------------------

@@ -192,8 +192,19 @@ public:
         const std::optional<std::string> text = ReadWholeFile(logPath_);
         size_t start = 0;
         for (size_t lf; text && (lf = text->find('\n', start)) != std::string::npos; start = lf + 1)
-            lines.push_back(text->substr(start, lf - start));
+            lines.push_back(InCodePage(text->substr(start, lf - start)));
         return lines;
+    }
+    // The stand-ins log in UTF-8; the texts of this test are in its code page.
+    static std::string InCodePage(const std::string& utf8) {
+        std::wstring wide(utf8.size(), L'\0');
+        wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                                            wide.data(), static_cast<int>(wide.size()))));
+        std::string out(wide.size() * 2, '\0');
+        out.resize(
+            static_cast<size_t>(WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), out.data(),
+                                                    static_cast<int>(out.size()), nullptr, nullptr)));
+        return out;
     }
     // The processes that the panel started and that still run.
     std::vector<ProcessEntry> StartedByPanel() const {

@@ -47,3 +47,20 @@ foreach(suite IN LISTS QV_E2E_SUITES)
     set_tests_properties(e2e/${suite} PROPERTIES
         FIXTURES_REQUIRED qv_e2e RESOURCE_LOCK ${QV_E2E_LOCK} TIMEOUT 180 LABELS e2e)
 endforeach()
+
+# The names suite runs under the code pages that people use, one entry each: Wine takes the ANSI code
+# page from LANG (tools/install-deps.sh makes the locales).
+set(QV_E2E_NAMES_SUITE NamesInEveryScript)
+if(QV_E2E_NAMES_SUITE IN_LIST QV_E2E_SUITES)
+    set_tests_properties(e2e/${QV_E2E_NAMES_SUITE} PROPERTIES ENVIRONMENT "LANG=en_US.UTF-8;LC_ALL=en_US.UTF-8")
+    foreach(entry IN ITEMS "1251:ru_RU.UTF-8" "932:ja_JP.UTF-8")
+        string(REPLACE ":" ";" entry "${entry}")
+        list(GET entry 0 codepage)
+        list(GET entry 1 locale)
+        add_test(NAME e2e/${QV_E2E_NAMES_SUITE}@${codepage}
+            COMMAND bash ${QV_E2E_RUN} ${QV_E2E_STATE} ${QV_E2E_EXE} "--gtest_filter=${QV_E2E_NAMES_SUITE}.*")
+        set_tests_properties(e2e/${QV_E2E_NAMES_SUITE}@${codepage} PROPERTIES
+            FIXTURES_REQUIRED qv_e2e RESOURCE_LOCK ${QV_E2E_LOCK} TIMEOUT 180 LABELS e2e
+            ENVIRONMENT "LANG=${locale};LC_ALL=${locale}")
+    endforeach()
+endif()

@@ -199,9 +199,11 @@ TEST_F(SettingsFileSave, AUnicodeFileLosesNoCharacter) {
         ASSERT_TRUE(WriteWholeFile(path, bytes("YES")));
         HWND panel = StartOnSettings();
         ASSERT_TRUE(panel);
-        EXPECT_EQ(ControlText(panel, qv::ID_MEDIA_FILE),
-                  "Media File is ??? ?\xF3"
-                  "d?.mpg");
+        // The label shows every character, read as the wide text it is.
+        wchar_t label[128] = {};
+        SendMessageTimeoutW(Control(panel, qv::ID_MEDIA_FILE), WM_GETTEXT, std::size(label),
+                            reinterpret_cast<LPARAM>(label), SMTO_ABORTIFHUNG, 2000, nullptr);
+        EXPECT_EQ(std::wstring(label), L"Media File is \u65E5\u672C\u8A9E \u0142\u00F3d\u017A.mpg");
         ChangeCloseAndSave(panel);
         ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs)) << "the panel still runs";
         EXPECT_EQ(ReadWholeFile(path), bytes("NO"));

@@ -95,7 +95,12 @@ TEST_F(Dispatch, TheMediaFileLabelShowsTheChosenNameInLowerCase) {
     };
     const Case cases[] = {
         {"a file chosen", "D:\\CLIPS\\WAVES.AVI", "Media File is waves.avi", "D:\\CLIPS\\WAVES.AVI"},
-        {"accented capitals", "D:\\CLIPS\\\xC9T\xC9.AVI", "Media File is \xE9t\xE9.avi", "D:\\CLIPS\\\xC9T\xC9.AVI"},
+        {"accented capitals", "D:\\CLIPS\\ÉTÉ.AVI", "Media File is été.avi", "D:\\CLIPS\\ÉTÉ.AVI"},
+        // Every script, as the system lowers it: "Я" too, which lies outside the Latin-1 capitals.
+        {"Cyrillic, Polish and Greek capitals", "D:\\ВИДЕО\\ЯЩИК ŁÓDŹ Ω.MPG", "Media File is ящик łódź ω.mpg",
+         "D:\\ВИДЕО\\ЯЩИК ŁÓDŹ Ω.MPG"},
+        {"Japanese, whose second bytes in code page 932 may be a backslash or a capital", "C:\\動画\\アニメ表示ソ.AVI",
+         "Media File is アニメ表示ソ.avi", "C:\\動画\\アニメ表示ソ.AVI"},
         {"cancelled", std::nullopt, "Media File is sea.mpg", "D:\\CLIPS\\SEA.MPG"},
     };
     for (const Case& c : cases) {

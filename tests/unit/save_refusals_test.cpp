@@ -1,5 +1,6 @@
-// Saves that are refused before anything is written: a value holding a line break, whatever set it, a
-// changed value that the file's encoding cannot hold, and a settings file marked read-only. The user is told why, the
+// Saves that are refused before anything is written: a value holding a line break (which only the
+// panel could have set: the reader ends a line at every CR and LF), a changed value that the file's
+// encoding cannot hold, and a settings file marked read-only. The user is told why, the
 // file and its mark stay as they were, and the panel stays open with its changes.
 #include <gtest/gtest.h>
 
@@ -31,11 +32,6 @@ TEST_F(SaveRefusals, ALineBreakInAValueOrAReadOnlyFileIsToldAndNothingIsWritten)
         Lines message;
     };
     const Case cases[] = {
-        {"a password with a bare CR, from another program",
-         MinimalSettingsFile() + "PASSWORD = AB\rSAVER PATH = C:\\EVIL\\\r\n",
-         false,
-         [] {},
-         {"The setting PASSWORD holds a line break and cannot be saved.", kIni, kept}},
         {"a video path with a line break",
          MinimalSettingsFile(),
          false,
@@ -46,10 +42,10 @@ TEST_F(SaveRefusals, ALineBreakInAValueOrAReadOnlyFileIsToldAndNothingIsWritten)
          false,
          [] { plat::SetWindowText(State().panel.minutesBox, "5\r\nPASSWORD = X"); },
          {"The setting MINUTES TO WAIT holds a line break and cannot be saved.", kIni, kept}},
-        {"a new video with a byte that is no character, for a Unicode file",
-         "\xEF\xBB\xBF" + MinimalSettingsFile(),
+        {"a new video outside the code page, for an ANSI file, with no short form",
+         MinimalSettingsFile(),
          false,
-         [] { State().settings.AnimationFile = "C:\\\x85.AVI"; },
+         [] { State().settings.AnimationFile = "C:\\Видео\\море.mpg"; },
          {"The setting ANIMATION FILE holds a character that the settings file's encoding cannot hold.", kIni, kept}},
         {"a settings file marked read-only",
          MinimalSettingsFile(),

@@ -37,7 +37,8 @@ protected:
     }
 
     static void PutRun(const std::optional<std::string>& run) {
-        if (run) memplat::PutFile(kWinIni, "[windows]\r\nload=\r\nRun=" + *run + "\r\nBeep=yes\r\n");
+        const std::string text = "[windows]\r\nload=\r\nRun=" + run.value_or("") + "\r\nBeep=yes\r\n";
+        if (run) memplat::PutFile(kWinIni, plat::AnsiFromText(text).value_or(text));  // in the code page
     }
     // A flip of the rocker from the other state.
     static void Apply(bool on, qv::CloseSave saved = qv::CloseSave::NotSaved) {
@@ -269,6 +270,26 @@ TEST_F(SaverSwitch, ADirectoryWithABlankIsWrittenInItsShortFormAndRemovedInEithe
             }
         }
     }
+}
+
+// Windows reads "Run" in its code page: a saver's path that the code page cannot hold goes in as its
+// short form, while the saver itself is started by its path as written. Entries are compared in any
+// letter case, the Latin-1 letters' too.
+TEST_F(SaverSwitch, RunGetsAnEntryTheCodePageCanHoldAndNamesAreComparedInAnyCase) {
+    const std::string cyrillic = "C:\\Программы\\QVSAVER.EXE", shortPath = "C:\\PROGRA~1\\QVSAVER.EXE";
+    State().settings.SaverPath = "C:\\Программы\\";
+    memplat::S().shortPaths[memplat::Upper(cyrillic)] = shortPath;
+    PutRun("C:\\A.EXE");
+    Apply(true);
+    EXPECT_EQ(plat::GetProfileString("WIN.INI", "Windows", "Run", "", 500), shortPath + ",C:\\A.EXE");
+    ASSERT_EQ(memplat::S().started.size(), 1u);
+    EXPECT_EQ(memplat::S().started[0].program, cyrillic);
+
+    SetUp();
+    State().settings.SaverPath = "C:\\NET ZEMO D'ÉTÉ\\";
+    PutRun("C:\\A.EXE,c:\\net zemo d'été\\qvsaver.exe");
+    Apply(false);
+    EXPECT_EQ(plat::GetProfileString("WIN.INI", "Windows", "Run", "", 500), "C:\\A.EXE");
 }
 
 TEST_F(SaverSwitch, AFailedWriteOfTheWindowsConfigurationIsToldAndTheOtherWritesStillHappen) {

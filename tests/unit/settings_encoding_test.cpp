@@ -1,14 +1,16 @@
-// A settings file saved as Unicode (UTF-16 in either byte order, UTF-8 with its mark) is saved back in
-// its encoding with every value the panel did not change character for character, also those the ANSI
-// code page cannot hold; a changed value is turned into the file's characters, and when one cannot be,
-// nothing is written.
+// The settings file keeps its bytes: an ANSI file (in code page 1252, 1251 or 932) and a Unicode one
+// (UTF-16 in either byte order, UTF-8 with its mark) are read into the program's text and saved back in
+// their form, every value the panel did not change byte for byte (bytes that are no character too); a
+// changed value is put into the file's form, an ANSI path that the code page cannot hold as its short
+// form, and when there is none nothing is written.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/settings_file.h"
 #include "base/state.h"
-#include "panel/minutes.h"
+#include "base/utf.h"
+#include "panel/controls.h"
 #include "settings/settings.h"
 #include "settings/writer.h"
 #include "tests/data/canonical_settings.h"
@@ -20,69 +22,66 @@ namespace {
 
 const char* const kIni = "C:\\WINDOWS\\TARVOLT.INI";
 
-enum class Encoding { Utf16Little, Utf16Big, Utf8 };
+enum class Form { Ansi1252, Ansi1251, Ansi932, Utf16Little, Utf16Big, Utf8 };
 
-// The text as a file's bytes, byte-order mark first (the test's text has no character past U+FFFF).
-std::string Bytes(const std::u16string& text, Encoding encoding) {
-    std::string out = encoding == Encoding::Utf8       ? "\xEF\xBB\xBF"
-                      : encoding == Encoding::Utf16Big ? "\xFE\xFF"
-                                                       : "\xFF\xFE";
-    for (char16_t c : text) {
+bool IsAnsi(Form f) {
+    return f == Form::Ansi1252 || f == Form::Ansi1251 || f == Form::Ansi932;
+}
+
+// A file's text as its bytes: ANSI texts are bytes already; Unicode ones are UTF-8, put into the form.
+std::string FileBytes(const std::string& text, Form form) {
+    if (IsAnsi(form)) return text;
+    if (form == Form::Utf8) return "\xEF\xBB\xBF" + text;
+    std::string out = form == Form::Utf16Big ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : qv::Utf16FromUtf8(text)) {
         const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
-        if (encoding == Encoding::Utf16Little) {
-            out += {low, high};
-        } else if (encoding == Encoding::Utf16Big) {
-            out += {high, low};
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-        } else {
-            out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                    static_cast<char>(0x80 | (c & 0x3F))};
-        }
+        out += form == Form::Utf16Big ? std::string{high, low} : std::string{low, high};
     }
     return out;
 }
 
-// UTF-8 text as UTF-16 (the test's text has no character past U+FFFF).
-std::u16string Utf16(const std::string& utf8) {
-    std::u16string out;
-    for (size_t i = 0; i < utf8.size();) {
-        const unsigned char b = static_cast<unsigned char>(utf8[i]);
-        const int more = b < 0x80 ? 0 : b < 0xE0 ? 1 : 2;
-        char16_t c = more == 0 ? b : more == 1 ? (b & 0x1F) : (b & 0x0F);
-        for (int n = 1; n <= more; ++n) c = static_cast<char16_t>((c << 6) | (utf8[i + n] & 0x3F));
-        out += c;
-        i += 1 + more;
-    }
-    return out;
-}
-
-// The canonical file with `video`, `soundtrack` and values beyond ANSI in place, as UTF-16 text.
-std::u16string Layout(const std::u16string& video, const std::u16string& soundtrack) {
-    auto utf8 = [](const std::u16string& text) { return Bytes(text, Encoding::Utf8).substr(3); };
-    return Utf16(qvdata::CanonicalSettingsFile({
-        {"SAVER PATH", "C:\\Программы\\"},
-        {"ANIMATION FILE", utf8(video)},
-        {"AUDIO FILENAME", "C:\\Ήχοι\\Ωδή.WAV"},
-        {"PLAY STARTING WARNING SOUND", ""},
-        {"PLAY ENDING WARNING SOUND", ""},
+// The canonical file with the video, the audio file and the soundtrack in place, in the file's text.
+std::string Layout(const std::string& video, const std::string& audio, const char* soundtrack) {
+    return qvdata::CanonicalSettingsFile({
+        {"SAVER PATH", "C:\\NETZEMO\\"},
+        {"ANIMATION FILE", video},
+        {"AUDIO FILENAME", audio},
         {"VERSION", "XXXXX"},
-        {"MINUTES TO WAIT", "05"},
-        {"USE PASSWORD", "NO"},
-        {"PASSWORD", ""},
-        {"CHECK I/O PORTS", ""},
-        {"LOOPING", "日本語"},
-        {"VIDEO WINDOW SIZE", ""},
-        {"MOVE VIDEO WINDOW DURRING PLAY", ""},
-        {"VIDEO WINDOW MOVE RATE", ""},
-        {"VIDEO PLAY MODE", ""},
-        {"PLAY SOUNDTRACK", utf8(soundtrack)},
-        {"GOVERNOR", ""},
+        {"PLAY SOUNDTRACK", soundtrack},
         {"MCP Start PosX", "101"},
-    }));
+    });
 }
+
+struct FormCase {
+    const char* name;
+    Form form;
+    int codePage;
+    std::string video;      // in the file's text
+    std::string videoText;  // as the panel holds it
+    const char* label;
+    std::string audio;     // carried through; for ANSI, bytes that are no character of the code page
+    std::string newVideo;  // a video the file can hold, in the panel's text and in the file's text
+    std::string newVideoInFile;
+};
+
+const FormCase kForms[] = {
+    {"ANSI, code page 1252", Form::Ansi1252, 1252, "C:\\VID\xC9OS\\F\xCATE.AVI", "C:\\VIDÉOS\\FÊTE.AVI",
+     "Media File is fête.avi", "C:\\\x81\x8D.WAV", "C:\\NEU\\ÉTÉ.AVI", "C:\\NEU\\\xC9T\xC9.AVI"},
+    {"ANSI, code page 1251", Form::Ansi1251, 1251, "C:\\\xC2\xE8\xE4\xE5\xEE\\\xDF\xD9\xC8\xCA.avi",
+     "C:\\Видео\\ЯЩИК.avi", "Media File is ящик.avi", "C:\\\x98.WAV", "C:\\ВИДЕО\\МОРЕ.MPG",
+     "C:\\\xC2\xC8\xC4\xC5\xCE\\\xCC\xCE\xD0\xC5.MPG"},
+    // The second bytes of ソ and 表 are 0x5C, the backslash; those of ア and ニ are the capitals A and j.
+    {"ANSI, code page 932", Form::Ansi932, 932,
+     "C:\\\x93\xAE\x89\xE6\\\x83\x41\x83j\x83\x81\x95\x5C\x8E\xA6\x83\x5C.avi", "C:\\動画\\アニメ表示ソ.avi",
+     "Media File is アニメ表示ソ.avi", "C:\\\x83", "C:\\動画\\ソフト\\表示.avi",
+     "C:\\\x93\xAE\x89\xE6\\\x83\x5C\x83t\x83g\\\x95\x5C\x8E\xA6.avi"},
+    {"UTF-16, little-endian", Form::Utf16Little, 1252, "C:\\Видео\\日本語 ŁÓDŹ.mpg", "C:\\Видео\\日本語 ŁÓDŹ.mpg",
+     "Media File is 日本語 łódź.mpg", "C:\\Ήχοι\\Ωδή.WAV", "C:\\NEU\\ÉTÉ.AVI", "C:\\NEU\\ÉTÉ.AVI"},
+    {"UTF-16, big-endian", Form::Utf16Big, 1251, "C:\\Видео\\日本語 ŁÓDŹ.mpg", "C:\\Видео\\日本語 ŁÓDŹ.mpg",
+     "Media File is 日本語 łódź.mpg", "C:\\Ήχοι\\Ωδή.WAV", "C:\\NEU\\ÉTÉ.AVI", "C:\\NEU\\ÉTÉ.AVI"},
+    {"UTF-8 with its mark", Form::Utf8, 932, "C:\\Видео\\日本語 ŁÓDŹ.mpg", "C:\\Видео\\日本語 ŁÓDŹ.mpg",
+     "Media File is 日本語 łódź.mpg", "C:\\Ήχοι\\Ωδή.WAV", "C:\\NEU\\ÉTÉ.AVI", "C:\\NEU\\ÉTÉ.AVI"},
+};
 
 class SettingsEncoding : public ProgramTest {
 protected:
@@ -90,41 +89,56 @@ protected:
         ProgramTest::SetUp();
         ReadyToRead();
     }
+    // Reads the file of the form, with the machine's code page the form's.
+    void ReadForm(const FormCase& f) {
+        SetUp();
+        memplat::S().codePage = f.codePage;
+        memplat::PutFile(kIni, FileBytes(Layout(f.video, f.audio, "YES"), f.form));
+        qv::ReadSettingsFile(State(), kIni);
+    }
 };
 
-TEST_F(SettingsEncoding, ASaveKeepsTheEncodingAndEveryCharacterThePanelDidNotChange) {
-    const std::u16string video = u"C:\\Видео\\日本語 ŁÓDŹ.mpg";
-    struct Case {
-        const char* name;
-        const char* newVideo;  // set in ANSI (Latin-1 here), as the video selection sets it; nullptr: kept
-        std::u16string videoAfter;
-        qv::WriteFault fault;
-    };
-    const Case cases[] = {
-        {"only the Sound rocker changed", nullptr, video, qv::WriteFault::None},
-        {"a new video", "C:\\NEU\\\xC9T\xC9.AVI", u"C:\\NEU\\ÉTÉ.AVI", qv::WriteFault::None},
-        {"a new video with a byte that is no character", "C:\\\x85.AVI", video, qv::WriteFault::Unrepresentable},
-    };
-    for (Encoding encoding : {Encoding::Utf16Little, Encoding::Utf16Big, Encoding::Utf8}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + ", encoding " + std::to_string(static_cast<int>(encoding)));
-            SetUp();
-            const std::string before = Bytes(Layout(video, u"YES"), encoding);
-            memplat::PutFile(kIni, before);
-            qv::ReadSettingsFile(State(), kIni);
-            EXPECT_EQ(State().settings.AnimationFile, "C:\\?????\\??? ?\xD3\x44?.mpg")
-                << "the panel holds ANSI, without look-alikes";
-            State().settings.soundRockerState = qv::RockerState::Off;
-            if (c.newVideo) State().settings.AnimationFile = c.newVideo;
-            const qv::WriteResult result = WriteNow(qv::WriteTarget::SettingsFile);
-            EXPECT_EQ(result.fault, c.fault);
-            if (c.fault == qv::WriteFault::None) {
-                EXPECT_EQ(memplat::File(kIni), Bytes(Layout(c.videoAfter, u"NO"), encoding));
-            } else {
-                EXPECT_EQ(result.key, "ANIMATION FILE");
-                EXPECT_EQ(memplat::File(kIni), before) << "nothing was written";
-            }
-        }
+TEST_F(SettingsEncoding, EveryFormIsReadIntoTheProgramsTextByCharacters) {
+    for (const FormCase& f : kForms) {
+        SCOPED_TRACE(f.name);
+        ReadForm(f);
+        EXPECT_EQ(State().settings.AnimationFile, f.videoText);
+        EXPECT_EQ(memplat::FindControl(State().panel.window, qv::ID_MEDIA_FILE)->text, f.label);
+        EXPECT_EQ(State().settings.SaverPath, "C:\\NETZEMO\\") << "the first line is read";
+    }
+}
+
+TEST_F(SettingsEncoding, ASaveKeepsTheFormAndEveryByteOfWhatThePanelDidNotChange) {
+    for (const FormCase& f : kForms) {
+        SCOPED_TRACE(f.name);
+        ReadForm(f);
+        State().settings.soundRockerState = qv::RockerState::Off;
+        ASSERT_TRUE(WriteNow(qv::WriteTarget::SettingsFile));
+        EXPECT_EQ(memplat::File(kIni), FileBytes(Layout(f.video, f.audio, "NO"), f.form));
+
+        ReadForm(f);
+        State().settings.AnimationFile = f.newVideo;
+        ASSERT_TRUE(WriteNow(qv::WriteTarget::SettingsFile));
+        EXPECT_EQ(memplat::File(kIni), FileBytes(Layout(f.newVideoInFile, f.audio, "YES"), f.form));
+    }
+}
+
+TEST_F(SettingsEncoding, AChangedPathTheCodePageCannotHoldIsWrittenAsItsShortFormOrNotAtAll) {
+    const std::string outside = "C:\\Łódź\\Море 日本.mpg";
+    for (const FormCase& f : kForms) {
+        if (!IsAnsi(f.form)) continue;
+        SCOPED_TRACE(f.name);
+        ReadForm(f);
+        const std::string before = *memplat::File(kIni);
+        State().settings.AnimationFile = outside;
+        const qv::WriteResult refused = WriteNow(qv::WriteTarget::SettingsFile);
+        EXPECT_EQ(refused.fault, qv::WriteFault::Unrepresentable);
+        EXPECT_EQ(refused.key, "ANIMATION FILE");
+        EXPECT_EQ(memplat::File(kIni), before) << "nothing was written";
+
+        memplat::S().shortPaths[memplat::Upper(outside)] = "C:\\LODZ~1\\MORE~1.MPG";
+        ASSERT_TRUE(WriteNow(qv::WriteTarget::SettingsFile));
+        EXPECT_EQ(memplat::File(kIni), Layout("C:\\LODZ~1\\MORE~1.MPG", f.audio, "YES"));
     }
 }
 

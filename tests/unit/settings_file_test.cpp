@@ -50,6 +50,8 @@ TEST_F(SettingsFile, LinesAreReadByTheirKeysBeginning) {
         // The long-line rule starts at 10 characters after the key (line end included).
         {"GOVERNOR=ABNONE1\r\n", &R::Governor, "BNONE1"},
         {"GOVERNOR=ABNONE12\r\n", &R::Governor, "ABNONE12"},
+        // The rule counts characters: 8 after the key here, in 10 bytes; the character skipped is Я.
+        {"GOVERNOR=ЯЩNONE\r\n", &R::Governor, "ЩNONE"},
         {"PASSWORD = \r\n", &R::Password, ""},
         {"PASSWORD = ==  secret  \r\n", &R::Password, "secret  "},
         {"USE PASSWORD = YES\r\n", &R::UsePassword, "YES"},
@@ -169,56 +171,40 @@ TEST_F(SettingsFile, SettingsReadBeforeThePanelExistsAreShownOnIt) {
     }
 }
 
-// Latin-1 text (the in-memory ANSI code page) as UTF-16 or UTF-8 bytes.
-std::string Utf16(const std::string& latin1, bool bigEndian) {
-    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (unsigned char c : latin1)
-        out += bigEndian ? std::string{'\0', static_cast<char>(c)} : std::string{static_cast<char>(c), '\0'};
-    return out;
-}
-std::string Utf8(const std::string& latin1) {
-    std::string out = "\xEF\xBB\xBF";
-    for (unsigned char c : latin1) {
-        if (c < 0x80)
-            out += static_cast<char>(c);
-        else
-            out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-    }
-    return out;
-}
-
-TEST_F(SettingsFile, UnicodeFilesWithAByteOrderMarkAreReadInTheAnsiCodePage) {
-    const std::string ansi =
-        "SAVER PATH = C:\\NETZEMO\\\r\nANIMATION FILE = C:\\VID\xC9OS\\F\xCATE.AVI\r\n"
-        "MINUTES TO WAIT = 05\r\nPASSWORD = \xE9t\xE9\r\n";
+// A line ends at CR, LF or CR LF, as the profile functions end it (Wine gives "x" for "A = x\ry" and
+// "z" for "C = z\r\r"): no value read from the file holds a CR, and a save goes through.
+TEST_F(SettingsFile, ALineEndsAtACrALfOrBothAsTheProfileFunctionsEndIt) {
     struct Case {
         const char* name;
-        std::string bytes;
+        std::string file;
+        const char* saverPath;
+        const char* governor;
     };
     const Case cases[] = {
-        {"ANSI", ansi},
-        {"UTF-16, little-endian", Utf16(ansi, false)},
-        {"UTF-16, big-endian", Utf16(ansi, true)},
-        {"UTF-8 with a mark", Utf8(ansi)},
+        {"CR CR LF line ends", "SAVER PATH = C:\\NETZEMO\\\r\r\nGOVERNOR = On\r\r\n", "C:\\NETZEMO\\", "On"},
+        {"a stray CR inside a value", "SAVER PATH = C:\\NETZEMO\\\r\nGOVERNOR = x\ry\r\n", "C:\\NETZEMO\\", "x"},
+        {"CR alone", "SAVER PATH = C:\\NETZEMO\\\rGOVERNOR = On\r", "C:\\NETZEMO\\", "On"},
+        {"LF alone", "SAVER PATH = C:\\NETZEMO\\\nGOVERNOR = On\n", "C:\\NETZEMO\\", "On"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        memplat::PutFile(kIni, c.bytes);
+        memplat::PutFile(kIni, c.file);
         qv::ReadSettingsFile(State(), kIni);
-        EXPECT_EQ(State().settings.SaverPath, "C:\\NETZEMO\\") << "the first line is read";
-        EXPECT_EQ(State().settings.AnimationFile, "C:\\VID\xC9OS\\F\xCATE.AVI");
-        EXPECT_EQ(State().settings.minutesToWait, 5);
-        EXPECT_EQ(State().settings.Password, "\xE9t\xE9");
-        const std::string saved = SavedBytes();
-        EXPECT_EQ(saved.rfind("// ****", 0), 0u) << "the writer writes ANSI, without a mark";
-        EXPECT_NE(saved.find("\r\nANIMATION FILE = C:\\VID\xC9OS\\F\xCATE.AVI\r\n"), std::string::npos);
+        EXPECT_EQ(State().settings.SaverPath, c.saverPath);
+        EXPECT_EQ(State().settings.Governor, c.governor);
+        ASSERT_TRUE(WriteNow(qv::WriteTarget::SettingsFile)) << "the save goes through";
+        const std::string saved = *memplat::File(kIni);
+        EXPECT_NE(saved.find("\r\nSAVER PATH = C:\\NETZEMO\\\r\n"), std::string::npos);
+        EXPECT_NE(saved.find(std::string("\r\nGOVERNOR = ") + c.governor + "\r\n"), std::string::npos);
     }
-    // A character the code page lacks becomes "?"; a broken UTF-8 sequence is one such character.
-    SetUp();
+}
+
+// A UTF-8 file's byte that starts no character reads as U+FFFD, as every other character reads whole.
+TEST_F(SettingsFile, ABrokenUtf8SequenceReadsAsOneReplacementCharacter) {
     memplat::PutFile(kIni, "\xEF\xBB\xBFSAVER PATH = C:\\\xE2\x82\xAC\xC3\\\r\n");
     qv::ReadSettingsFile(State(), kIni);
-    EXPECT_EQ(State().settings.SaverPath, "C:\\??\\");
+    EXPECT_EQ(State().settings.SaverPath, "C:\\€\uFFFD\\");
 }
 
 TEST_F(SettingsFile, MediaFileLabelIsTheLowerCaseFileName) {

@@ -5,9 +5,12 @@
 
 using namespace qv;
 
-TEST(TextHelpers, CaseFormsChangeOnlyTheirRanges) {
-    EXPECT_EQ(UpperCase("abz AZ 09 \xE0\xFE\xFF\xDF"), "ABZ AZ 09 \xC0\xDE\xFF\xDF");
-    EXPECT_EQ(LowerCase("ABZ az 09 \xC0\xDE\xDF\xBF"), "abz az 09 \xE0\xFE\xDF\xBF");
+TEST(TextHelpers, CaseFormsChangeOnlyTheirRangesAndKeepEveryOtherCharacter) {
+    EXPECT_EQ(UpperCase("abz AZ 09 àþÿß÷"), "ABZ AZ 09 ÀÞÿß÷");
+    EXPECT_EQ(LowerCase("ABZ az 09 ÀÞß×¿"), "abz az 09 àþß×¿");
+    // Other scripts pass unchanged, byte for byte: their UTF-8 bytes are never taken for letters.
+    EXPECT_EQ(UpperCase("видео 動画 łódź"), "видео 動画 łÓDź");
+    EXPECT_EQ(LowerCase("ВИДЕО アニメ ŁÓDŹ"), "ВИДЕО アニメ ŁódŹ");
 }
 
 TEST(TextHelpers, PathPartsSplitAtTheLastBackslashOnly) {
@@ -17,8 +20,15 @@ TEST(TextHelpers, PathPartsSplitAtTheLastBackslashOnly) {
         const char* dir;
     };
     const Case cases[] = {
-        {"C:\\A\\B.AVI", "B.AVI", "C:\\A"}, {"C:\\B.AVI", "B.AVI", "C:"},     {"B.AVI", "B.AVI", ""},
-        {"C:\\A\\", "", "C:\\A"},           {"C:/A/B.AVI", "C:/A/B.AVI", ""}, {"", "", ""},
+        {"C:\\A\\B.AVI", "B.AVI", "C:\\A"},
+        {"C:\\B.AVI", "B.AVI", "C:"},
+        {"B.AVI", "B.AVI", ""},
+        {"C:\\A\\", "", "C:\\A"},
+        {"C:/A/B.AVI", "C:/A/B.AVI", ""},
+        {"", "", ""},
+        // The backslash after ソ and 表 (whose second bytes are 0x5C in code page 932) is the only one.
+        {"C:\\動画\\アニメ表示ソ.avi", "アニメ表示ソ.avi", "C:\\動画"},
+        {"C:\\動画\\ソフト\\表示.avi", "表示.avi", "C:\\動画\\ソフト"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FileNamePart(c.path), c.name) << c.path;
