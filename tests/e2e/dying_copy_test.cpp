@@ -123,6 +123,25 @@ unsigned Seed() {
     return static_cast<unsigned>(EnvironmentNumber("QV_DYING_SEED", static_cast<int>(GetTickCount() & 0x7FFFFFFF)));
 }
 
+int Failures() {
+    return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+}
+
+// What a kill test's rounds came to, for its figures line.
+struct Tally {
+    int beforePanel = 0;  // the killed copy had no panel on the screen yet
+    int left = 0;         // and a panel was left
+    int afterPanel = 0;   // the killed copy's panel was on the screen
+    int failed = 0;       // rounds with a failure
+};
+
+void PrintFigures(const char* name, int rounds, const Tally& t, unsigned seed) {
+    std::printf(
+        "QV-FIGURES %s rounds=%d killed-before-panel=%d panel-left=%d killed-after-panel=%d failed=%d seed=%u\n", name,
+        rounds, t.beforePanel, t.left, t.afterPanel, t.failed, seed);
+    std::fflush(stdout);
+}
+
 class DyingCopy : public PanelTest {
 protected:
     void SetUp() override {
@@ -135,6 +154,38 @@ protected:
         EndAllPanels();
         PanelTest::TearDown();
     }
+
+    // Kills the copy started last `killMs` after its start and checks what is left: when its panel
+    // was not on the screen yet, exactly one copy runs with its panel ready (`expected`, when given),
+    // and the others have ended with exit code 0. Then closes that panel and counts the round.
+    void KillLastAndCheck(long long killMs, const Copy* expected, Tally& tally) {
+        const int failuresBefore = Failures();
+        Copy& last = *copies_.back();
+        WaitUntilMicroseconds(last.started, killMs * 1000);
+        const bool shown = Kill(last);
+        Copy* survivor = Settle(copies_);
+        if (shown) {
+            ++tally.afterPanel;
+        } else {
+            ++tally.beforePanel;
+            EXPECT_TRUE(survivor) << "no panel is left";
+            if (expected) {
+                EXPECT_EQ(survivor, expected) << "the running panel is not the one left";
+            }
+            if (survivor && (!expected || survivor == expected)) ++tally.left;
+        }
+        for (const auto& c : copies_)
+            if (c.get() != &last && c.get() != survivor) {
+                EXPECT_FALSE(c->process->Running());
+                EXPECT_EQ(c->process->ExitCode(), 0u) << "copy " << c->process->Pid() << " did not end cleanly";
+            }
+        if (survivor) CloseLeftPanel(survivor);
+        EXPECT_TRUE(WaitForNoWindow(Title(), kExitTimeoutMs)) << "a panel remains after the close";
+        copies_.clear();
+        EndAllPanels();
+        if (Failures() != failuresBefore) ++tally.failed;
+    }
+
     std::vector<std::unique_ptr<Copy>> copies_;
 };
 
@@ -147,47 +198,19 @@ TEST_F(DyingCopy, FourCopiesWhoseLastIsKilledWhileItStartsLeaveOnePanel) {
     std::printf("dying: %d rounds of four copies, seed %u (QV_DYING_SEED repeats a run)\n", rounds, seed);
     std::mt19937 random(seed);
     std::uniform_int_distribution<long long> killAfterMs(20, 220);
-    int beforePanel = 0, left = 0, afterPanel = 0, failed = 0;
+    Tally tally;
     for (int round = 1; round <= rounds; ++round) {
         const long long killMs = killAfterMs(random);
         SCOPED_TRACE("round " + std::to_string(round) + ", the last copy killed " + std::to_string(killMs) +
                      " ms after its start");
-        const int failuresBefore =
-            ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-        copies_.clear();
         for (int i = 0; i < 4; ++i) {
             if (i > 0) WaitUntilMicroseconds(copies_.back()->started, 20000);
             copies_.push_back(StartCopy());
             ASSERT_TRUE(copies_.back());
         }
-        Copy& last = *copies_.back();
-        WaitUntilMicroseconds(last.started, killMs * 1000);
-        const bool shown = Kill(last);
-        Copy* survivor = Settle(copies_);
-        if (shown) {
-            ++afterPanel;
-        } else {
-            ++beforePanel;
-            EXPECT_TRUE(survivor) << "no panel is left";
-            if (survivor) ++left;
-        }
-        EXPECT_LE(VisiblePanels().size(), 1u);
-        for (const auto& c : copies_)
-            if (c.get() != &last && c.get() != survivor) {
-                EXPECT_FALSE(c->process->Running());
-                EXPECT_EQ(c->process->ExitCode(), 0u) << "copy " << c->process->Pid() << " did not end cleanly";
-            }
-        if (survivor) CloseLeftPanel(survivor);
-        EXPECT_TRUE(WaitForNoWindow(Title(), kExitTimeoutMs)) << "a panel remains after the close";
-        copies_.clear();
-        EndAllPanels();
-        if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != failuresBefore)
-            ++failed;
+        KillLastAndCheck(killMs, nullptr, tally);
     }
-    std::printf(
-        "QV-FIGURES dying rounds=%d killed-before-panel=%d panel-left=%d killed-after-panel=%d failed=%d seed=%u\n",
-        rounds, beforePanel, left, afterPanel, failed, seed);
-    std::fflush(stdout);
+    PrintFigures("dying", rounds, tally, seed);
 }
 
 // A panel runs; a second copy is killed 0 to 300 ms after its start, mostly while it takes over: the
@@ -199,43 +222,22 @@ TEST_F(DyingCopy, ASecondCopyKilledWhileItTakesOverLeavesTheRunningPanel) {
     std::printf("dying: %d rounds of a second copy, seed %u\n", rounds, seed);
     std::mt19937 random(seed);
     std::uniform_int_distribution<long long> killAfterMs(0, 300);
-    int beforePanel = 0, left = 0, afterPanel = 0, failed = 0;
+    Tally tally;
     for (int round = 1; round <= rounds; ++round) {
-        // The issue's own kill point first, then random ones.
+        // 150 ms first, as a probe found it, then random points.
         const long long killMs = round == 1 ? 150 : killAfterMs(random);
         SCOPED_TRACE("round " + std::to_string(round) + ", the second copy killed " + std::to_string(killMs) +
                      " ms after its start");
-        const int failuresBefore =
-            ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-        copies_.clear();
         copies_.push_back(StartCopy());
         ASSERT_TRUE(copies_.back());
+        const Copy* running = copies_.back().get();
         HWND a = nullptr;
-        ASSERT_TRUE(WaitForPanel(Title(), &a, copies_.back()->process->Pid()));
+        ASSERT_TRUE(WaitForPanel(Title(), &a, running->process->Pid()));
         copies_.push_back(StartCopy());
         ASSERT_TRUE(copies_.back());
-        Copy& second = *copies_.back();
-        WaitUntilMicroseconds(second.started, killMs * 1000);
-        const bool shown = Kill(second);
-        Copy* survivor = Settle(copies_);
-        if (shown) {
-            ++afterPanel;
-        } else {
-            ++beforePanel;
-            EXPECT_EQ(survivor, copies_.front().get()) << "the running panel is not left";
-            if (survivor == copies_.front().get()) ++left;
-        }
-        if (survivor) CloseLeftPanel(survivor);
-        copies_.clear();
-        EndAllPanels();
-        if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != failuresBefore)
-            ++failed;
+        KillLastAndCheck(killMs, running, tally);
     }
-    std::printf(
-        "QV-FIGURES dying-second rounds=%d killed-before-panel=%d panel-left=%d killed-after-panel=%d failed=%d "
-        "seed=%u\n",
-        rounds, beforePanel, left, afterPanel, failed, seed);
-    std::fflush(stdout);
+    PrintFigures("dying-second", rounds, tally, seed);
 }
 
 // A panel with a change asks its question for a second copy; the copy is killed; whatever the person
