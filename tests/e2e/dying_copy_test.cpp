@@ -3,7 +3,8 @@
 // own panel was already on the screen); a panel whose question was asked for a copy that has died
 // stays whatever the answer; a copy that gives up on a hung panel leaves it as it was.
 //
-// QV_DYING_ROUNDS (4 by default) rounds of each kill test; QV_DYING_SEED repeats a run's kill points.
+// QV_DYING_ROUNDS (4 by default) rounds of each kill test; QV_DYING_SEED repeats a run's kill points
+// (of the same length of hand-over).
 // The last lines of output, "QV-FIGURES dying ..." and "QV-FIGURES dying-second ...", give the counts
 // for the reliability figures.
 #include <algorithm>
@@ -135,10 +136,11 @@ struct Tally {
     int failed = 0;       // rounds with a failure
 };
 
-void PrintFigures(const char* name, int rounds, const Tally& t, unsigned seed) {
+void PrintFigures(const char* name, int rounds, const Tally& t, unsigned seed, long long windowMs) {
     std::printf(
-        "QV-FIGURES %s rounds=%d killed-before-panel=%d panel-left=%d killed-after-panel=%d failed=%d seed=%u\n", name,
-        rounds, t.beforePanel, t.left, t.afterPanel, t.failed, seed);
+        "QV-FIGURES %s rounds=%d killed-before-panel=%d panel-left=%d killed-after-panel=%d failed=%d seed=%u "
+        "window-ms=%lld\n",
+        name, rounds, t.beforePanel, t.left, t.afterPanel, t.failed, seed, windowMs);
     std::fflush(stdout);
 }
 
@@ -186,6 +188,21 @@ protected:
         if (Failures() != failuresBefore) ++tally.failed;
     }
 
+    // Starts a copy and waits until its panel is ready, with the Sound rocker clicked (an unsaved
+    // change) when `change`; nullptr, and the test failed, when it does not come.
+    Copy* StartReadyPanel(HWND* panel, bool change) {
+        copies_.push_back(StartCopy());
+        Copy* copy = copies_.back().get();
+        if (!copy) return nullptr;
+        EXPECT_TRUE(WaitForPanel(Title(), panel, copy->process->Pid()));
+        if (!*panel) return nullptr;
+        if (change) {
+            EXPECT_TRUE(PostCommand(*panel, qv::ID_SOUND_ROCKER));
+            EXPECT_TRUE(WaitForRocker(*panel, qv::ID_SOUND_ROCKER, false));
+        }
+        return copy;
+    }
+
     std::vector<std::unique_ptr<Copy>> copies_;
 };
 
@@ -210,34 +227,45 @@ TEST_F(DyingCopy, FourCopiesWhoseLastIsKilledWhileItStartsLeaveOnePanel) {
         }
         KillLastAndCheck(killMs, nullptr, tally);
     }
-    PrintFigures("dying", rounds, tally, seed);
+    PrintFigures("dying", rounds, tally, seed, 220);
 }
 
-// A panel runs; a second copy is killed 0 to 300 ms after its start, mostly while it takes over: the
-// running panel closes only once the new copy's panel is ready to be shown, so it is left (or comes
-// back) whenever the new copy dies before its panel is on the screen.
+// A panel runs; a second copy is killed at a random moment of its hand-over, from its start to its
+// panel on the screen (measured first, in two hand-overs without a kill): the running panel closes
+// only once the new copy's panel is ready to be shown, so it is left (or comes back) whenever the new
+// copy dies before its panel is on the screen.
 TEST_F(DyingCopy, ASecondCopyKilledWhileItTakesOverLeavesTheRunningPanel) {
     const int rounds = std::max(1, EnvironmentNumber("QV_DYING_ROUNDS", kDefaultRounds));
+    long long handOverUs = 0;
+    for (int i = 0; i < 2; ++i) {
+        HWND a = nullptr;
+        ASSERT_TRUE(StartReadyPanel(&a, false));
+        copies_.push_back(StartCopy());
+        Copy& second = *copies_.back();
+        ASSERT_TRUE(WaitUntil([&] { return !VisiblePanels(second.process->Pid()).empty(); }));
+        handOverUs = std::max(handOverUs, MicrosecondsSince(second.started));
+        Settle(copies_);
+        copies_.clear();
+        EndAllPanels();
+    }
     const unsigned seed = Seed() ^ 0x5EC0u;
-    std::printf("dying: %d rounds of a second copy, seed %u\n", rounds, seed);
+    std::printf("dying: %d rounds of a second copy, killed 0 to %lld ms after its start, seed %u\n", rounds,
+                handOverUs / 1000, seed);
     std::mt19937 random(seed);
-    std::uniform_int_distribution<long long> killAfterMs(0, 300);
+    std::uniform_int_distribution<long long> killAfterMs(0, handOverUs / 1000);
     Tally tally;
     for (int round = 1; round <= rounds; ++round) {
-        // 150 ms first, as a probe found it, then random points.
-        const long long killMs = round == 1 ? 150 : killAfterMs(random);
+        const long long killMs = killAfterMs(random);
         SCOPED_TRACE("round " + std::to_string(round) + ", the second copy killed " + std::to_string(killMs) +
                      " ms after its start");
-        copies_.push_back(StartCopy());
-        ASSERT_TRUE(copies_.back());
-        const Copy* running = copies_.back().get();
         HWND a = nullptr;
-        ASSERT_TRUE(WaitForPanel(Title(), &a, running->process->Pid()));
+        const Copy* running = StartReadyPanel(&a, false);
+        ASSERT_TRUE(running);
         copies_.push_back(StartCopy());
         ASSERT_TRUE(copies_.back());
         KillLastAndCheck(killMs, running, tally);
     }
-    PrintFigures("dying-second", rounds, tally, seed);
+    PrintFigures("dying-second", rounds, tally, seed, handOverUs / 1000);
 }
 
 // A panel with a change asks its question for a second copy; the copy is killed; whatever the person
@@ -254,13 +282,10 @@ TEST_F(DyingCopy, AQuestionAskedForACopyThatDiesKeepsThePanel) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(WriteWholeFile(WindowsFile("TARVOLT.INI"), CrLfLines(SettingsFileLines())));
         copies_.clear();
-        copies_.push_back(StartCopy());
-        ASSERT_TRUE(copies_.back());
-        Copy& first = *copies_.back();
         HWND a = nullptr;
-        ASSERT_TRUE(WaitForPanel(Title(), &a, first.process->Pid()));
-        ASSERT_TRUE(PostCommand(a, qv::ID_SOUND_ROCKER));
-        ASSERT_TRUE(WaitForRocker(a, qv::ID_SOUND_ROCKER, false));
+        Copy* panel = StartReadyPanel(&a, true);
+        ASSERT_TRUE(panel);
+        Copy& first = *panel;
         copies_.push_back(StartCopy());
         ASSERT_TRUE(copies_.back());
         HWND question = WaitForChoiceBoxOf(first.process->Pid());
@@ -300,18 +325,12 @@ TEST_F(HungPanel, ACopyThatGivesUpOnAHungPanelLeavesItAsItWas) {
     long long longestMs = 0;
     for (bool change : {false, true}) {
         SCOPED_TRACE(change ? "with an unsaved change" : "without a change");
-        const int failuresBefore =
-            ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        const int failuresBefore = Failures();
         copies_.clear();
-        copies_.push_back(StartCopy());
-        ASSERT_TRUE(copies_.back());
-        Copy& first = *copies_.back();
         HWND a = nullptr;
-        ASSERT_TRUE(WaitForPanel(Title(), &a, first.process->Pid()));
-        if (change) {
-            ASSERT_TRUE(PostCommand(a, qv::ID_SOUND_ROCKER));
-            ASSERT_TRUE(WaitForRocker(a, qv::ID_SOUND_ROCKER, false));
-        }
+        Copy* panel = StartReadyPanel(&a, change);
+        ASSERT_TRUE(panel);
+        Copy& first = *panel;
         ASSERT_NE(SuspendThread(first.thread), static_cast<DWORD>(-1));
         copies_.push_back(StartCopy());
         ASSERT_TRUE(copies_.back());
@@ -339,8 +358,7 @@ TEST_F(HungPanel, ACopyThatGivesUpOnAHungPanelLeavesItAsItWas) {
             EXPECT_EQ(AnswerChoiceBox(question, 2), kQuestion);
         }
         EXPECT_TRUE(first.process->WaitForExit(kExitTimeoutMs));
-        if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() == failuresBefore)
-            ++stayed;
+        if (Failures() == failuresBefore) ++stayed;
         copies_.clear();
         EndAllPanels();
     }
