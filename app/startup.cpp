@@ -1,8 +1,6 @@
 // The start-up sequence.
 #include "app/startup.h"
 
-#include <vector>
-
 #include "app/event_loop.h"
 #include "app/handover.h"
 #include "app/program_state.h"
