@@ -1,6 +1,8 @@
 // The event loop and its close prompt.
 #include "app/event_loop.h"
 
+#include <utility>
+
 #include "app/changes.h"
 #include "app/dispatch.h"
 #include "app/handover.h"
@@ -46,7 +48,9 @@ void DiscardAndClose(ProgramState& state) {
 // Asks about unsaved changes, saves or discards, and applies the saver switch. Returns false when
 // the close is called off (Cancel, or a save that failed), so the panel stays open. A panel taken over
 // by a newly started copy asks the same question: with nothing changed it closes without one.
-bool ConfirmClose(ProgramState& state) {
+// `unasked` notes a question that no box could show: the first such request keeps the panel, the
+// next closes it without saving, so that the person is never left without a way out.
+bool ConfirmClose(ProgramState& state, bool& unasked) {
     if (!PanelDiffersFromUnchanged(state)) {
         if (HandOverCalledOff(state)) return false;
         plat::BroadcastMessage(PanelSyncMessage, 0, 0);
@@ -55,13 +59,23 @@ bool ConfirmClose(ProgramState& state) {
     }
     // Y and N answer it, as in the system's own Yes/No/Cancel box.
     enum class Answer { Yes = 1, No, Cancel };
-    const auto answer = static_cast<Answer>(AskChoice(state.panel, plat::Icon::Question,
-                                                      "You have made changes.|Do you wish to save them?",
-                                                      static_cast<int>(Answer::Yes), "_Yes|_No|Cancel"));
+    const std::optional<int> asked =
+        AskChoiceIfShown(state.panel, plat::Icon::Question, "You have made changes.|Do you wish to save them?",
+                         static_cast<int>(Answer::Yes), "_Yes|_No|Cancel");
     // The copy that the question was asked for has died meanwhile: the panel stays, "Yes" saving
     // still, "No" dropping nothing.
     const bool calledOff = HandOverCalledOff(state);
-    switch (answer) {
+    if (!asked) {
+        if (calledOff) return false;
+        if (!std::exchange(unasked, true)) {
+            plat::MessageBeep(0);
+            return false;
+        }
+        DiscardAndClose(state);
+        return true;
+    }
+    unasked = false;
+    switch (static_cast<Answer>(*asked)) {
         case Answer::Yes:
             switch (SaveSettingsAtClose(state)) {
                 case SaveOutcome::Back: return false;  // the user was told; the panel keeps its changes
@@ -94,6 +108,7 @@ void RunEventLoop(ProgramState& state) {
     // The close question asks only about what differs from the panel as start-up left it.
     TakeUnchangedState(state);
     MinutesEditing minutesEditing;
+    bool closeUnasked = false;
     MarkEventLoopStarted(side);
     for (;;) {
         plat::Window closeTarget{};
@@ -145,7 +160,7 @@ void RunEventLoop(ProgramState& state) {
         }
 
         MarkCloseHandling(side, true);
-        const bool closed = ConfirmClose(state);
+        const bool closed = ConfirmClose(state, closeUnasked);
         MarkCloseHandling(side, false, closed);
         if (!closed) closeTarget = {};
         const bool closingPanel = closeTarget && closeTarget == panel.window;

@@ -2,6 +2,7 @@
 #include "dialogs/choice.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "panel/modes.h"
 #include "platform/platform.h"
@@ -74,10 +75,53 @@ int ChoiceCancelAnswer(const std::vector<Text>& captions, int defaultButton) {
 
 namespace {
 
-// The box and its loop. Left without a button (Esc, its Close, the box gone), it answers `leftAnswer`,
-// or the Cancel answer when that is 0 and `leftIsNone` is false.
-int RunChoiceBox(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton, const Text& buttons,
-                 plat::Window* kept, bool leftIsNone) {
+// What a screen reader reads out when the box opens: its lines, as one text.
+Text SpokenText(const std::vector<Text>& lines) {
+    Text spoken;
+    for (const Text& line : lines) {
+        const size_t first = line.find_first_not_of(' ');
+        if (first == Text::npos) continue;
+        if (!spoken.empty()) spoken += ' ';
+        spoken += line.substr(first, line.find_last_not_of(' ') - first + 1);
+    }
+    return spoken;
+}
+
+// Where the box cannot be made: the system's message box, with the same buttons when they are one of
+// its sets; otherwise it shows the text with OK and says that the choice cannot be offered, and the
+// answer is that of a box left without a button, which changes nothing. Nothing when that box cannot
+// be shown either.
+std::optional<int> AskSystemInstead(const Text& title, plat::Icon icon, const std::vector<Text>& lines,
+                                    const std::vector<Text>& captions, int defaultButton, bool leftIsNone) {
+    Text text;
+    for (const Text& line : lines) text += (text.empty() ? "" : "\n") + line;
+    struct Set {
+        plat::SystemButtons buttons;
+        std::vector<Text> captions;
+    };
+    const Set sets[] = {{plat::SystemButtons::Ok, {"OK"}},
+                        {plat::SystemButtons::OkCancel, {"OK", "CANCEL"}},
+                        {plat::SystemButtons::YesNo, {"YES", "NO"}},
+                        {plat::SystemButtons::YesNoCancel, {"YES", "NO", "CANCEL"}}};
+    std::vector<Text> asked;
+    for (const Text& c : captions) asked.push_back(UpperCase(WithoutAccessMarks(c)));
+    for (const Set& set : sets)
+        if (set.captions == asked) {
+            const int answer = plat::AskSystemChoice(text, title, icon, set.buttons, defaultButton);
+            return answer ? std::optional<int>(answer) : std::nullopt;
+        }
+    if (!plat::AskSystemChoice(text + "\n\nThis choice cannot be offered now; nothing is changed.", title, icon,
+                               plat::SystemButtons::Ok, 1))
+        return std::nullopt;
+    return leftIsNone ? kNoButton : ChoiceCancelAnswer(captions, defaultButton);
+}
+
+// The box and its loop. Left without a button (Esc, its Close, the box gone), it answers kNoButton
+// when `leftIsNone`, otherwise the Cancel answer. Where the box cannot be made, the system's box asks
+// instead (AskSystemInstead); nothing when no box could be shown.
+std::optional<int> RunChoiceBox(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton,
+                                const Text& buttons, plat::Window* kept, bool leftIsNone) {
+    if (kept) *kept = {};
     DrainMessages();
 
     const std::vector<Text> lines = ChoiceLines(text);
@@ -116,6 +160,12 @@ int RunChoiceBox(const PanelState& panel, plat::Icon icon, const Text& text, int
     box.width = width;
     box.height = height;
     plat::Window dialog = plat::CreateWindow(box);
+    if (!dialog) return AskSystemInstead(title, iconKind, lines, captions, defaultButton, leftIsNone);
+    // A screen reader hears it as a dialog with its text, when it opens.
+    plat::AccessibleInfo heard;
+    heard.role = plat::AccessibleRole::Dialog;
+    heard.description = SpokenText(lines);
+    plat::SetAccessibleInfo(dialog, heard);
     // The panel takes no input while the box is open.
     plat::BeginModal(dialog);
 
@@ -147,6 +197,12 @@ int RunChoiceBox(const PanelState& panel, plat::Icon icon, const Text& text, int
         button.parent = dialog;
         button.id = static_cast<std::uint16_t>(ID_CHOICE_FIRST_BUTTON + i);
         plat::Window w = plat::CreateWindow(button);
+        if (!w) {
+            // A box without all its buttons is no answer: the system's box asks instead.
+            plat::EndModal(dialog);
+            plat::DestroyWindow(dialog);
+            return AskSystemInstead(title, iconKind, lines, captions, defaultButton, leftIsNone);
+        }
         if (i + 1 == defaultButton) defaultWindow = w;
     }
     plat::SetBackgroundColor(dialog, plat::PanelGrey);
@@ -194,11 +250,17 @@ int RunChoiceBox(const PanelState& panel, plat::Icon icon, const Text& text, int
 
 int AskChoice(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton, const Text& buttons,
               plat::Window* kept) {
+    return RunChoiceBox(panel, icon, text, defaultButton, buttons, kept, false)
+        .value_or(ChoiceCancelAnswer(ChoiceButtons(buttons), defaultButton));
+}
+
+std::optional<int> AskChoiceIfShown(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton,
+                                    const Text& buttons, plat::Window* kept) {
     return RunChoiceBox(panel, icon, text, defaultButton, buttons, kept, false);
 }
 
 int AskButton(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton, const Text& buttons) {
-    return RunChoiceBox(panel, icon, text, defaultButton, buttons, nullptr, true);
+    return RunChoiceBox(panel, icon, text, defaultButton, buttons, nullptr, true).value_or(kNoButton);
 }
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 // The program's modal choice box: an icon, lines of text and up to eight buttons.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "base/text.h"
@@ -17,11 +18,18 @@ namespace qv {
 // The box has the panel's title as it stands.
 int AskChoice(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton, const Text& buttons,
               plat::Window* kept = nullptr);
+// AskChoice, which falls back on the system's message box where the box cannot be made (with its
+// buttons when they are one of the system's sets; otherwise it says that the choice cannot be offered
+// and answers as a close without a button), and gives nothing when no box could be shown at all.
+// AskChoice answers that as a close without a button.
+std::optional<int> AskChoiceIfShown(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton,
+                                    const Text& buttons, plat::Window* kept = nullptr);
 
 // What AskButton answers for a box left without pressing a button.
 inline constexpr int kNoButton = 0;
 // AskChoice for a box whose every button stores something: a box left without pressing one (Esc, its
-// Close, the box gone) answers kNoButton. Enter presses the default button.
+// Close, the box gone) answers kNoButton, as one that no box could show. Enter presses the default
+// button.
 int AskButton(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton, const Text& buttons);
 
 // Makes a text show literally in a choice box line: backslashes and "|" are escaped (for paths).

@@ -141,6 +141,16 @@ plat::Window CreateBox(int lift) {
             plat::AccessibleInfo info;
             info.name = label;
             plat::SetAccessibleInfo(made, info);
+        } else if (row.id == ID_USE_PASSWORD_LABEL) {
+            plat::AccessibleInfo info;
+            info.namesAnother = true;  // the rocker's name: heard there
+            plat::SetAccessibleInfo(made, info);
+        } else if (row.id == ID_PASSWORD_HEADING) {
+            // A screen reader hears the box as a dialog with its heading, when it opens.
+            plat::AccessibleInfo heard;
+            heard.role = plat::AccessibleRole::Dialog;
+            heard.description = control.text;
+            plat::SetAccessibleInfo(box, heard);
         }
     }
     return box;

@@ -14,6 +14,8 @@ using plat::WindowClass;
 
 // The minutes box is heard by its label and its unit.
 constexpr const char* kMinutesName = "Start After, minutes";
+constexpr const char* kCallPlayerCaption = "&Call Player";
+constexpr const char* kCallSaverCaption = "&Call Saver";
 
 struct ControlRow {
     std::uint16_t id;
@@ -72,9 +74,18 @@ plat::Text WithoutAccessMark(const char* caption) {
     return text;
 }
 
+plat::AccessibleInfo PictureButtonInfo(const char* caption, bool pressed) {
+    plat::AccessibleInfo info;
+    info.role = plat::AccessibleRole::PushButton;
+    info.name = WithoutAccessMark(caption);
+    info.pressed = pressed;
+    return info;
+}
+
 // What assistive technology hears of a control beyond what the window system says of it: picture
-// buttons are push buttons named by their captions, the rockers' names are their labels, the
-// minutes box and its spinner carry the unit, and the frames only decorate.
+// buttons are push buttons named by their captions, the rockers' names are their labels (which are
+// then not heard on their own), the minutes box and its spinner carry the unit, and the frames only
+// decorate.
 void DescribeControl(const PanelState& panel, plat::Window control, const ControlRow& row, bool pictureButton) {
     plat::AccessibleInfo info;
     if (row.id == ID_SOUND_ROCKER || row.id == ID_SAVER_ROCKER) {
@@ -82,8 +93,9 @@ void DescribeControl(const PanelState& panel, plat::Window control, const Contro
         return;
     }
     if (pictureButton) {
-        info.role = plat::AccessibleRole::PushButton;
-        info.name = WithoutAccessMark(row.caption);
+        info = PictureButtonInfo(row.caption, false);
+    } else if (row.id == ID_SOUND_LABEL || row.id == ID_SAVER_LABEL) {
+        info.namesAnother = true;
     } else if (row.kind == WindowClass::Static && (row.style & 0x1F) == plat::SS_BLACKFRAME) {
         info.role = plat::AccessibleRole::Decoration;
     } else if (row.id == ID_MINUTES_BOX) {
@@ -126,6 +138,14 @@ plat::Text MediaFileLabel(const plat::Text& videoPath) {
     return "Media File is " + plat::LowerCaseText(FileNamePart(videoPath));
 }
 
+void ShowCallButtonPressed(const PanelState& panel, std::uint16_t id, bool pressed) {
+    if (id != ID_CALL_PLAYER && id != ID_CALL_SAVER) return;
+    const plat::Window button = PanelControl(panel, id);
+    if (button)
+        plat::SetAccessibleInfo(
+            button, PictureButtonInfo(id == ID_CALL_PLAYER ? kCallPlayerCaption : kCallSaverCaption, pressed));
+}
+
 plat::Window PanelControl(const PanelState& panel, std::uint16_t id) {
     return panel.window ? plat::GetDlgItem(panel.window, id) : plat::Window{};
 }
@@ -148,10 +168,10 @@ void BuildPanel(PanelState& state, const SettingsRecord& settings) {
 
     const int w = metrics.PanelWidth;
     const ControlRow topRows[] = {
-        {ID_CALL_PLAYER, WindowClass::Button, "&Call Player", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 5, 5, false, 95,
-         35},
-        {ID_CALL_SAVER, WindowClass::Button, "&Call Saver", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 115, 5, false, 95,
-         35},
+        {ID_CALL_PLAYER, WindowClass::Button, kCallPlayerCaption, plat::BS_OWNERDRAW | plat::WS_TABSTOP, 5, 5, false,
+         95, 35},
+        {ID_CALL_SAVER, WindowClass::Button, kCallSaverCaption, plat::BS_OWNERDRAW | plat::WS_TABSTOP, 115, 5, false,
+         95, 35},
         {ID_OPTIONS, WindowClass::Button, "&Options", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 225, 5, false, 40, 35},
         {ID_HELP, WindowClass::Button, "Help&?", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 280, 5, false, 40, 35},
         {ID_CLOSE, WindowClass::Button, "&Close", plat::BS_OWNERDRAW | plat::WS_TABSTOP, 335, 5, false, 95, 35},

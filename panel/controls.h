@@ -21,6 +21,9 @@ void BuildPanel(PanelState& panel, const SettingsRecord& settings);
 void RefreshControlHandles(PanelState& panel);
 // Forgets the panel's window and controls, once the window has gone.
 void ForgetPanelWindows(PanelState& panel);
+// What a screen reader hears of a Call button (Call Player, Call Saver): pressed while its layout is
+// shown, as it looks.
+void ShowCallButtonPressed(const PanelState& panel, std::uint16_t id, bool pressed);
 // The panel's control with that id (null while there is no panel).
 plat::Window PanelControl(const PanelState& panel, std::uint16_t id);
 

@@ -41,6 +41,7 @@ void ApplyPlaces(const PanelState& panel, const LayoutRow& row) {
 // Leaves the shown layout: its button released, the panel back at its base height.
 void Leave(PanelState& panel, const LayoutRow& shown) {
     SetButtonImages(panel, shown.callButton, shown.released, shown.pressed);
+    ShowCallButtonPressed(panel, shown.callButton, false);
     ResizePanel(panel, panel.metrics.PanelBaseHeight);
     panel.layout = PanelLayout::Master;
 }
@@ -62,6 +63,7 @@ void ToggleLayout(PanelState& panel, PanelLayout asked) {
     if (asked == PanelLayout::Master) return;
     plat::SetWindowText(panel.window, PanelTitle(panel, asked));
     SetButtonImages(panel, row.callButton, row.pressed, row.released);
+    ShowCallButtonPressed(panel, row.callButton, true);
     PlaceLowerFrames(panel, row.sectionHeight);
     ApplyPlaces(panel, row);
     ResizePanel(panel, panel.metrics.PanelBaseHeight + row.sectionHeight);

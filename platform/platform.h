@@ -232,6 +232,13 @@ void MessageBeep(unsigned type);
 // panel and back again.
 void ShowInformationBox(Window owner, const Text& text, const Text& caption, Window replaced = {});
 
+// The system's own message box, for where a box of the program's own cannot be made; it holds every
+// window of the program while it is open. `buttons` is one of the system's sets, `defaultButton` the
+// one Enter presses (from 1). Returns the chosen button's number from 1, or 0 when it cannot be shown
+// either.
+enum class SystemButtons { Ok, OkCancel, YesNo, YesNoCancel };
+int AskSystemChoice(const Text& text, const Text& caption, Icon icon, SystemButtons buttons, int defaultButton);
+
 Bitmap LoadBitmap(const Text& resourceName);
 void DeleteBitmap(Bitmap b);
 
@@ -246,23 +253,29 @@ void SetButtonPictures(Window button, int released, int pressed);
 using PictureChooser = std::function<Bitmap(int released, int pressed, bool isPressed, DrawAction action)>;
 void SetPictureChooser(PictureChooser chooser);
 
-// What assistive technology hears of a control, where the window system's own answer is not enough.
+// What assistive technology hears of a control or a box, where the window system's own answer is not enough.
 enum class AccessibleRole {
-    Standard,     // the window system's own role
+    Standard,     // the window system's own role (labels: static text)
     PushButton,   // a picture button
     CheckButton,  // a rocker: `checked` is its position
     SpinButton,   // an up/down control
     Decoration,   // a frame: hidden from assistive technology
+    Dialog,       // one of the program's boxes
 };
 struct AccessibleInfo {
     AccessibleRole role = AccessibleRole::Standard;
-    Text name;   // empty: the window system's name
-    Text value;  // empty: the window system's value
+    Text name;         // empty: the window system's name
+    Text value;        // empty: the window system's value
+    Text description;  // a box's text, read out when it opens
     bool checked = false;
+    bool pressed = false;       // a push button that shows pressed (the Call button of the layout shown)
+    bool namesAnother = false;  // a label whose text is another control's name: heard there, not on its own
 };
 // Every control that lies outside its window's client area (a layout moved it out of view) is
-// reported invisible, with or without an AccessibleInfo. A CheckButton also answers BM_GETCHECK with
-// its position, for other programs that read it.
+// reported invisible, takes no default action, and is announced hidden when a move or a resize of
+// its window takes it out of view (shown when it comes back). A CheckButton also answers BM_GETCHECK
+// with its position, for other programs that read it. A window's children are heard in reading
+// order, the tab stops in Tab's order.
 void SetAccessibleInfo(Window control, const AccessibleInfo& info);
 
 // ---- files -------------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# `make stress`: the kill, race, slow-saver race, hand-over, dying-copy and hung-panel end-to-end tests with their long counts, under Wine in a prefix and
+# `make stress`: the kill, race, slow-saver race, hand-over, dying-copy, hung-panel and accessibility flood end-to-end tests with their long counts, under Wine in a prefix and
 # on an Xvfb of their own, and their figures written into docs/reliability.md between its stress
 # figures markers (tools/doc-section.sh). Exits non-zero when a test fails; the figures are written either way.
 #   tools/stress.sh [WIN_BUILD_DIR]      the Windows build (default build/win), already built
@@ -12,6 +12,7 @@
 #   QV_SLOW_RACE_COPIES  copies per such round (default 6)
 #   QV_SLOW_SAVER_DELAYS how long the saver takes to show its window, in ms, round by round in turn (default "3000 4500")
 #   QV_DYING_ROUNDS  rounds of each dying-copy test: four copies with the last killed, a second copy killed (default 50)
+#   QV_ACCESSIBILITY_REQUESTS  accessibility requests that nobody collects (default 100000)
 #   QV_STRESS_DOC    where the figures go (default docs/reliability.md; "-" for nowhere)
 set -uo pipefail
 
@@ -29,6 +30,7 @@ export QV_SLOW_RACE_ROUNDS=${QV_SLOW_RACE_ROUNDS:-10}
 export QV_SLOW_RACE_COPIES=${QV_SLOW_RACE_COPIES:-6}
 export QV_SLOW_SAVER_DELAYS=${QV_SLOW_SAVER_DELAYS:-3000 4500}
 export QV_DYING_ROUNDS=${QV_DYING_ROUNDS:-50}
+export QV_ACCESSIBILITY_REQUESTS=${QV_ACCESSIBILITY_REQUESTS:-100000}
 
 work=$root/build/stress
 prefix=$work/prefix
@@ -65,6 +67,7 @@ run_suite SlowSaverRace || failed=1
 run_suite HandOver || failed=1
 run_suite DyingCopy || failed=1
 run_suite HungPanel || failed=1
+run_suite AccessibilityCost || failed=1
 
 # "QV-FIGURES NAME key=value ..." from a suite's log, as "key=value" lines.
 figures() { sed -n "s/^QV-FIGURES $2 //p" "$work/$1.log" | tail -1 | tr ' ' '\n'; }
@@ -83,6 +86,7 @@ handover=$(figures HandOver handover)
 dying=$(figures DyingCopy dying)
 dyingsecond=$(figures DyingCopy dying-second)
 hung=$(figures HungPanel hung)
+accessibility=$(figures AccessibilityCost accessibility)
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
 mem=$(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
 commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)
@@ -126,6 +130,11 @@ section=$work/figures.md
         echo "| a copy started while the running panel hangs (HungPanel) | $(value "$hung" cases) (with and without a change) | the panel stayed as it was in $(value "$hung" stayed), no question unasked; the copy gave up at most $(value "$hung" gave-up-ms-max) ms after its start, exit code 1 | $(seconds HungPanel) s | $(result HungPanel) |"
     else
         echo "| a copy started while the running panel hangs (HungPanel) | 2 | no figures | $(seconds HungPanel) s | $(result HungPanel) |"
+    fi
+    if [ -n "$accessibility" ]; then
+        echo "| accessibility requests nobody collects (AccessibilityCost) | $(value "$accessibility" requests) requests to $(value "$accessibility" windows) windows | $(value "$accessibility" distinct) distinct answers, $(value "$accessibility" standing) standing at the end, the session's atoms $(value "$accessibility" session-atoms), $(value "$accessibility" left-after-close) standing after the panel closed; $(value "$accessibility" us-per-request) µs a request | $(seconds AccessibilityCost) s | $(result AccessibilityCost) |"
+    else
+        echo "| accessibility requests nobody collects (AccessibilityCost) | $QV_ACCESSIBILITY_REQUESTS requests | no figures | $(seconds AccessibilityCost) s | $(result AccessibilityCost) |"
     fi
     echo
     echo "Machine: ${cpu:-unknown processor}, $(nproc) cores, $mem, $(uname -sr), $(wine --version 2>/dev/null), Xvfb without a window manager."

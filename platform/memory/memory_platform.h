@@ -125,6 +125,11 @@ struct State {
     // dialogs
     std::function<std::optional<Text>(const plat::OpenFileRequest&)> openFileAnswer;
     std::function<void(const Text& text, const Text& caption)> onInformationBox;
+    // How many of the program's next boxes (Dialog windows) cannot be made; -1: none can.
+    int unmakeableBoxes = 0;
+    // What the person answers in the system's message box (plat::AskSystemChoice); unset: that box
+    // cannot be shown either.
+    std::function<int(const Text& text, plat::SystemButtons buttons)> systemChoiceAnswer;
     bool helpAnswers = true;  // false: the help program's window never answers WinHelp
 
     // called when a poll that waits at least scriptWaitMs, or without a limit, finds the queue empty

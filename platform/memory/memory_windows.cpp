@@ -156,6 +156,11 @@ Window CreateWindow(const WindowSpec& params) {
     w.id = params.id;
     w.visible = (params.style & WS_VISIBLE) != 0;
     if (params.parent && !Find(params.parent)) return {};
+    if (params.kind == WindowClass::Dialog && S().unmakeableBoxes != 0) {
+        if (S().unmakeableBoxes > 0) --S().unmakeableBoxes;
+        memplat::Log("Create dialog failed \"" + params.text + "\"");
+        return {};
+    }
     Window h = memplat::NewWindow(w);
     char buf[160];
     std::snprintf(buf, sizeof buf, " %d,%d %dx%d style=0x%X", params.x, params.y, params.width, params.height,
@@ -399,6 +404,14 @@ void MessageBeep(unsigned type) {
     memplat::Log("Beep " + std::to_string(type));
 }
 
+int AskSystemChoice(const Text& text, const Text& caption, Icon, SystemButtons buttons, int defaultButton) {
+    static const char* const kSets[] = {"Ok", "OkCancel", "YesNo", "YesNoCancel"};
+    const int answer = S().systemChoiceAnswer ? S().systemChoiceAnswer(text, buttons) : 0;
+    memplat::Log("SystemChoice \"" + caption + "\" \"" + text + "\" " + kSets[static_cast<int>(buttons)] + " default " +
+                 std::to_string(defaultButton) + " -> " + std::to_string(answer));
+    return answer;
+}
+
 void ShowInformationBox(Window owner, const Text& text, const Text& caption, Window replaced) {
     memplat::Log("InfoBox " + Name(owner) + " \"" + caption + "\" \"" + text + "\"");
     if (S().onInformationBox) S().onInformationBox(text, caption);
@@ -430,9 +443,11 @@ void SetButtonPictures(Window button, int released, int pressed) {
 }
 
 void SetAccessibleInfo(Window control, const AccessibleInfo& info) {
-    static const char* const kRoles[] = {"Standard", "PushButton", "CheckButton", "SpinButton", "Decoration"};
+    static const char* const kRoles[] = {"Standard", "PushButton", "CheckButton", "SpinButton", "Decoration", "Dialog"};
     memplat::Log("Accessible " + Name(control) + " " + kRoles[static_cast<int>(info.role)] + " \"" + info.name +
-                 "\" \"" + info.value + "\"" + (info.checked ? " checked" : ""));
+                 "\" \"" + info.value + "\"" + (info.checked ? " checked" : "") + (info.pressed ? " pressed" : "") +
+                 (info.namesAnother ? " names-another" : "") +
+                 (info.description.empty() ? "" : " description \"" + info.description + "\""));
     if (FakeWindow* fw = Find(control)) fw->accessible = info;
 }
 

@@ -52,8 +52,17 @@ struct TopLevelInfo {
     bool grey = false;      // marked by Ctl3dSubclassDlg
     bool hasColor = false;  // set by SetBackgroundColor
     COLORREF color = kGrey;
-    HWND lastFocus = nullptr;  // the control that had the focus when the window lost the activation
-    HWND heldBy = nullptr;     // the box that holds this window (BeginModal)
+    HWND lastFocus = nullptr;    // the control that had the focus when the window lost the activation
+    HWND heldBy = nullptr;       // the box that holds this window (BeginModal)
+    bool dialogStarted = false;  // a box announced to assistive technology as a dialog that starts
+};
+
+// An answer to WM_GETOBJECT that its asker has not collected yet: under Wine a global atom, its name,
+// and the bytes of the marshalled object that it names.
+struct StandingAnswer {
+    ATOM atom = 0;
+    std::wstring name;
+    std::string data;
 };
 
 // Everything the backend keeps between calls.
@@ -68,6 +77,8 @@ struct BackendState {
     std::map<HWND, std::vector<HWND>> held;        // each open box and the windows it holds (BeginModal)
     std::map<HWND, std::pair<int, int>> pictures;  // picture buttons: released and pressed picture
     std::map<HWND, plat::AccessibleInfo> accessible;
+    std::map<HWND, std::vector<StandingAnswer>> standingAnswers;  // a few for each window, oldest first
+    std::map<HWND, std::pair<HWND, RECT>> placed;  // our controls: the parent and the place in its client area
     // Our controls: the window procedure of their class, which ours hands every message on to.
     std::map<HWND, WNDPROC> controlProcs;
     // The controls made by CreateWindow, by parent and id. GetDlgItem asks the wine server for the
@@ -142,8 +153,25 @@ inline void ServeSentMessages() {
 char AccessKeyOf(HWND control);
 // Whether a control lies wholly outside its parent's client area (a layout moved it out of view).
 bool OutOfView(HWND control);
-// WM_GETOBJECT for one of our controls: its accessible object, or 0 for the window system's own.
-LRESULT AnswerGetObject(HWND control, WPARAM wp, LPARAM lp);
+// WM_GETOBJECT for one of our windows: its accessible object, or 0 for the window system's own. While a
+// few earlier answers for the window stand uncollected, the oldest is given again.
+LRESULT AnswerGetObject(HWND window, WPARAM wp, LPARAM lp);
+// Takes back the window's answers that nobody collected, as the window goes.
+void TakeBackAnswers(HWND window);
+// What a listening screen reader is told: a window's text changed (an entry field's value, any other
+// window's name); a control's AccessibleInfo changed; one of our windows became the active one (and a
+// box starts); a box goes. The controls that a move of one of them or a resize of their window takes in
+// or out of view are told from the places that the program gave them (NotePlace, at creation; the
+// moves keep them), without asking the window system: ViewBefore notes a window's client size before
+// the move, AnnounceViewChange tells what changed with `place`, a control's new place in its parent.
+void AnnounceTextChange(HWND window);
+void AnnounceInfoChange(HWND control, const plat::AccessibleInfo& before, const plat::AccessibleInfo& now);
+void NotePlace(HWND control, HWND parent, const RECT& place);
+SIZE ViewBefore(HWND moved);
+void AnnounceViewChange(HWND moved, SIZE clientBefore, const RECT& place);
+void AnnounceActivation(HWND window);
+void AnnounceDialogStart(HWND window);
+void AnnounceDialogEnd(HWND window);
 
 // The end-to-end tests' questions to the running panel (win32_probes.cpp): true, with the answer,
 // when `msg` is one of them.

@@ -273,6 +273,7 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 auto it = g_backend.topLevels.find(hwnd);
                 if (it != g_backend.topLevels.end() && focus && IsChild(hwnd, focus)) it->second.lastFocus = focus;
             } else if (!HIWORD(wp)) {
+                AnnounceActivation(hwnd);
                 if (HWND target = FocusTarget(hwnd)) {
                     ::SetFocus(target);
                     return 0;
@@ -285,6 +286,9 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             }
             break;
         case kDestroyReplacedMessage: ::DestroyWindow(hwnd); return 0;
+        case WM_GETOBJECT:
+            if (LRESULT answer = AnswerGetObject(hwnd, wp, lp)) return answer;
+            break;
         case WM_SETCURSOR:
             // A press on a window that a box holds brings the box forward, as for a dialog's owner.
             if (LOWORD(lp) == static_cast<WORD>(HTERROR) &&
@@ -315,6 +319,9 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_NCDESTROY:
             // A box destroyed while it held windows gives them back their input.
             if (g_backend.held.count(hwnd)) plat::EndModal(W(hwnd));
+            AnnounceDialogEnd(hwnd);
+            TakeBackAnswers(hwnd);
+            g_backend.accessible.erase(hwnd);
             g_backend.topLevels.erase(hwnd);
             for (auto it = g_backend.controls.begin(); it != g_backend.controls.end();)
                 it = it->first.first == hwnd ? g_backend.controls.erase(it) : std::next(it);
@@ -403,6 +410,8 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             break;
         }
         case WM_NCDESTROY: {
+            TakeBackAnswers(hwnd);
+            g_backend.placed.erase(hwnd);
             g_backend.pictures.erase(hwnd);
             g_backend.accessible.erase(hwnd);
             g_backend.controlProcs.erase(hwnd);
@@ -421,8 +430,11 @@ void TakeControl(HWND h) {
     g_backend.controlProcs[h] = original;
 }
 
-// Each class is registered when its first window is made: the dialog class's icons cost the panel's
-// start-up some thirty round trips to the wine server.
+// Each class is registered when its first window is made, and the boxes' class also at the first idle
+// moment after the panel is up (PollMessage): its icon costs some thirty round trips to the wine
+// server, which would hold back the panel's first paint, and registered early it lets a box be made
+// even after the session has run out of the atoms that a registration takes. A registration that
+// failed is tried again.
 void RegisterOwnClass(plat::WindowClass kind) {
     const bool panel = kind == plat::WindowClass::Panel;
     bool& registered = panel ? g_backend.panelClassRegistered : g_backend.dialogClassRegistered;
@@ -438,8 +450,7 @@ void RegisterOwnClass(plat::WindowClass kind) {
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = name;
-    RegisterClassExW(&wc);
-    registered = true;
+    registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
 // The most recently created Panel window that still exists.
@@ -522,6 +533,7 @@ bool PollMessage(EventRecord& record, int waitMs) {
         }
     }
     if (!got) {
+        if (!g_backend.dialogClassRegistered && LatestPanel()) RegisterOwnClass(WindowClass::Dialog);
         if (waitMs != 0)
             MsgWaitForMultipleObjectsEx(0, nullptr, waitMs < 0 ? INFINITE : static_cast<DWORD>(waitMs), QS_ALLINPUT,
                                         MWMO_INPUTAVAILABLE);
@@ -594,6 +606,7 @@ Window CreateWindow(const WindowSpec& params) {
                              Instance(), nullptr);
     if (h) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
     if (h) g_backend.controls.try_emplace({H(params.parent), params.id}, h);
+    if (h) NotePlace(h, H(params.parent), RECT{params.x, params.y, params.x + params.width, params.y + params.height});
     if (h && params.kind == WindowClass::ScrollBar) {
         const auto own = reinterpret_cast<LONG_PTR>(&ScrollBarProc);
         const auto system = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(h, GWLP_WNDPROC, own));
@@ -724,7 +737,9 @@ void SetFocus(Window w) {
 }
 
 void ShowWindow(Window w) {
-    if (w) ::ShowWindow(H(w), SW_SHOW);
+    if (!w) return;
+    ::ShowWindow(H(w), SW_SHOW);
+    AnnounceDialogStart(H(w));  // a box that did not take the activation starts all the same
 }
 
 void HideWindow(Window w) {
@@ -749,7 +764,9 @@ void MoveWindow(Window w, int x, int y, int width, int height) {
     if (HWND parent = ::GetParent(H(w)); parent && (::GetWindowLongPtrW(H(w), GWL_STYLE) & WS_CHILD))
         ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
     if (r.left == x && r.top == y && r.right - r.left == width && r.bottom - r.top == height) return;
+    const SIZE clientBefore = ViewBefore(H(w));
     ::SetWindowPos(H(w), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE);
+    AnnounceViewChange(H(w), clientBefore, RECT{x, y, x + width, y + height});
 }
 
 Text GetWindowText(Window w) {
@@ -765,6 +782,7 @@ void SetWindowText(Window w, const Text& text) {
     if (!w) return;
     const HWND h = H(w);
     SetWindowTextW(h, Wide(text).c_str());
+    AnnounceTextChange(h);
 }
 
 int ScreenWidth() {
@@ -928,6 +946,35 @@ void MessageBeep(unsigned type) {
     ::MessageBeep(type);
 }
 
+int AskSystemChoice(const Text& text, const Text& caption, Icon icon, SystemButtons buttons, int defaultButton) {
+    UINT type = MB_OK;
+    switch (buttons) {
+        case SystemButtons::Ok: type = MB_OK; break;
+        case SystemButtons::OkCancel: type = MB_OKCANCEL; break;
+        case SystemButtons::YesNo: type = MB_YESNO; break;
+        case SystemButtons::YesNoCancel: type = MB_YESNOCANCEL; break;
+    }
+    switch (icon) {
+        case Icon::Exclamation: type |= MB_ICONEXCLAMATION; break;
+        case Icon::Question: type |= MB_ICONQUESTION; break;
+        case Icon::Stop: type |= MB_ICONSTOP; break;
+        case Icon::Information:
+        case Icon::Program: type |= MB_ICONINFORMATION; break;
+        case Icon::None: break;
+    }
+    if (defaultButton == 2) type |= MB_DEFBUTTON2;
+    if (defaultButton == 3) type |= MB_DEFBUTTON3;
+    // Without an owner and task-modal: every window of the program is held while it is open, an open
+    // box of ours included.
+    switch (MessageBoxW(nullptr, Wide(text).c_str(), Wide(caption).c_str(), type | MB_TASKMODAL | MB_SETFOREGROUND)) {
+        case IDOK:
+        case IDYES: return 1;
+        case IDNO: return 2;
+        case IDCANCEL: return buttons == SystemButtons::YesNoCancel ? 3 : buttons == SystemButtons::OkCancel ? 2 : 1;
+        default: return 0;  // it could not be shown
+    }
+}
+
 void ShowInformationBox(Window owner, const Text& text, const Text& caption, Window replaced) {
     // The replaced box goes when the new one takes the activation from it (TopLevelProc).
     g_backend.replacedBox = H(replaced);
@@ -963,12 +1010,9 @@ void SetAccessibleInfo(Window control, const AccessibleInfo& info) {
     if (!control) return;
     auto [it, added] = g_backend.accessible.try_emplace(H(control), info);
     if (added) return;
-    const bool sameState = it->second.checked == info.checked && it->second.role == info.role;
-    const bool sameName = it->second.name == info.name && it->second.value == info.value;
-    it->second = info;
+    const AccessibleInfo before = std::exchange(it->second, info);
     // A listening screen reader is told that what it would hear has changed (a rocker's flip).
-    if (!sameState) NotifyWinEvent(EVENT_OBJECT_STATECHANGE, H(control), OBJID_CLIENT, CHILDID_SELF);
-    if (!sameName) NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, H(control), OBJID_CLIENT, CHILDID_SELF);
+    AnnounceInfoChange(H(control), before, info);
 }
 
 }  // namespace plat

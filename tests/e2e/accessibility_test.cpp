@@ -1,66 +1,9 @@
 // What a screen reader hears of the panel and its boxes: every control read through the standard
 // accessibility interface from outside the program, as assistive technology reads it.
-#include <oleacc.h>
-
-#include "tests/e2e/e2e_support.h"
+#include "tests/e2e/screen_reader.h"
 
 namespace e2e {
 namespace {
-
-// Spelled out: mingw-w64's import library gives IID_IAccessible the wrong bytes.
-const GUID kIID_IAccessible = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
-
-std::string FromBstr(BSTR b) {
-    if (!b) return {};
-    const int n = WideCharToMultiByte(CP_ACP, 0, b, static_cast<int>(SysStringLen(b)), nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, b, static_cast<int>(SysStringLen(b)), s.data(), n, nullptr, nullptr);
-    SysFreeString(b);
-    return s;
-}
-
-// What assistive technology hears of one control.
-struct Heard {
-    bool read = false;
-    std::string name, value, shortcut;
-    long role = 0, state = 0;
-    bool Invisible() const { return (state & STATE_SYSTEM_INVISIBLE) != 0; }
-    bool Checked() const { return (state & STATE_SYSTEM_CHECKED) != 0; }
-};
-
-std::ostream& operator<<(std::ostream& os, const Heard& h) {
-    if (!h.read) return os << "(nothing could be read)";
-    return os << "name " << Quoted(h.name) << ", role " << h.role << ", value " << Quoted(h.value) << ", shortcut "
-              << Quoted(h.shortcut) << ", state 0x" << std::hex << h.state << std::dec;
-}
-
-Heard Hear(HWND control) {
-    Heard h;
-    IAccessible* acc = nullptr;
-    if (!control ||
-        FAILED(AccessibleObjectFromWindow(control, OBJID_CLIENT, kIID_IAccessible, reinterpret_cast<void**>(&acc))) ||
-        !acc)
-        return h;
-    VARIANT self;
-    VariantInit(&self);
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    BSTR b = nullptr;
-    if (SUCCEEDED(acc->get_accName(self, &b))) h.name = FromBstr(b);
-    b = nullptr;
-    if (SUCCEEDED(acc->get_accValue(self, &b))) h.value = FromBstr(b);
-    b = nullptr;
-    if (SUCCEEDED(acc->get_accKeyboardShortcut(self, &b))) h.shortcut = FromBstr(b);
-    VARIANT v;
-    VariantInit(&v);
-    if (SUCCEEDED(acc->get_accRole(self, &v)) && v.vt == VT_I4) h.role = v.lVal;
-    VariantClear(&v);
-    if (SUCCEEDED(acc->get_accState(self, &v)) && v.vt == VT_I4) h.state = v.lVal;
-    VariantClear(&v);
-    acc->Release();
-    h.read = true;
-    return h;
-}
 
 // What a control should be heard as; an empty text is not compared, role 0 neither.
 struct Expected {
@@ -219,6 +162,274 @@ TEST_F(Accessibility, ThePasswordBoxAndTheChoiceBoxAreHeardByTheirLabelsAndCapti
     HWND message = WaitForChoiceBoxOf(process_->Pid());
     ASSERT_TRUE(message) << "no message after Cancel";
     ExpectHeard(message, {qv::ID_CHOICE_FIRST_BUTTON, "OK", kPush, "Alt+O", "", true});
+}
+
+// ---- the boxes, heard as dialogs -------------------------------------------------------------
+
+// The children of window `w` that a screen reader walks to, in order, with a role: their names.
+std::vector<std::string> NamesWithRole(const std::vector<Heard>& children, long role) {
+    std::vector<std::string> names;
+    for (const Heard& h : children)
+        if (h.role == role && !h.Invisible()) names.push_back(h.name);
+    return names;
+}
+
+// The child of `box` that a screen reader hears as the push button named `name`.
+HWND ButtonNamed(HWND box, const std::string& name) {
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        const Heard h = Hear(c);
+        if (h.role == ROLE_SYSTEM_PUSHBUTTON && h.name == name) return c;
+    }
+    return nullptr;
+}
+
+// The panel's visible box (one of its QVBOXDIALOG windows) titled `title`.
+HWND WaitForBox(DWORD pid, const std::string& title) {
+    HWND found = nullptr;
+    WaitUntil([&] {
+        for (HWND w : VisibleWindowsOf(pid)) {
+            char cls[32] = {};
+            GetClassNameA(w, cls, sizeof cls);
+            if (std::string(cls) == qv::DialogWindowClass && WindowTitle(w) == title) found = w;
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+TEST_F(Accessibility, EachBoxIsHeardAsADialogWithItsTextWhenItOpensAndItsButtonsPressByTheirDefaultAction) {
+    const std::string panelTitle = "NET ZEMO 2.0 - SCREEN SAVER";
+    struct Case {
+        const char* name;
+        std::function<void(HWND panel)> open;
+        const char* title;  // nullptr: the panel's
+        const char* description;
+        std::vector<std::string> texts;    // its static texts, in order
+        std::vector<std::string> buttons;  // its push buttons, in order
+        const char* press;
+        // What follows the press: the panel closes, or another box opens (titled so).
+        bool panelCloses;
+        const char* nextBox;
+    };
+    const Case cases[] = {
+        {"Play Location",
+         [](HWND panel) { ASSERT_TRUE(PostCommand(panel, qv::ID_PLAY_LOCATION)); },
+         nullptr,
+         "Video playback location: - Always Centered - Move Randomly - Cycle Through Nine Tiled Positions - or Full "
+         "Screen (MPEG/AVI Only)",
+         {"Video playback location:", " - Always Centered", " - Move Randomly", " - Cycle Through Nine Tiled Positions",
+          "- or Full Screen (MPEG/AVI Only)"},
+         {"Center", "Random", "Tiled", "Full"},
+         "Tiled",
+         false,
+         nullptr},
+        {"System Mon",
+         [](HWND panel) { ASSERT_TRUE(PostCommand(panel, qv::ID_SYSTEM_MON)); },
+         nullptr,
+         "Digital Video can slow system processes.  The System Monitor checks for printer and/or comm port activity "
+         "while the screen saver is active and halts video playback if needed. It is strongly advised that you "
+         "click on 'Both'.",
+         {"Digital Video can slow system processes.  The System",
+          "Monitor checks for printer and/or comm port activity while",
+          "the screen saver is active and halts video playback if",
+          "needed. It is strongly advised that you click on 'Both'."},
+         {"Printer", "Comm Ports", "Both", "None"},
+         "Both",
+         false,
+         nullptr},
+        {"the options box",
+         [](HWND panel) { ASSERT_TRUE(PostCommand(panel, qv::ID_OPTIONS)); },
+         nullptr,
+         "OPTIONS: Info on NET ZEMO Info on Tarvolt Sofware, Inc. Info on Vantrel Multimedia, Inc.",
+         {"OPTIONS:", "Info on NET ZEMO", "Info on Tarvolt Sofware, Inc.", "Info on Vantrel Multimedia, Inc."},
+         {"NET ZEMO", "Tarvolt", "Vantrel", "Cancel"},
+         "Cancel",
+         false,
+         nullptr},
+        {"the missing help",
+         [](HWND panel) { ASSERT_TRUE(PostCommand(panel, qv::ID_HELP)); },
+         nullptr,
+         "The help file C:\\NETZEMO\\NET_ZEMO.HLP could not be found.",
+         {"The help file C:\\NETZEMO\\NET_ZEMO.HLP could not be found."},
+         {"OK"},
+         "OK",
+         false,
+         nullptr},
+        {"the password box",
+         [](HWND panel) { ASSERT_TRUE(PostCommand(panel, qv::ID_PASSWORD)); },
+         "Change Password",
+         "Enter Current and New Password",
+         {"Enter Current and New Password", "Current Password", "New Password", "Retype New Password"},
+         {"OK", "Cancel"},
+         "Cancel",
+         false,
+         "password message"},
+        {"the password message",
+         nullptr,
+         nullptr,
+         "Password was not changed.",
+         {"Password was not changed."},
+         {"OK"},
+         "OK",
+         false,
+         nullptr},
+        {"the close question",
+         [](HWND panel) {
+             ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
+             ASSERT_TRUE(WaitForRocker(panel, qv::ID_SOUND_ROCKER, false));
+             ASSERT_TRUE(PressEscape(panel));
+         },
+         nullptr,
+         "You have made changes. Do you wish to save them?",
+         {"You have made changes.", "Do you wish to save them?"},
+         {"Yes", "No", "Cancel"},
+         "No",
+         true,
+         nullptr},
+    };
+    SettingsFile settings;
+    settings.minutesToWait = "05";
+    HWND panel = Start("Screen Saver", "SCREEN SAVER", settings);
+    ASSERT_TRUE(panel);
+    const DWORD pid = process_->Pid();
+    EventListener listener(pid);
+    ASSERT_TRUE(listener.Listening());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        listener.Clear();
+        if (c.open) c.open(panel);
+        if (HasFatalFailure()) return;
+        const std::string title = c.title ? c.title : panelTitle;
+        HWND box = WaitForBox(pid, title);
+        ASSERT_TRUE(box) << "no box titled " << Quoted(title);
+
+        // Announced as the system announces a message box, and heard then as a dialog with its text.
+        for (DWORD event : {EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_DIALOGSTART}) {
+            const std::optional<HeardEvent> e = listener.WaitFor(event, box);
+            ASSERT_TRUE(e) << "no " << EventName(event) << " event; heard:\n" << listener.Report();
+            EXPECT_EQ(e->heard.role, ROLE_SYSTEM_DIALOG) << e->heard;
+            EXPECT_EQ(e->heard.name, title) << e->heard;
+            EXPECT_EQ(e->heard.description, c.description) << e->heard;
+        }
+        const std::vector<Heard> children = HearChildren(box);
+        EXPECT_EQ(NamesWithRole(children, ROLE_SYSTEM_STATICTEXT), c.texts);
+        EXPECT_EQ(NamesWithRole(children, ROLE_SYSTEM_PUSHBUTTON), c.buttons);
+
+        // Its buttons are pressed as a screen reader presses them.
+        HWND button = ButtonNamed(box, c.press);
+        ASSERT_TRUE(button) << "no button " << Quoted(c.press);
+        EXPECT_EQ(Hear(button).defaultAction, "Press");
+        EXPECT_EQ(DoDefaultAction(button), S_OK);
+        ASSERT_TRUE(WaitUntil([box] { return !IsWindow(box); })) << "the box stays after " << Quoted(c.press);
+        if (c.panelCloses) {
+            EXPECT_TRUE(process_->WaitForExit(kExitTimeoutMs)) << "the panel stays after " << Quoted(c.press);
+            return;
+        }
+        // Back on the panel, unless the box's answer opens the next one.
+        if (!c.nextBox) ASSERT_TRUE(WaitUntil([panel] { return IsWindowEnabled(panel) != FALSE; }));
+    }
+}
+
+// ---- changes announced, the walk in Tab order, no action out of view ------------------------
+
+constexpr long kText = ROLE_SYSTEM_STATICTEXT;
+
+std::string Walk(const std::vector<Heard>& children) {
+    std::string out;
+    for (const Heard& h : children)
+        if (!h.Invisible()) out += "  " + Quoted(h.name) + " (" + std::to_string(h.role) + ")\n";
+    return out;
+}
+
+TEST_F(Accessibility, ThePanelIsWalkedInTabOrderWithItsLabelsAsStaticTextAndEachRockerNamedOnce) {
+    HWND panel = Start("Screen Saver", "SCREEN SAVER");
+    ASSERT_TRUE(panel);
+    const std::pair<const char*, long> expected[] = {
+        {"Call Player", kPush},   {"Call Saver", kPush},
+        {"Options", kPush},       {"Help?", kPush},
+        {"Close", kPush},         {"Test", kPush},
+        {"Select Video", kPush},  {"Media File is intro.avi", kText},
+        {"System Mon", kPush},    {"Play Location", kPush},
+        {"Start After", kText},   {"Start After, minutes", ROLE_SYSTEM_TEXT},
+        {"Minute(s)", kText},     {"Start After, minutes up/down", kSpin},
+        {"Password", kPush},      {"Sound Once", kCheck},
+        {"Screen Saver", kCheck},
+    };
+    std::string walk;
+    for (const auto& [name, role] : expected) walk += "  " + Quoted(name) + " (" + std::to_string(role) + ")\n";
+    const std::vector<Heard> children = HearChildren(panel);
+    EXPECT_EQ(Walk(children), walk);
+    // Everything else (out of view, the frames) is there too, and says it is not to be seen.
+    EXPECT_GT(children.size(), std::size(expected));
+}
+
+TEST_F(Accessibility, ALayoutChangeTheMinutesStepsAndTheCallButtonsAreAnnounced) {
+    HWND panel = Start("", "MASTER CONTROL");
+    ASSERT_TRUE(panel);
+    EventListener listener(process_->Pid());
+    ASSERT_TRUE(listener.Listening());
+    HWND callSaver = Control(panel, qv::ID_CALL_SAVER);
+    EXPECT_FALSE(Hear(callSaver).Pressed());
+
+    // Into the Screen Saver layout: its title, the Call Saver button pressed, its controls shown.
+    const std::vector<int> saverControls = {qv::ID_TEST, qv::ID_PASSWORD, qv::ID_MINUTES_BOX, qv::ID_SAVER_ROCKER,
+                                            qv::ID_START_AFTER};
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CALL_SAVER));
+    const std::optional<HeardEvent> title = listener.WaitFor(EVENT_OBJECT_NAMECHANGE, panel);
+    ASSERT_TRUE(title) << "no name change of the panel; heard:\n" << listener.Report();
+    EXPECT_EQ(title->heard.name, "NET ZEMO 2.0 - SCREEN SAVER");
+    const std::optional<HeardEvent> pressed = listener.WaitFor(EVENT_OBJECT_STATECHANGE, callSaver);
+    ASSERT_TRUE(pressed) << "no state change of Call Saver; heard:\n" << listener.Report();
+    EXPECT_TRUE(pressed->heard.Pressed()) << pressed->heard;
+    for (int id : saverControls)
+        EXPECT_TRUE(listener.WaitFor(EVENT_OBJECT_SHOW, Control(panel, id)))
+            << "control " << id << " is not announced shown; heard:\n"
+            << listener.Report();
+    EXPECT_TRUE(listener.WaitFor(EVENT_OBJECT_REORDER, panel)) << listener.Report();
+    EXPECT_FALSE(listener.WaitFor(EVENT_OBJECT_SHOW, Control(panel, qv::ID_PLAY), 0)) << "Play stays out of view";
+    EXPECT_TRUE(Hear(callSaver).Pressed());
+
+    // Up and Down in the minutes box: each new value.
+    HWND minutes = Control(panel, qv::ID_MINUTES_BOX);
+    ASSERT_TRUE(ClickOn(minutes));
+    ASSERT_TRUE(WaitUntil([&] { return FocusedWindowOf(panel) == minutes; }));
+    for (const auto& [key, value] : {std::pair{VK_UP, "06"}, std::pair{VK_UP, "07"}, std::pair{VK_DOWN, "06"}}) {
+        listener.Clear();
+        ASSERT_TRUE(PressKey(key));
+        const std::optional<HeardEvent> e = listener.WaitFor(EVENT_OBJECT_VALUECHANGE, minutes);
+        ASSERT_TRUE(e) << "no value change for " << value << "; heard:\n" << listener.Report();
+        EXPECT_EQ(e->heard.value, value) << e->heard;
+    }
+
+    // Back to Master Control: Call Saver released, the controls hidden.
+    listener.Clear();
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CALL_SAVER));
+    const std::optional<HeardEvent> released = listener.WaitFor(EVENT_OBJECT_STATECHANGE, callSaver);
+    ASSERT_TRUE(released) << listener.Report();
+    EXPECT_FALSE(released->heard.Pressed()) << released->heard;
+    for (int id : saverControls)
+        EXPECT_TRUE(listener.WaitFor(EVENT_OBJECT_HIDE, Control(panel, id)))
+            << "control " << id << " is not announced hidden; heard:\n"
+            << listener.Report();
+}
+
+TEST_F(Accessibility, ControlsOutOfViewTakeNoDefaultAction) {
+    HWND panel = Start("", "MASTER CONTROL");
+    ASSERT_TRUE(panel);
+    for (int id : {qv::ID_PASSWORD, qv::ID_TEST, qv::ID_SOUND_ROCKER, qv::ID_PLAY}) {
+        SCOPED_TRACE("control " + std::to_string(id));
+        EXPECT_EQ(Hear(Control(panel, id)).defaultAction, "");
+        EXPECT_EQ(DoDefaultAction(Control(panel, id)), DISP_E_MEMBERNOTFOUND);
+    }
+    // A control in view presses; posted after the others, its box shows that they did nothing.
+    EXPECT_EQ(Hear(Control(panel, qv::ID_OPTIONS)).defaultAction, "Press");
+    EXPECT_EQ(DoDefaultAction(Control(panel, qv::ID_OPTIONS)), S_OK);
+    HWND box = WaitForChoiceBoxOf(process_->Pid());
+    ASSERT_TRUE(box) << "Options opened nothing";
+    EXPECT_EQ(WindowTitle(box), "NET ZEMO 2.0 - MASTER CONTROL") << "not the options box";
+    EXPECT_FALSE(FindWindowA(nullptr, "Change Password")) << "Password opened its box";
+    EXPECT_FALSE(ReadWholeFile(WindowsFile("QV_TEST.INI"))) << "Test wrote the test settings";
+    AnswerChoiceBox(box, 4);
 }
 
 }  // namespace

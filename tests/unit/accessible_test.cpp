@@ -1,7 +1,9 @@
 // What the program tells assistive technology of its controls: roles, names, rocker positions.
 #include <gtest/gtest.h>
 
+#include "dialogs/choice.h"
 #include "dialogs/password.h"
+#include "panel/modes.h"
 #include "panel/buttons.h"
 #include "panel/controls.h"
 #include "settings/settings.h"
@@ -98,6 +100,56 @@ TEST_F(Accessible, EachPasswordFieldIsNamedByItsOwnLabelAndTheRockerByWhatItSwit
     EXPECT_EQ(heard[qv::ID_USE_PASSWORD_ROCKER].name, "Use Password?");
     EXPECT_EQ(heard[qv::ID_USE_PASSWORD_ROCKER].role, AccessibleRole::CheckButton);
     EXPECT_TRUE(heard[qv::ID_USE_PASSWORD_ROCKER].checked) << "the password is in use";
+}
+
+TEST_F(Accessible, ARockersLabelIsHeardInTheRockerAndOtherLabelsOnTheirOwn) {
+    for (std::uint16_t id : {qv::ID_SOUND_LABEL, qv::ID_SAVER_LABEL})
+        EXPECT_TRUE(Info(State().panel.window, id).namesAnother) << id;
+    for (std::uint16_t id : {qv::ID_START_AFTER, qv::ID_MINUTES_LABEL, qv::ID_MEDIA_FILE, qv::ID_STREAM_LABEL})
+        EXPECT_FALSE(Info(State().panel.window, id).namesAnother) << id;
+}
+
+TEST_F(Accessible, TheCallButtonOfTheLayoutShownIsHeardPressed) {
+    struct Case {
+        qv::PanelLayout layout;
+        bool player, saver;
+    };
+    const Case cases[] = {{qv::PanelLayout::Saver, false, true},
+                          {qv::PanelLayout::ExtendedPlayer, true, false},
+                          {qv::PanelLayout::VideoPlayer, true, false},
+                          {qv::PanelLayout::Master, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.layout));
+        qv::LayoutPanel(State().panel, c.layout);
+        EXPECT_EQ(Info(State().panel.window, qv::ID_CALL_PLAYER).pressed, c.player);
+        EXPECT_EQ(Info(State().panel.window, qv::ID_CALL_SAVER).pressed, c.saver);
+        EXPECT_EQ(Info(State().panel.window, qv::ID_CALL_SAVER).name, "Call Saver");
+        qv::LayoutPanel(State().panel, qv::PanelLayout::Master);
+    }
+}
+
+TEST_F(Accessible, EachBoxIsADialogWithItsTextAsItsDescription) {
+    plat::AccessibleInfo choice, password;
+    memplat::Script({[&] {
+        choice = memplat::Find(memplat::TopLevel(plat::WindowClass::Dialog))->accessible;
+        AnswerChoice(1)();
+    }});
+    qv::AskChoice(State().panel, plat::Icon::Question, "You have made changes.|  Do you wish to save them?  ", 1,
+                  "_Yes|_No|Cancel");
+    EXPECT_EQ(choice.role, AccessibleRole::Dialog);
+    EXPECT_EQ(choice.description, "You have made changes. Do you wish to save them?");
+
+    State().settings.Password = "ZEBRA7";
+    memplat::Script({[&] {
+                         const plat::Window box = memplat::TopLevel(plat::WindowClass::Dialog);
+                         password = memplat::Find(box)->accessible;
+                         EXPECT_TRUE(Info(box, qv::ID_USE_PASSWORD_LABEL).namesAnother);
+                         memplat::ClickId(box, plat::IDCANCEL);
+                     },
+                     AnswerChoice(1)});
+    qv::ChangePassword(State().panel, State().settings);
+    EXPECT_EQ(password.role, AccessibleRole::Dialog);
+    EXPECT_EQ(password.description, "Enter Current and New Password");
 }
 
 }  // namespace
