@@ -41,7 +41,10 @@ const CommandRow kCommands[] = {
      [](ProgramState& s) {
          s.settings.soundRockerState = SetRocker(s.panel, ID_SOUND_ROCKER, s.settings.soundRockerState);
      }},
-    {ID_PASSWORD, [](ProgramState& s) { s.settings.Password = ChangePassword(s.panel, s.settings); }},
+    {ID_PASSWORD,
+     [](ProgramState& s) {
+         s.settings.Password = ChangePassword(s.panel, s.settings, [&s] { ShowHelp(s.help, s.panel, s.settings); });
+     }},
     {ID_SAVER_ROCKER,
      [](ProgramState& s) { s.panel.saverRockerState = SetRocker(s.panel, ID_SAVER_ROCKER, s.panel.saverRockerState); }},
 };

@@ -135,7 +135,7 @@ void RunEventLoop(ProgramState& state) {
             FollowMinutesBox(panel, state.settings, minutesEditing, command);
             if (panel.minutesBox && plat::GetFocus() == panel.minutesBox)
                 ReadMinutesBox(panel, state.settings, e, panel.minutesBox, minutesKey);
-            if (e.Message == plat::WM_KEYUP && e.WParam == plat::VK_F1) ShowHelp(state.help, panel, state.settings);
+            if (IsHelpKey(e)) ShowHelp(state.help, panel, state.settings);
             if (plat::IsScrollKind(e.Kind)) StepMinutes(panel, state.settings, e.Window, e.Kind);
             // Private messages count once: only the copy addressed to the panel itself.
             const bool toPanel = e.Window == panel.window;

@@ -14,7 +14,7 @@ add_library(qvbox_win32 STATIC
     platform/win32/win32_dialogs.cpp
 )
 target_include_directories(qvbox_win32 PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(qvbox_win32 PUBLIC user32 gdi32 kernel32)
+target_link_libraries(qvbox_win32 PUBLIC user32 gdi32 kernel32 advapi32)
 # The logic needs a platform backend; this build gives it the Win32 one.
 target_link_libraries(qvbox_logic PUBLIC qvbox_win32)
 

@@ -73,6 +73,13 @@ int ChoiceCancelAnswer(const std::vector<Text>& captions, int defaultButton) {
     return defaultButton;
 }
 
+void OpenHelpFromBox(const HelpOpener& openHelp) {
+    if (!openHelp) return;
+    const plat::Window focus = plat::GetFocus();
+    openHelp();
+    if (plat::IsWindow(focus)) plat::SetFocus(focus);
+}
+
 namespace {
 
 // What a screen reader reads out when the box opens: its lines, as one text.
@@ -118,9 +125,10 @@ std::optional<int> AskSystemInstead(const Text& title, plat::Icon icon, const st
 
 // The box and its loop. Left without a button (Esc, its Close, the box gone), it answers kNoButton
 // when `leftIsNone`, otherwise the Cancel answer. Where the box cannot be made, the system's box asks
-// instead (AskSystemInstead); nothing when no box could be shown.
+// instead (AskSystemInstead); nothing when no box could be shown. With `openHelp`, F1 opens the help.
 std::optional<int> RunChoiceBox(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton,
-                                const Text& buttons, plat::Window* kept, bool leftIsNone) {
+                                const Text& buttons, plat::Window* kept, bool leftIsNone,
+                                const HelpOpener& openHelp = {}) {
     if (kept) *kept = {};
     DrainMessages();
 
@@ -143,9 +151,12 @@ std::optional<int> RunChoiceBox(const PanelState& panel, plat::Icon icon, const 
     const int textHeight = static_cast<int>(lines.size()) * (lineHeight + kLineGap);
     const int rowWidth = count * buttonWidth + (count - 1) * kButtonGap;
     const Text title = PanelTitleNow(panel);
-    // Wide enough for its title too, which a window manager would cut short.
-    const int clientWidth =
-        std::max(std::max(iconSpace + textWidth, rowWidth) + 2 * kMargin, plat::MeasureTitleWidth(title) - 8);
+    // Wide enough for its title too, which a window manager would cut short, but never wider than the
+    // work area: another program can give the panel a title of any length.
+    const plat::Rect work = plat::WorkArea();
+    const int widest = std::max(work.Width() - 8, 2 * kMargin);
+    const int clientWidth = std::min(
+        std::max(std::max(iconSpace + textWidth, rowWidth) + 2 * kMargin, plat::MeasureTitleWidth(title) - 8), widest);
     const int bodyHeight = std::max(textHeight, iconKind == plat::Icon::None ? 0 : kIconSize);
     const int clientHeight = kMargin + bodyHeight + kMargin + kButtonHeight + kMargin;
     // Room for the caption and border that the window system adds around the client area.
@@ -155,8 +166,8 @@ std::optional<int> RunChoiceBox(const PanelState& panel, plat::Icon icon, const 
     box.kind = plat::WindowClass::Dialog;
     box.text = title;
     box.style = plat::WS_POPUP | plat::WS_CAPTION | plat::WS_SYSMENU;
-    box.x = (plat::ScreenWidth() - width) / 2;
-    box.y = (plat::ScreenHeight() - height) / 2;
+    box.x = work.left + (work.Width() - width) / 2;
+    box.y = work.top + (work.Height() - height) / 2;
     box.width = width;
     box.height = height;
     plat::Window dialog = plat::CreateWindow(box);
@@ -174,10 +185,11 @@ std::optional<int> RunChoiceBox(const PanelState& panel, plat::Icon icon, const 
         plat::WindowSpec label;
         label.kind = plat::WindowClass::Static;
         label.text = lines[i];
-        label.style = plat::WS_CHILD | plat::WS_VISIBLE | plat::SS_LEFT | plat::SS_NOPREFIX;
+        // A line too long for the box ends in an ellipsis.
+        label.style = plat::WS_CHILD | plat::WS_VISIBLE | plat::SS_LEFT | plat::SS_NOPREFIX | plat::SS_ENDELLIPSIS;
         label.x = kMargin + iconSpace;
         label.y = kMargin + static_cast<int>(i) * (lineHeight + kLineGap);
-        label.width = textWidth + 4;
+        label.width = std::min(textWidth + 4, clientWidth - label.x - kMargin);
         label.height = lineHeight;
         label.parent = dialog;
         plat::CreateWindow(label);
@@ -221,6 +233,7 @@ std::optional<int> RunChoiceBox(const PanelState& panel, plat::Icon icon, const 
     plat::EventRecord e;
     while (!answered) {
         PollEventOrWait(e, lastWasEmpty);
+        if (IsHelpKey(e)) OpenHelpFromBox(openHelp);
         if (e.Message == plat::WM_COMMAND && e.CommandWindow == dialog) {
             if (e.ControlId >= ID_CHOICE_FIRST_BUTTON && e.ControlId < ID_CHOICE_FIRST_BUTTON + count) {
                 answer = e.ControlId - ID_CHOICE_FIRST_BUTTON + 1;
@@ -249,8 +262,8 @@ std::optional<int> RunChoiceBox(const PanelState& panel, plat::Icon icon, const 
 }  // namespace
 
 int AskChoice(const PanelState& panel, plat::Icon icon, const Text& text, int defaultButton, const Text& buttons,
-              plat::Window* kept) {
-    return RunChoiceBox(panel, icon, text, defaultButton, buttons, kept, false)
+              plat::Window* kept, const HelpOpener& openHelp) {
+    return RunChoiceBox(panel, icon, text, defaultButton, buttons, kept, false, openHelp)
         .value_or(ChoiceCancelAnswer(ChoiceButtons(buttons), defaultButton));
 }
 

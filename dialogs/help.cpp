@@ -16,24 +16,23 @@ constexpr const char* kOptionsText =
     "OPTIONS:|Info on NET ZEMO|Info on Tarvolt Sofware, Inc.|Info on Vantrel Multimedia, Inc.";
 constexpr const char* kOptionsButtons = "NET _ZEMO|_Tarvolt|V_antrel|_Cancel";
 constexpr const char* kMakerInfoCaption = "NET ZEMO - Multimedia Viewer";
-// How long the panel waits for the help program to take a request: its first start in a new Windows
-// session takes seconds; a request to close it, a moment.
-constexpr int kHelpOpenWaitMs = 10000;
+// How long a closing panel waits for the help program to take its request to close the help (and
+// one to open it that is still out). The request to open it is not waited for: the panel goes on.
 constexpr int kHelpQuitWaitMs = 2000;
 
 }  // namespace
 
 void ShowHelp(HelpState& help, const PanelState& panel, const SettingsRecord& settings) {
     const Text helpFile = ProgramFilePath(settings.SaverPath, "NET_ZEMO.HLP");
-    // Without the file the help program shows an error box of its own and holds the panel inside
-    // WinHelp until it is answered; the panel says it itself and goes on.
+    // Without the file the help program would say so in an error box of its own, which holds its
+    // answer to the request; the panel says it itself.
     if (!plat::FileExists(helpFile)) {
         AskChoice(panel, plat::Icon::Exclamation,
                   "The help file " + LiteralChoiceText(helpFile) + " could not be found.", 1, "_OK");
         return;
     }
     help.opened = true;
-    plat::WinHelp(panel.window, helpFile, plat::HELP_CONTENTS, kHelpOpenWaitMs);
+    plat::WinHelp(panel.window, helpFile, plat::HELP_CONTENTS, 0);
 }
 
 void CloseOpenedHelp(HelpState& help, const PanelState& panel, const SettingsRecord& settings) {
@@ -47,7 +46,8 @@ void CloseOpenedHelp(HelpState& help, const PanelState& panel, const SettingsRec
 void ShowOptions(HelpState& help, const PanelState& panel, const SettingsRecord& settings, const Text& version) {
     constexpr int kProductHelp = 1, kMakerInfo = 2, kPartnerInfo = 3;
     plat::Window box{};
-    const int answer = AskChoice(panel, plat::Icon::Program, kOptionsText, kProductHelp, kOptionsButtons, &box);
+    const int answer = AskChoice(panel, plat::Icon::Program, kOptionsText, kProductHelp, kOptionsButtons, &box,
+                                 [&] { ShowHelp(help, panel, settings); });
     // The maker's box takes the options box's place; anything else follows once it is gone.
     if (answer == kMakerInfo) {
         ShowMakerInfo(panel, version, box);

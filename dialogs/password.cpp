@@ -166,13 +166,16 @@ void FocusFirstTabStop(plat::Window box) {
 
 }  // namespace
 
-Text ChangePassword(PanelState& panel, SettingsRecord& settings) {
+Text ChangePassword(PanelState& panel, SettingsRecord& settings, const HelpOpener& openHelp) {
     const Text currentPassword = settings.Password;
     Text newPassword = currentPassword;
     const int lift = currentPassword.empty() ? kLiftWithoutPassword : 0;
     const bool hasCurrentField = lift == 0;
 
     const plat::Window box = CreateBox(lift);
+    // The panel takes no input while the box is open, out of sight though it is: a window manager may
+    // still offer it the activation.
+    plat::BeginModal(box);
     panel.passwordBox = box;
     const plat::Window rocker = plat::GetDlgItem(box, ID_USE_PASSWORD_ROCKER);
     ShowRockerOff(panel, rocker);
@@ -193,6 +196,7 @@ Text ChangePassword(PanelState& panel, SettingsRecord& settings) {
     plat::EventRecord e;
     for (;;) {
         PollEventOrWait(e, lastWasEmpty);
+        if (IsHelpKey(e)) OpenHelpFromBox(openHelp);
         const std::uint16_t command = e.Message == plat::WM_COMMAND && e.CommandWindow == box ? e.ControlId : 0;
         const bool closed =
             (e.Message == plat::WM_SYSCOMMAND && e.WParam == plat::SC_CLOSE && e.Window == box) || !plat::IsWindow(box);
@@ -241,6 +245,7 @@ Text ChangePassword(PanelState& panel, SettingsRecord& settings) {
         if (outcome != Outcome::Open || command == plat::IDCANCEL || closed) break;
     }
 
+    plat::EndModal(box);
     if (plat::IsWindow(box)) plat::DestroyWindow(box);
     panel.passwordBox = {};
 

@@ -182,6 +182,9 @@ void SetWindowText(Window w, const Text& text);
 // The desktop's client width and height.
 int ScreenWidth();
 int ScreenHeight();
+// The part of the desktop where windows are placed: the screen without the task bar and the panels
+// that a desktop keeps along its edges. Screen coordinates.
+Rect WorkArea();
 // Client height that a visible 100x100 window with caption, system menu, minimise and maximise boxes
 // and a sizing frame has on this display.
 int MeasureCaptionedClientHeight();
@@ -318,9 +321,11 @@ bool IsReadOnlyFile(const Text& path);
 // among them); Failed: the system cannot here.
 enum class NameResult { Given, Taken, Failed };
 NameResult GiveFileNewName(const Text& from, const Text& to);
-// When `path` is a symbolic link to a file that does not exist, creates that file empty, through the
-// link, so that it can be replaced beside itself and the link stays; returns whether it did.
-bool CreateMissingLinkTarget(const Text& path);
+// When `path` is a symbolic link to a file that does not exist, the path of that file; nothing
+// otherwise. Nothing is left there, and no other program can read an empty file there meanwhile (where
+// a link leading nowhere cannot be read, the file is made through it to learn its path, held so that
+// no other program opens it, and removed again at once, by the system should this program end first).
+std::optional<Text> MissingLinkTarget(const Text& path);
 // The path of the file that `path` names after following every symbolic link; `path` itself when it
 // is no link or cannot be followed.
 Text ResolveFileLinks(const Text& path);
@@ -460,8 +465,11 @@ struct OpenFileRequest {
 std::optional<Text> GetOpenFileName(const OpenFileRequest& request);
 
 inline constexpr unsigned HELP_CONTENTS = 3, HELP_QUIT = 2;
-// Asks the help program and waits at most `timeoutMs` for its answer, still answering the messages
-// that other programs send meanwhile; returns whether it answered in time (the request stands).
+// Hands the request to the help program. With `timeoutMs` 0 it returns at once, and the program goes
+// on while the request is out; otherwise it waits at most `timeoutMs` for the help program to take it,
+// still answering the messages that other programs send meanwhile. One request is out at a time: while
+// an earlier one is, a new one first waits for it within the same time, and is not made when the help
+// program has not taken the earlier one by then. Returns whether the request was made and taken in time.
 bool WinHelp(Window owner, const Text& helpFile, unsigned command, int timeoutMs);
 
 }  // namespace plat

@@ -112,31 +112,27 @@ WriteResult ReplaceFileContent(const Text& path, const std::string& bytes) {
     if (plat::IsReadOnlyFile(target)) return {WriteFault::ReadOnly, {}};
     Text temporary;
     if (!WriteTemporaryBeside(target, bytes, temporary)) return FaultOf(plat::LastFileError());
-    bool madeTarget = false;
     if (target == path && !plat::FileExists(path)) {
         // No file has the name: the new one gets it whole, in one step. When something has it all the
-        // same, it is a link to a file that is not there yet: that file is made through the link and
-        // then replaced, beside itself, so that the link stays.
-        const plat::NameResult named = plat::GiveFileNewName(temporary, path);
+        // same, it is a link to a file that is not there yet: that file gets its name the same way,
+        // beside itself, so that the link stays and no reader ever finds it empty.
+        plat::NameResult named = plat::GiveFileNewName(temporary, path);
+        if (named == plat::NameResult::Taken) {
+            if (const std::optional<Text> missing = plat::MissingLinkTarget(path)) {
+                plat::DeleteFile(temporary);
+                target = *missing;
+                if (!WriteTemporaryBeside(target, bytes, temporary)) return FaultOf(plat::LastFileError());
+                named = plat::GiveFileNewName(temporary, target);
+            }
+        }
         if (named == plat::NameResult::Given) {
             plat::DeleteFile(temporary);
             return {};
-        }
-        if (named == plat::NameResult::Taken && plat::CreateMissingLinkTarget(path)) {
-            madeTarget = true;
-            plat::DeleteFile(temporary);
-            target = plat::ResolveFileLinks(path);
-            if (!WriteTemporaryBeside(target, bytes, temporary)) {
-                const plat::FileError error = plat::LastFileError();
-                plat::DeleteFile(target);  // the link is left leading nowhere, as it was
-                return FaultOf(error);
-            }
         }
     }
     if (ReplaceWhenFree(temporary, target)) return {};
     const plat::FileError error = plat::LastFileError();
     plat::DeleteFile(temporary);
-    if (madeTarget) plat::DeleteFile(target);
     return FaultOf(error);
 }
 

@@ -7,7 +7,7 @@ packages=(
     googletest libgtest-dev libgmock-dev
     mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
     wine wine64 fonts-wine xvfb xauth x11-utils
-    imagemagick xdotool fonts-dejavu-extra
+    imagemagick xdotool fonts-dejavu-extra openbox
     clang libclang-rt-14-dev clang-format
     locales
 )

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # `make run`: builds QVBOX.EXE, installs it with the product's other programs in a project-local Wine
 # prefix, writes a first TARVOLT.INI when there is none, and opens the panel on the user's display
-# until it is closed. Without a reachable display it opens the panel on a private Xvfb instead, saves
-# a screenshot, closes the panel and prints where the screenshot is.
+# until it is closed: its window manager draws the panel's frame when one answers on the display,
+# otherwise Wine draws it. Without a reachable display it opens the panel on a private Xvfb instead,
+# saves a screenshot, closes the panel and prints where the screenshot is.
 #   QV_WINEPREFIX  the prefix (default build/wine-run; never ~/.wine)
 #   QV_SCREENSHOT  the screenshot without a display (default build/run-screenshot.png)
+#   QV_RUN_BUILD   0: use the Windows build as it is (its test does, beside the other tests)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -20,9 +22,11 @@ log=$root/build/run-wine.log
 mkdir -p "$root/build"
 : >"$log"
 
-echo "run: building the Windows build in $win_build"
-bash "$root/tools/configure.sh" win "$win_build"
-cmake --build "$win_build" -j"${NPROC:-$(nproc)}" --target product
+if [ "${QV_RUN_BUILD:-1}" != 0 ]; then
+    echo "run: building the Windows build in $win_build"
+    bash "$root/tools/configure.sh" win "$win_build"
+    cmake --build "$win_build" -j"${NPROC:-$(nproc)}" --target product
+fi
 
 # The settings file an installer would leave: the program directory as the saver path, CR LF lines.
 prepare_prefix() {
@@ -44,7 +48,15 @@ panel_shown() {
 
 if x_display_reachable; then
     prepare_prefix
-    wine_set_managed Y   # the user's window manager places and decorates the panel
+    # A window manager places and decorates the panel; without one, nothing would draw its frame and
+    # caption (Managed=Y), so Wine draws them itself.
+    if x_window_manager_running; then
+        wine_set_managed Y
+        echo "run: a window manager runs on display $DISPLAY: it draws the panel's frame"
+    else
+        wine_set_managed N
+        echo "run: no window manager runs on display $DISPLAY: Wine draws the panel's frame"
+    fi
     echo "run: opening the panel on display $DISPLAY (prefix $prefix)"
     cd "$prefix/drive_c/NETZEMO"
     exec wine 'C:\NETZEMO\QVBOX.EXE'

@@ -80,6 +80,7 @@ result() {
 seconds() { cut -d' ' -f2 "$work/$1.status"; }
 
 kill=$(figures KillDuringSave kill)
+killlink=$(figures KillDuringSave kill-link)
 race=$(figures StartRace race)
 slowrace=$(figures SlowSaverRace slowrace)
 handover=$(figures HandOver handover)
@@ -102,6 +103,9 @@ section=$work/figures.md
         echo "| kills during a save (KillDuringSave) | $(value "$kill" rounds) | old file $(value "$kill" old), new file $(value "$kill" new) (in $(value "$kill" ended-before-kill) of them the panel had ended before the kill), torn $(value "$kill" torn); TARVOLT.INI.NEW left $(value "$kill" temporary-left) times; kills 0 to $(($(value "$kill" window-us) / 1000)) ms after \"Yes\", seed $(value "$kill" seed) | $(seconds KillDuringSave) s | $(result KillDuringSave) |"
     else
         echo "| kills during a save (KillDuringSave) | $QV_KILL_ROUNDS | no figures | $(seconds KillDuringSave) s | $(result KillDuringSave) |"
+    fi
+    if [ -n "$killlink" ]; then
+        echo "| kills during a save through a link to a file not there yet (KillDuringSave) | $(value "$killlink" rounds) | file still missing $(value "$killlink" old), new file $(value "$killlink" new) (in $(value "$killlink" ended-before-kill) of them the panel had ended before the kill), empty or torn $(value "$killlink" torn); REAL.INI.NEW left $(value "$killlink" temporary-left) times; kills 0 to $(($(value "$killlink" window-us) / 1000)) ms after \"Yes\", seed $(value "$killlink" seed) | (with the row above) | $(result KillDuringSave) |"
     fi
     if [ -n "$race" ]; then
         echo "| copies started together (StartRace) | $(value "$race" rounds) × $(value "$race" copies) copies ($(value "$race" starts) starts) | one answering panel and nothing left behind in $(value "$race" good-rounds) rounds, failed $(value "$race" failed-rounds); one panel left $(value "$race" settle-ms-mean) ms after the start on average, at most $(value "$race" settle-ms-max) ms | $(seconds StartRace) s | $(result StartRace) |"

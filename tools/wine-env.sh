@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Shared Wine and Xvfb handling for the end-to-end tests and `make run`: a project-local prefix with
 # the settings the panel needs on a display without a window manager, the product's programs in
-# C:\NETZEMO\, and a private Xvfb that is started and stopped by its pid.
+# C:\NETZEMO\, a private Xvfb, and openbox as the window manager of the tests' second lane, each
+# started and stopped by its pid.
 #
-# Source it for the functions, or run it with a command (the ctest fixture does):
-#   wine-env.sh test-setup PREFIX STATE_FILE WIN_BUILD_DIR LOG_FILE
+# Source it for the functions, or run it with a command (the ctest fixtures do):
+#   wine-env.sh test-setup PREFIX STATE_FILE WIN_BUILD_DIR LOG_FILE [window-manager]
 #   wine-env.sh test-cleanup STATE_FILE
 
 QV_MARLETT=/usr/share/wine/fonts/marlett.ttf
@@ -163,23 +164,68 @@ xvfb_start() {
     return 1
 }
 
-# Stops the Xvfb with this pid, if that pid is still an Xvfb.
-xvfb_stop() {
-    local pid=$1 i
+# Stops the process with this pid, if it is still the program named COMM, and waits up to 5 s for it.
+pid_stop() {
+    local pid=$1 comm=$2 i
     [ -n "$pid" ] || return 0
-    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "Xvfb" ] || return 0
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$comm" ] || return 0
     kill "$pid" 2>/dev/null || return 0
     for ((i = 0; i < 250; i++)); do
-        [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "Xvfb" ] || return 0
+        [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$comm" ] || return 0
         sleep 0.02
     done
     kill -9 "$pid" 2>/dev/null || true
 }
 
+# Stops the Xvfb with this pid, if that pid is still an Xvfb.
+xvfb_stop() {
+    pid_stop "$1" Xvfb
+}
+
+# Whether a window manager runs on the display in DISPLAY: the root window names a window that names
+# itself in _NET_SUPPORTING_WM_CHECK (a property left behind by a window manager that has ended names
+# a window that is gone).
+x_window_manager_running() {
+    local check self
+    check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/^.*window id # \(0x[0-9a-fA-F]*\).*$/\1/p')
+    [ -n "$check" ] || return 1
+    self=$(xprop -id "$check" -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/^.*window id # \(0x[0-9a-fA-F]*\).*$/\1/p')
+    [ -n "$self" ] && [ $((self)) -eq $((check)) ]
+}
+
+# Starts openbox, with Debian's configuration, as the window manager of the display in DISPLAY and
+# waits until it answers. Sets QV_WM_PID. Its output goes to LOG.
+openbox_start() {
+    local log=${1:-/dev/null} pid i
+    if ! command -v openbox >/dev/null; then
+        echo "wine-env: openbox is not installed (package openbox)" >&2
+        return 1
+    fi
+    setsid openbox --sm-disable </dev/null >>"$log" 2>&1 &
+    pid=$!
+    for ((i = 0; i < 500; i++)); do
+        if x_window_manager_running; then
+            QV_WM_PID=$pid
+            return 0
+        fi
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.02
+    done
+    kill "$pid" 2>/dev/null || true
+    echo "wine-env: openbox did not start on $DISPLAY" >&2
+    return 1
+}
+
+# Stops the openbox with this pid, if that pid is still an openbox.
+openbox_stop() {
+    pid_stop "$1" openbox
+}
+
 # ctest fixture: a fresh prefix with the programs installed, a private Xvfb and a persistent wine
-# server; the display, the pid and the prefix go to STATE_FILE for the tests and the clean-up.
+# server; with "window-manager", openbox runs on the Xvfb and the prefix leaves the windows to it
+# (Managed=Y). The display, the pids and the prefix go to STATE_FILE for the tests and the clean-up.
 wine_test_setup() {
-    local prefix=$1 state=$2 win_build=$3 log=$4
+    local prefix=$1 state=$2 win_build=$3 log=$4 lane=${5:-}
     mkdir -p "$(dirname "$log")"
     : >"$log"
     [ -f "$state" ] && wine_test_cleanup "$state"
@@ -193,12 +239,26 @@ wine_test_setup() {
         echo "QV_E2E_PREFIX=$prefix"
     } >"$state"
     export DISPLAY=$QV_XVFB_DISPLAY
-    if ! wine_prefix_create "$prefix" "$log" || ! wine_install_programs "$win_build" ||
-        ! wine_server_persist; then
+    if [ "$lane" = window-manager ]; then
+        if ! openbox_start "$log"; then
+            cat "$log"
+            return 1
+        fi
+        echo "QV_E2E_WM_PID=$QV_WM_PID" >>"$state"
+    fi
+    if ! wine_prefix_create "$prefix" "$log" || ! wine_install_programs "$win_build"; then
         cat "$log"
         return 1
     fi
-    echo "e2e prefix $prefix on display $DISPLAY (Xvfb pid $QV_XVFB_PID)"
+    if [ "$lane" = window-manager ] && ! wine_set_managed Y; then
+        echo "wine-env: could not set Managed=Y" >&2
+        return 1
+    fi
+    if ! wine_server_persist; then
+        cat "$log"
+        return 1
+    fi
+    echo "e2e prefix $prefix on display $DISPLAY (Xvfb pid $QV_XVFB_PID${QV_WM_PID:+, openbox pid $QV_WM_PID})"
     ls "$prefix/drive_c/NETZEMO"
 }
 
@@ -206,12 +266,13 @@ wine_test_setup() {
 wine_test_cleanup() {
     local state=$1
     [ -f "$state" ] || return 0
-    local QV_E2E_DISPLAY="" QV_E2E_XVFB_PID="" QV_E2E_PREFIX=""
+    local QV_E2E_DISPLAY="" QV_E2E_XVFB_PID="" QV_E2E_PREFIX="" QV_E2E_WM_PID=""
     # shellcheck disable=SC1090
     source "$state"
     if [ -n "$QV_E2E_PREFIX" ]; then
         (wine_env_export "$QV_E2E_PREFIX" && wine_server_stop)
     fi
+    openbox_stop "$QV_E2E_WM_PID"
     xvfb_stop "$QV_E2E_XVFB_PID"
     rm -f "$state"
 }
@@ -221,6 +282,6 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     case "${1:-}" in
         test-setup) shift; wine_test_setup "$@" ;;
         test-cleanup) shift; wine_test_cleanup "$@" ;;
-        *) echo "usage: $0 test-setup PREFIX STATE WIN_BUILD LOG | test-cleanup STATE" >&2; exit 2 ;;
+        *) echo "usage: $0 test-setup PREFIX STATE WIN_BUILD LOG [window-manager] | test-cleanup STATE" >&2; exit 2 ;;
     esac
 fi

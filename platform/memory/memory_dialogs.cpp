@@ -15,14 +15,21 @@ std::optional<Text> GetOpenFileName(const OpenFileRequest& request) {
 }
 
 bool WinHelp(Window owner, const Text& helpFile, unsigned command, int timeoutMs) {
+    // A request still out (the help program never answers) is waited for within the time, and while
+    // it is out no other is made.
+    if (S().helpRequestOut) {
+        S().clockMs += timeoutMs;
+        return false;
+    }
     memplat::Log("WinHelp " + Name(owner) + " " + helpFile + " " + std::to_string(command));
-    // The help program's own loop runs inside the call.
-    if (S().onWinHelp) {
+    // A wait runs a loop of its own, in which other programs' sent messages are handled.
+    if (timeoutMs > 0 && S().onWinHelp) {
         S().inSystemLoop = true;
         S().onWinHelp();
         S().inSystemLoop = false;
     }
-    if (S().helpAnswers) return true;
+    if (S().helpAnswers) return timeoutMs > 0;
+    S().helpRequestOut = true;
     S().clockMs += timeoutMs;
     return false;
 }

@@ -86,7 +86,7 @@ struct State {
     plat::EndSessionResponder endSessionResponder;
     int pollDepth = 0;                // PollMessage calls running now
     bool inSystemLoop = false;        // a system call runs a loop of its own (WinHelp waiting for its box)
-    std::function<void()> onWinHelp;  // runs inside WinHelp, as other programs' sent messages do there
+    std::function<void()> onWinHelp;  // runs inside a WinHelp that waits, as other programs' sent messages do there
     std::vector<StartedProgram> started;
     std::set<Text> startableUpper;  // upper-case program paths that start; empty set: every program starts
     bool everyProgramStarts = true;
@@ -130,7 +130,8 @@ struct State {
     // What the person answers in the system's message box (plat::AskSystemChoice); unset: that box
     // cannot be shown either.
     std::function<int(const Text& text, plat::SystemButtons buttons)> systemChoiceAnswer;
-    bool helpAnswers = true;  // false: the help program's window never answers WinHelp
+    bool helpAnswers = true;      // false: the help program's window never answers WinHelp
+    bool helpRequestOut = false;  // a request that the help program has not answered is out
 
     // called when a poll that waits at least scriptWaitMs, or without a limit, finds the queue empty
     // (the event loop's and the modal boxes' polls); tests act here (click, type, post)

@@ -11,6 +11,17 @@
 namespace memplat {
 namespace {
 
+// Where the links from `path` lead, followed to their end, whether a file is there or not.
+Text LinkEnd(const Text& path) {
+    Text at = path;
+    for (int hops = 0; hops < 32; ++hops) {  // a loop of links ends somewhere
+        auto it = S().links.find(Upper(at));
+        if (it == S().links.end()) return at;
+        at = it->second;
+    }
+    return path;
+}
+
 // Profile files without a directory live in the Windows directory, as on Windows.
 Text ProfilePath(const Text& file) {
     if (file.find('\\') != Text::npos) return file;
@@ -149,8 +160,8 @@ FileHandle CreateFileForWriting(const Text& path) {
         S().lastFileError = FileError::InUse;
         return {};
     }
-    // As on the real system, an existing link is followed: the file it points to is emptied.
-    const Text upper = memplat::Upper(ResolveFileLinks(path));
+    // As on the real system, a link is followed: the file it points to is emptied, or made.
+    const Text upper = memplat::Upper(memplat::LinkEnd(path));
     FileHandle f{S().nextFile++};
     S().openFiles[f.value] = {upper, ""};
     S().files[upper] = "";
@@ -252,23 +263,18 @@ NameResult GiveFileNewName(const Text& from, const Text& to) {
     return NameResult::Given;
 }
 
-bool CreateMissingLinkTarget(const Text& path) {
-    if (!S().links.count(memplat::Upper(path))) return false;
-    const Text target = memplat::Upper(ResolveFileLinks(path));
-    if (S().files.count(target)) return false;
-    memplat::Log("CreateFile " + path);
-    S().files[target] = "";
-    return true;
+std::optional<Text> MissingLinkTarget(const Text& path) {
+    if (!S().links.count(memplat::Upper(path))) return std::nullopt;
+    const Text target = memplat::LinkEnd(path);
+    if (S().files.count(memplat::Upper(target))) return std::nullopt;
+    memplat::Log("LinkTarget " + path + " -> " + target);
+    return target;
 }
 
 Text ResolveFileLinks(const Text& path) {
-    Text at = path;
-    for (int hops = 0; hops < 32; ++hops) {  // a loop of links ends somewhere
-        auto it = S().links.find(memplat::Upper(at));
-        if (it == S().links.end()) return at;
-        at = it->second;
-    }
-    return path;
+    // As under Wine, a link that leads to no file cannot be followed.
+    const Text end = memplat::LinkEnd(path);
+    return S().files.count(memplat::Upper(end)) ? end : path;
 }
 
 std::optional<Text> SearchForFile(const Text& name) {

@@ -300,6 +300,9 @@ int ScreenWidth() {
 int ScreenHeight() {
     return S().screenHeight;
 }
+Rect WorkArea() {
+    return {0, 0, S().screenWidth, S().screenHeight};
+}
 int MeasureCaptionedClientHeight() {
     return S().captionedClientHeight;
 }

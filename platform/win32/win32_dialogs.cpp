@@ -68,32 +68,41 @@ DWORD WINAPI AskHelpProgram(LPVOID parameter) {
     return 0;
 }
 
+// Waits until the help program has taken the request that is out, or the time is up; meanwhile it
+// answers the messages that other programs send, but only when it waits at all. True when the request
+// was taken (and is forgotten).
+bool WaitForHelpRequest(ULONGLONG deadline) {
+    const HANDLE thread = g_backend.helpRequest;
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+        const DWORD r = left == 0 ? WaitForSingleObject(thread, 0)
+                                  : MsgWaitForMultipleObjectsEx(1, &thread, left, QS_SENDMESSAGE, 0);
+        if (r == WAIT_OBJECT_0) {
+            CloseHandle(thread);
+            g_backend.helpRequest = nullptr;
+            return true;
+        }
+        if (r != WAIT_OBJECT_0 + 1) return false;  // the time is up: the thread ends with the program at the latest
+        ServeSentMessages();
+    }
+}
+
 }  // namespace
 
 bool WinHelp(Window owner, const Text& helpFile, unsigned command, int timeoutMs) {
     // WinHelp sends its request to the help program's window and waits for the answer as long as it
-    // takes: it is made on a thread of its own, which this one waits for within the time.
+    // takes, and the help program may hold it with a box of its own: it is made on a thread of its own.
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs < 0 ? 0 : timeoutMs);
+    if (g_backend.helpRequest && !WaitForHelpRequest(deadline)) return false;
     auto* request = new HelpRequest{H(owner), Wide(helpFile), command};
     HANDLE thread = CreateThread(nullptr, 0, AskHelpProgram, request, 0, nullptr);
     if (!thread) {
         delete request;
         return false;
     }
-    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs < 0 ? 0 : timeoutMs);
-    bool answered = false;
-    for (;;) {
-        const ULONGLONG now = GetTickCount64();
-        const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
-        const DWORD r = MsgWaitForMultipleObjectsEx(1, &thread, left, QS_SENDMESSAGE, 0);
-        if (r == WAIT_OBJECT_0) {
-            answered = true;
-            break;
-        }
-        if (r != WAIT_OBJECT_0 + 1) break;  // the time is up: the thread ends with the program at the latest
-        ServeSentMessages();
-    }
-    CloseHandle(thread);
-    return answered;
+    g_backend.helpRequest = thread;
+    return WaitForHelpRequest(deadline);
 }
 
 }  // namespace plat

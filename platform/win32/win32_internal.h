@@ -92,6 +92,8 @@ struct BackendState {
     HANDLE copyEvent = nullptr;
     plat::HandOverResponder handOverResponder;
     plat::EndSessionResponder endSessionResponder;
+    // The help request on its way to the help program, on a thread of its own (plat::WinHelp).
+    HANDLE helpRequest = nullptr;
     // The record that the running PollMessage fills; the window procedure writes into it.
     plat::EventRecord* record = nullptr;
     // A posted message taken by a peek that also ran a sent message which filled the record; the

@@ -38,6 +38,22 @@ bool Failed() {
     return false;
 }
 
+// The path of the file open as `f`, after every link, in its usual form: "\\?\C:\..." for a drive
+// becomes "C:\...", "\\?\UNC\server\..." for a share "\\server\..."; empty when it is neither.
+plat::Text FinalPathOf(HANDLE f) {
+    std::vector<wchar_t> buffer(MAX_PATH + 1);
+    DWORD n = GetFinalPathNameByHandleW(f, buffer.data(), static_cast<DWORD>(buffer.size()), VOLUME_NAME_DOS);
+    if (n >= buffer.size()) {
+        buffer.resize(n + 1);
+        n = GetFinalPathNameByHandleW(f, buffer.data(), static_cast<DWORD>(buffer.size()), VOLUME_NAME_DOS);
+    }
+    if (n == 0 || n >= buffer.size()) return {};
+    const plat::Text final = Utf8(buffer.data(), static_cast<int>(n));
+    if (final.rfind("\\\\?\\UNC\\", 0) == 0) return "\\\\" + final.substr(8);
+    if (final.rfind("\\\\?\\", 0) == 0 && final.size() > 6 && final[5] == ':') return final.substr(4);
+    return {};
+}
+
 }  // namespace
 
 namespace plat {
@@ -188,24 +204,33 @@ NameResult GiveFileNewName(const Text& from, const Text& to) {
     return NameResult::Failed;
 }
 
-bool CreateMissingLinkTarget(const Text& path) {
+std::optional<Text> MissingLinkTarget(const Text& path) {
     // A name that reads as no file but that a new file cannot take is a link to nothing (measured
     // under Wine: "file not found", then "file exists" for CREATE_NEW, which does not follow links).
     if (GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES || GetLastError() != ERROR_FILE_NOT_FOUND)
-        return false;
+        return std::nullopt;
     HANDLE probe = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (probe != INVALID_HANDLE_VALUE) {  // it was a free name after all: leave nothing behind
         CloseHandle(probe);
         DeleteFileW(Wide(path).c_str());
-        return false;
+        return std::nullopt;
     }
-    if (GetLastError() != ERROR_FILE_EXISTS) return false;
-    // Opening it to create follows the link and makes the file it points to.
-    HANDLE f = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return Failed();
+    if (GetLastError() != ERROR_FILE_EXISTS) return std::nullopt;
+    // Wine cannot read where a link that leads nowhere points. Opening it to create follows it and
+    // makes the file, which tells its path: shared for deletion only, so that no other program opens
+    // the empty file, and deleted on close, so that it goes again even when this program is ended
+    // meanwhile.
+    HANDLE f = CreateFileW(Wide(path).c_str(), DELETE | SYNCHRONIZE, FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (f == INVALID_HANDLE_VALUE) {
+        Failed();
+        return std::nullopt;
+    }
+    const Text target = FinalPathOf(f);
     CloseHandle(f);
-    return true;
+    if (target.empty()) return std::nullopt;
+    return target;
 }
 
 void SleepMs(int ms) {
@@ -220,19 +245,9 @@ Text ResolveFileLinks(const Text& path) {
     HANDLE f = CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (f == INVALID_HANDLE_VALUE) return path;
-    std::vector<wchar_t> buffer(MAX_PATH + 1);
-    DWORD n = GetFinalPathNameByHandleW(f, buffer.data(), static_cast<DWORD>(buffer.size()), VOLUME_NAME_DOS);
-    if (n >= buffer.size()) {
-        buffer.resize(n + 1);
-        n = GetFinalPathNameByHandleW(f, buffer.data(), static_cast<DWORD>(buffer.size()), VOLUME_NAME_DOS);
-    }
+    const Text final = FinalPathOf(f);
     CloseHandle(f);
-    if (n == 0 || n >= buffer.size()) return path;
-    const Text final = Utf8(buffer.data(), static_cast<int>(n));
-    // "\\?\C:\..." for a drive, "\\?\UNC\server\..." for a share; anything else is kept as it was.
-    if (final.rfind("\\\\?\\UNC\\", 0) == 0) return "\\\\" + final.substr(8);
-    if (final.rfind("\\\\?\\", 0) == 0 && final.size() > 6 && final[5] == ':') return final.substr(4);
-    return path;
+    return final.empty() ? path : final;
 }
 
 std::optional<Text> SearchForFile(const Text& name) {

@@ -5,8 +5,10 @@
 #include "base/direction.h"
 #include "platform/event_translation.h"
 
-#include <utility>
 #include <cstddef>
+#include <cwchar>
+#include <string>
+#include <utility>
 
 using namespace win32;
 
@@ -234,13 +236,20 @@ LRESULT CALLBACK ScrollBarProc(HWND bar, UINT msg, WPARAM wp, LPARAM lp) {
     return CallWindowProcW(g_backend.scrollBarProc, bar, msg, wp, lp);
 }
 
+// Whether the window lies outside every screen: the panel moved out of sight while another window
+// is open in its place.
+bool OffEveryScreen(HWND window) {
+    return MonitorFromWindow(window, MONITOR_DEFAULTTONULL) == nullptr;
+}
+
 // Where the focus goes when the window itself would get it: the control that had it when the window
 // lost the activation, or else the first tab stop in view; null when there is none, or the focus is
-// on a control of the window already.
+// on a control of the window already. A window out of sight keeps the focus itself, so that the control
+// that had it gets it back once the window is back in its place (see WM_WINDOWPOSCHANGED).
 HWND FocusTarget(HWND window) {
     HWND focus = ::GetFocus();
     if (focus && IsChild(window, focus)) return nullptr;
-    if (IsIconic(window)) return nullptr;
+    if (IsIconic(window) || OffEveryScreen(window)) return nullptr;
     auto it = g_backend.topLevels.find(window);
     if (it == g_backend.topLevels.end()) return nullptr;
     HWND saved = it->second.lastFocus;
@@ -309,6 +318,13 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 return 0;
             }
             break;
+        case WM_WINDOWPOSCHANGED: {
+            // Back in sight with the focus kept on the window itself: it goes to its control.
+            const LRESULT result = DefWindowProcA(hwnd, msg, wp, lp);
+            if (::GetFocus() == hwnd)
+                if (HWND target = FocusTarget(hwnd)) ::SetFocus(target);
+            return result;
+        }
         case WM_NCCREATE: {
             const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
             TopLevelInfo info;
@@ -678,6 +694,32 @@ HWND FrontWindowOfThread() {
     return nullptr;
 }
 
+// Whether a window manager decides which of the program's windows has the keyboard: under Wine, whose
+// X11 driver leaves its windows to one unless its Managed setting (for this program under AppDefaults,
+// or for all) says no. SetForegroundWindow then makes a window Wine's active one without telling the
+// window manager (measured with openbox: raised, inactive, the keys going to the other program).
+bool WindowManagerDecidesFocus() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    if (!ntdll || !GetProcAddress(ntdll, "wine_get_version")) return false;
+    wchar_t path[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const wchar_t* name = path;
+    for (DWORD i = 0; i < n; ++i)
+        if (path[i] == L'\\' || path[i] == L'/') name = path + i + 1;
+    const std::wstring keys[] = {std::wstring(L"Software\\Wine\\AppDefaults\\") + name + L"\\X11 Driver",
+                                 L"Software\\Wine\\X11 Driver"};
+    for (const std::wstring& key : keys) {
+        HKEY k = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, &k) != ERROR_SUCCESS) continue;
+        wchar_t value[8] = {};
+        DWORD size = sizeof value - sizeof value[0], type = 0;
+        const LONG read = RegQueryValueExW(k, L"Managed", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+        RegCloseKey(k);
+        if (read == ERROR_SUCCESS && type == REG_SZ) return value[0] && std::wcschr(L"yYtT1", value[0]);
+    }
+    return true;  // Wine's default
+}
+
 }  // namespace
 
 bool InsideOwnPoll() {
@@ -693,6 +735,15 @@ void BringOwnWindowsForward(Window panel) {
     HWND target = FrontWindowOfThread();
     if (!target) target = H(panel);
     if (!target) return;
+    // A window manager gives the keyboard to a window that it is asked to bring back from an icon, as
+    // for a person's request (measured with openbox; one shown anew is kept from the keyboard while
+    // another program has it). Hidden first, so that the window manager has let it go and takes it on
+    // again as an icon.
+    if (WindowManagerDecidesFocus()) {
+        ::ShowWindow(target, SW_HIDE);
+        ::ShowWindow(target, SW_SHOWMINNOACTIVE);
+        ::ShowWindow(target, SW_RESTORE);
+    }
     SetForegroundWindow(target);
     BringWindowToTop(target);
     // Our own windows leave the focus to the program: put it back where it was.
@@ -795,6 +846,12 @@ int ScreenHeight() {
     RECT r{};
     GetClientRect(GetDesktopWindow(), &r);
     return r.bottom - r.top;
+}
+
+Rect WorkArea() {
+    RECT r{};
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0)) return {0, 0, ScreenWidth(), ScreenHeight()};
+    return {r.left, r.top, r.right, r.bottom};
 }
 
 int MeasureCaptionedClientHeight() {

@@ -945,6 +945,51 @@ TEST_F(OptionsAndHelp, VantrelStartsThePartnerProgramWithTheMediaFile) {
     }
 }
 
+// F1 pressed in the options box or the password box opens the help, as on the panel; the box stays
+// open and takes the keyboard again once the help program's box is answered.
+TEST_F(OptionsAndHelp, F1InTheOptionsBoxAndThePasswordBoxOpensTheHelp) {
+    struct Case {
+        const char* name;
+        int control;
+        std::string box;  // its title; empty: a choice box
+    };
+    const Case cases[] = {
+        {"the options box", qv::ID_OPTIONS, ""},
+        {"the password box", qv::ID_PASSWORD, "Change Password"},
+    };
+    // A help file that is there, though no real one: the help program opens it and reports it.
+    ASSERT_TRUE(CreateMediaFile(std::string(kPanelDirectory) + "\\NET_ZEMO.HLP"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND panel = Start(kSettings, "Screen Saver", "SCREEN SAVER");
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(PostCommand(panel, c.control));
+        HWND box = c.box.empty() ? WaitForChoiceBox(process_->Pid()) : WaitForTitled(process_->Pid(), c.box);
+        ASSERT_TRUE(box) << "the box did not open";
+        ASSERT_TRUE(WaitUntil([box] {
+            SetForegroundWindow(box);
+            return GetForegroundWindow() == box;
+        })) << "the box does not come to the front";
+        ASSERT_TRUE(PressKey(VK_F1));
+        HWND error = WaitForTitled(0, kHelpErrorTitle);
+        ASSERT_TRUE(error) << "F1 in the box opens no help; the foreground window is "
+                           << Quoted(WindowTitle(GetForegroundWindow()));
+        const DWORD helpPid = WindowProcess(error);
+        EXPECT_EQ(ProcessesNow()[helpPid], "winhlp32.exe");
+        EXPECT_TRUE(IsWindow(box) && IsWindowVisible(box)) << "the box no longer waits";
+        PostMessageA(GetDlgItem(error, IDOK), BM_CLICK, 0, 0);
+        ASSERT_TRUE(WaitUntil([error] { return !IsWindow(error); })) << "the help program's box stays";
+        WaitOrEnd(helpPid, kExitTimeoutMs);
+        ASSERT_TRUE(WaitUntil([box] {
+            SetForegroundWindow(box);
+            return GetForegroundWindow() == box;
+        }));
+        ASSERT_TRUE(PressKey(VK_ESCAPE));
+        EXPECT_TRUE(WaitUntil([box] { return !IsWindow(box); })) << "Esc does not answer the box";
+        EndStartedProcesses();
+    }
+}
+
 TEST_F(OptionsAndHelp, F1TheHelpButtonAndNetZemoOpenTheHelp) {
     struct Case {
         const char* name;

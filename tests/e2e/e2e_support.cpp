@@ -820,6 +820,43 @@ bool RemoveSymbolicLink(const std::string& link) {
     return true;
 }
 
+bool MakeLinkToMissingFile(const std::string& target, const std::string& link) {
+    CreateDirectoryA(target.substr(0, target.find_last_of('\\')).c_str(), nullptr);
+    return WriteWholeFile(target, "soon gone") && MakeSymbolicLink(target, link) && RemoveFile(target) &&
+           !ReadWholeFile(link);
+}
+
+::testing::AssertionResult StillALinkThenRemoved(const std::string& target, const std::string& link) {
+    const bool probed = WriteWholeFile(target, "probe");
+    const bool linked = probed && ReadWholeFile(link) == std::optional<std::string>("probe");
+    const bool removed = RemoveSymbolicLink(link) && WaitUntil([&] { return !ReadWholeFile(link); });
+    RemoveFile(target);
+    RemoveDirectoryA(target.substr(0, target.find_last_of('\\')).c_str());
+    if (!linked) return ::testing::AssertionFailure() << link << " is no longer a link to " << target;
+    if (!removed) return ::testing::AssertionFailure() << "the link " << link << " stays";
+    return ::testing::AssertionSuccess();
+}
+
+bool RunXdotool(const std::string& arguments) {
+    // Wine gives no process to wait for: the shell that runs it leaves a file with its exit code.
+    char directory[MAX_PATH] = {}, marker[MAX_PATH] = {};
+    if (!GetTempPathA(MAX_PATH, directory) || !GetTempFileNameA(directory, "xdo", 0, marker)) return false;
+    RemoveFile(marker);
+    const std::string unixMarker = UnixPath(marker);
+    if (unixMarker.empty() || unixMarker.find(' ') != std::string::npos) return false;
+    PROCESS_INFORMATION pi{};
+    if (!CreateChildProcess("Z:\\bin\\sh", "sh -c \"xdotool " + arguments + "; echo $? >" + unixMarker + "\"", nullptr,
+                            0, &pi))
+        return false;
+    if (pi.hThread) CloseHandle(pi.hThread);
+    if (pi.hProcess) CloseHandle(pi.hProcess);
+    const bool ended =
+        WaitUntil([&] { return ReadWholeFile(marker).value_or("").find('\n') != std::string::npos; }, kExitTimeoutMs);
+    const std::string code = ReadWholeFile(marker).value_or("");
+    RemoveFile(marker);
+    return ended && code == "0\n";
+}
+
 std::string CrLfLines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";

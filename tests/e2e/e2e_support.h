@@ -296,6 +296,18 @@ bool MakeSymbolicLink(const std::string& target, const std::string& link);
 // Removes the symbolic link itself (Windows' DeleteFile under Wine deletes the file it leads to);
 // returns whether it ran.
 bool RemoveSymbolicLink(const std::string& link);
+// Makes `link` a symbolic link to `target` in a folder of its own, a file that is not there: it is made
+// first, so that the link's making can be waited for, then deleted. Returns whether that is so.
+bool MakeLinkToMissingFile(const std::string& target, const std::string& link);
+// Checks that `link` still leads to `target` (what is written to the target shows through it), then
+// removes the link, the target and the target's folder.
+::testing::AssertionResult StillALinkThenRemoved(const std::string& target, const std::string& link);
+
+// Real input through the X server: runs the system's xdotool with `arguments` ("key k", "mousemove 10
+// 20 click 1") and waits until it has ended. Its keys go to the window that has the X focus, as a
+// person's do, which a window manager decides; SendInput's go to the window that Wine holds active.
+// Returns whether xdotool ran and succeeded.
+bool RunXdotool(const std::string& arguments);
 
 // Lines joined with CR LF, each line ended.
 std::string CrLfLines(const std::vector<std::string>& lines);

@@ -1,6 +1,9 @@
 // Where the focus is after each box and after a restore, a box holding the panel behind it, arrow
 // keys, the focus mark and a box's width, on the real panel with real clicks and keys.
 #include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
 
 #include "tests/e2e/e2e_support.h"
 
@@ -20,6 +23,18 @@ namespace {
     HWND focus = FocusedWindowOf(panel);
     return ::testing::AssertionFailure() << "the focus is on " << (focus ? GetDlgCtrlID(focus) : 0) << " ("
                                          << (focus == panel ? "the panel itself" : "a control") << "), not on " << id;
+}
+
+// Waits for the window to go.
+::testing::AssertionResult Gone(HWND w, const char* otherwise) {
+    if (WaitUntil([w] { return !IsWindow(w); })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << otherwise;
+}
+
+// Waits for the window to be the foreground window.
+::testing::AssertionResult InFront(HWND w, const char* otherwise) {
+    if (WaitUntil([w] { return GetForegroundWindow() == w; })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << otherwise;
 }
 
 class FocusAndBoxes : public PanelTest {
@@ -57,6 +72,82 @@ TEST_F(FocusAndBoxes, ABoxHoldsThePanelAndGivesTheFocusBackToItsControl) {
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); })) << "Esc answers the box";
         EXPECT_TRUE(WaitForFocus(panel, id));
         EXPECT_TRUE(IsWindowEnabled(panel));
+    }
+}
+
+// The password box, the video file dialog and the two stream programs move the panel out of sight
+// while they are open; once they are gone the focus is back on the control that opened them, however
+// they were left, so that the next Space does not press another button.
+TEST_F(FocusAndBoxes, AWindowThatMovedThePanelAsideGivesTheFocusBackToItsControl) {
+    struct Case {
+        const char* name;
+        const char* layout;
+        std::string password;  // of the settings file
+        int control;
+        std::string window;  // its title; empty: the password box
+        std::function<::testing::AssertionResult(HWND window, DWORD panelProcess)> leave;
+    };
+    // Esc: the password box is cancelled and says so in a box of its own.
+    const auto cancelPassword = [](HWND box, DWORD pid) -> ::testing::AssertionResult {
+        if (auto r = PressKey(VK_ESCAPE); !r) return r;
+        if (auto r = Gone(box, "the box stays"); !r) return r;
+        HWND message = WaitForChoiceBoxOf(pid);
+        if (!message) return ::testing::AssertionFailure() << "no \"Password was not changed.\"";
+        if (auto r = InFront(message, "the message does not come to the front"); !r) return r;
+        if (auto r = PressKey(VK_RETURN); !r) return r;
+        return Gone(message, "the message stays");
+    };
+    // A first password typed twice and OK: the box goes without a message.
+    const auto newPassword = [](HWND box, DWORD) -> ::testing::AssertionResult {
+        if (auto r = TypeKeys("ABC"); !r) return r;
+        if (auto r = PressKey(VK_TAB); !r) return r;
+        if (auto r = TypeKeys("ABC"); !r) return r;
+        if (auto r = PressKey(VK_RETURN); !r) return r;
+        return Gone(box, "the box stays");
+    };
+    const auto escape = [](HWND window, DWORD) -> ::testing::AssertionResult {
+        if (auto r = InFront(window, "the window does not come to the front"); !r) return r;
+        if (auto r = PressKey(VK_ESCAPE); !r) return r;
+        return Gone(window, "Esc leaves it open");
+    };
+    // The stream programs' own button that ends them: Close, or Cancel.
+    const auto clickButton = [](int id) {
+        return [id](HWND window, DWORD) -> ::testing::AssertionResult {
+            if (auto r = ClickOn(GetDlgItem(window, id)); !r) return r;
+            return Gone(window, "the click leaves it open");
+        };
+    };
+    const Case cases[] = {
+        {"the password box, cancelled", "Screen Saver", "SECRET", qv::ID_PASSWORD, "", cancelPassword},
+        {"the password box, a new password", "Screen Saver", "", qv::ID_PASSWORD, "", newPassword},
+        {"the video file dialog", "Screen Saver", "SECRET", qv::ID_SELECT_VIDEO, kFileDialogTitle, escape},
+        {"Test Stream", "Extended Video Player", "SECRET", qv::ID_TEST_STREAM, "NET ZEMO Stream Test",
+         clickButton(IDCANCEL)},
+        {"Stream Prefs", "Extended Video Player", "SECRET", qv::ID_STREAM_PREFS, "NET ZEMO Streaming Preferences",
+         clickButton(IDCANCEL)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string title =
+            std::string("NET ZEMO 2.0 - ") +
+            (c.control == qv::ID_PASSWORD || c.control == qv::ID_SELECT_VIDEO ? "SCREEN SAVER" : "MULTIMEDIA PLAYER");
+        HWND panel = StartPanelWith(SettingsFileLines({.password = c.password}), c.layout, title);
+        ASSERT_TRUE(panel);
+        const RECT placed = WindowRect(panel);
+        ASSERT_TRUE(Foreground(panel));
+        ASSERT_TRUE(ClickOn(Control(panel, c.control)));
+        HWND window = c.window.empty() ? WaitForWindow("Change Password", process_->Pid()) : WaitForWindow(c.window);
+        ASSERT_TRUE(window) << "nothing opened";
+        ASSERT_TRUE(WaitUntil([&] { return WindowRect(panel).left != placed.left; })) << "the panel stays in sight";
+        ASSERT_TRUE(c.leave(window, process_->Pid()));
+        ASSERT_TRUE(WaitUntil([&] {
+            const RECT now = WindowRect(panel);
+            return EqualRect(&placed, &now) != FALSE;
+        })) << "the panel is not back at its place";
+        EXPECT_TRUE(WaitForFocus(panel, c.control));
+        ASSERT_TRUE(Foreground(panel));
+        EXPECT_TRUE(WaitForFocus(panel, c.control)) << "once the panel is in front";
+        EndStartedProcesses();
     }
 }
 
@@ -206,6 +297,42 @@ TEST_F(FocusAndBoxes, TheCloseQuestionFitsItsTitle) {
     EXPECT_GE(r.right - r.left, size.cx + GetSystemMetrics(SM_CXSMICON) + metrics.iCaptionWidth)
         << "a title " << size.cx << " pixels wide";
     EXPECT_EQ(AnswerChoiceBox(box, 2).empty(), false);  // No
+    ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs));
+}
+
+// Another program may give the panel any title, and a box carries the panel's title: a title of
+// 200,000 characters still gives a close question that lies within the work area, its question and
+// every button on the screen.
+TEST_F(FocusAndBoxes, ABoxWithAHugeTitleStaysWithinTheWorkArea) {
+    HWND panel = Start("Video Player", "MULTIMEDIA PLAYER");
+    ASSERT_TRUE(panel);
+    const std::string title(200000, 'W');
+    ASSERT_TRUE(SetWindowTextA(panel, title.c_str()));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_SOUND_ROCKER));
+    ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
+    HWND box = WaitForChoiceBoxOf(process_->Pid());
+    ASSERT_TRUE(box) << "no question";
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    const auto within = [&work](const RECT& r) {
+        return r.left >= work.left && r.right <= work.right && r.top >= work.top && r.bottom <= work.bottom;
+    };
+    const RECT r = WindowRect(box);
+    EXPECT_TRUE(within(r)) << "the box spans " << r.left << ".." << r.right << " x " << r.top << ".." << r.bottom
+                           << " of a work area " << work.right - work.left << " wide";
+    int buttons = 0;
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c)) continue;
+        const RECT cr = WindowRect(c);
+        EXPECT_TRUE(within(cr)) << "control " << GetDlgCtrlID(c) << " lies off the screen";
+        if (GetDlgCtrlID(c) >= qv::ID_CHOICE_FIRST_BUTTON && GetDlgCtrlID(c) < qv::ID_CHOICE_FIRST_BUTTON + 3)
+            ++buttons;
+    }
+    EXPECT_EQ(buttons, 3);
+    std::printf("QV-FIGURES huge-title title-chars=%zu box-width=%ld work-area-width=%ld\n", title.size(),
+                r.right - r.left, work.right - work.left);
+    EXPECT_EQ(AnswerChoiceBox(box, 2),
+              (std::vector<std::string>{"You have made changes.", "Do you wish to save them?"}));
     ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs));
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs qvbox_e2e.exe under Wine in the prefix and on the display that the ctest fixture prepared
-# (tools/wine-env.sh test-setup), with the given GoogleTest arguments; exits with the program's code.
+# (tools/wine-env.sh test-setup), with the window manager when the fixture started one, with the given
+# GoogleTest arguments; exits with the program's code.
 #   run-e2e.sh STATE_FILE E2E_EXE [GTEST_ARGS...]
 # With --expect-suites it checks instead that the program's suites are exactly the ones named (the
 # suites registered with ctest), so that no suite goes unrun:
@@ -14,13 +15,19 @@ if [ ! -f "$state" ]; then
     echo "run-e2e: no fixture state in $state (the e2e setup test did not run or failed)" >&2
     exit 1
 fi
-QV_E2E_DISPLAY="" QV_E2E_XVFB_PID="" QV_E2E_PREFIX=""
+QV_E2E_DISPLAY="" QV_E2E_XVFB_PID="" QV_E2E_PREFIX="" QV_E2E_WM_PID=""
 # shellcheck disable=SC1090
 source "$state"
 if [ "$(cat "/proc/$QV_E2E_XVFB_PID/comm" 2>/dev/null)" != "Xvfb" ]; then
     echo "run-e2e: the fixture's Xvfb (pid $QV_E2E_XVFB_PID) is not running" >&2
     exit 1
 fi
+# The window manager lane's openbox; the tests learn from QV_E2E_WINDOW_MANAGER that one runs.
+if [ -n "$QV_E2E_WM_PID" ] && [ "$(cat "/proc/$QV_E2E_WM_PID/comm" 2>/dev/null)" != "openbox" ]; then
+    echo "run-e2e: the fixture's openbox (pid $QV_E2E_WM_PID) is not running" >&2
+    exit 1
+fi
+export QV_E2E_WINDOW_MANAGER=${QV_E2E_WM_PID:+openbox}
 if [ ! -f "$exe" ]; then
     echo "run-e2e: $exe does not exist; build the Windows build first" >&2
     exit 1

@@ -2,8 +2,10 @@
 // starts the saver (a slow saver still making its window included), every close makes WIN.INI,
 // SYSTEM.INI and the running saver agree with it (writing nothing that agrees already), the product's
 // programs are found from an empty program directory, and a help program that never answers holds the
-// panel a bounded while only.
+// panel nowhere.
 #include "tests/e2e/e2e_support.h"
+
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <string>
@@ -262,9 +264,24 @@ TEST_F(SaverTruth, AnEmptyProgramDirectoryStartsThePlayerBesideThePanel) {
     EXPECT_EQ(Lower(ImagePath(WindowProcess(player))), Lower(std::string(kPanelDirectory) + "\\QVPLAYER.EXE"));
 }
 
-// A window of the help program's class that never answers: a panel that opened no help closes at once,
-// and one that did is back after a bounded wait and closes within a short one.
-TEST_F(SaverTruth, AHelpProgramThatNeverAnswersHoldsThePanelABoundedWhile) {
+// The threads of process `pid`: the panel hands a request to the help program to a thread of its own.
+size_t ThreadCount(DWORD pid) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    size_t count = 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == pid) ++count;
+    CloseHandle(snapshot);
+    return count;
+}
+
+// A window of the help program's class that never answers: a panel that opened no help closes at
+// once. One that asked it for the help goes on at once: while the request is out, it lets the session
+// end with nothing unsaved and closes at a WM_CLOSE; with a click on a rocker it asks its question
+// first. Either ends after a bounded wait for the help program.
+TEST_F(SaverTruth, APanelStaysLiveWhileAHelpProgramHoldsItsRequest) {
     const std::string program = OwnProgramPath();
     auto help = StartProcess(program, "\"" + program + "\" " + kSilentHelpArgument, nullptr);
     ASSERT_TRUE(help);
@@ -278,16 +295,40 @@ TEST_F(SaverTruth, AHelpProgramThatNeverAnswersHoldsThePanelABoundedWhile) {
 
     const std::string helpFile = std::string(kPanelDirectory) + "\\NET_ZEMO.HLP";
     ASSERT_TRUE(WriteWholeFile(helpFile, "help"));
-    panel = StartWithSettings();
-    ASSERT_TRUE(panel);
-    ASSERT_TRUE(PostCommand(panel, qv::ID_HELP));
-    const ULONGLONG asked = GetTickCount64();
-    ASSERT_TRUE(PostCommand(panel, qv::ID_CLOSE));
-    const bool ended = panel_->WaitForExit(20000);
-    const ULONGLONG took = GetTickCount64() - asked;
+    for (bool clicked : {false, true}) {
+        SCOPED_TRACE(clicked ? "a click on the Saver rocker, then WM_CLOSE" : "WM_CLOSE with nothing unsaved");
+        panel = StartPanelWith(SettingsFileLines(), "Screen Saver", "NET ZEMO 2.0 - SCREEN SAVER");
+        ASSERT_TRUE(panel);
+        const DWORD pid = process_->Pid();
+        const size_t threads = ThreadCount(pid);
+        ASSERT_TRUE(PostCommand(panel, qv::ID_HELP));
+        ASSERT_TRUE(WaitUntil([&] { return ThreadCount(pid) > threads; })) << "no request to the help program";
+        DWORD_PTR answer = 0;
+        if (clicked) {
+            const bool on = RockerIsOn(panel, qv::ID_SAVER_ROCKER).value_or(false);
+            ASSERT_TRUE(WaitUntil([panel] {
+                SetForegroundWindow(panel);
+                return GetForegroundWindow() == panel;
+            }));
+            ASSERT_TRUE(ClickOn(Control(panel, qv::ID_SAVER_ROCKER)));
+            ASSERT_TRUE(WaitForRocker(panel, qv::ID_SAVER_ROCKER, !on)) << "the click is not taken";
+        } else {
+            ASSERT_TRUE(
+                SendMessageTimeoutA(panel, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, kExitTimeoutMs, &answer));
+            EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE)) << "nothing is unsaved, yet the session may not end";
+        }
+        const ULONGLONG closed = GetTickCount64();
+        ASSERT_TRUE(SendMessageTimeoutA(panel, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, kExitTimeoutMs, &answer));
+        if (clicked) {
+            HWND question = WaitForChoiceBoxOf(pid);
+            ASSERT_TRUE(question) << "the WM_CLOSE was dropped";
+            EXPECT_EQ(AnswerChoiceBox(question, 2),
+                      (std::vector<std::string>{"You have made changes.", "Do you wish to save them?"}));
+        }
+        ASSERT_TRUE(process_->WaitForExit(kExitTimeoutMs)) << "the WM_CLOSE was dropped, or the panel still waits";
+        std::printf("QV-FIGURES deaf-help close-ms=%llu\n", GetTickCount64() - closed);
+    }
     RemoveFile(helpFile);
-    ASSERT_TRUE(ended) << "the panel still waits on the help program";
-    std::printf("help open and close waited %llu ms\n", took);
 }
 
 }  // namespace

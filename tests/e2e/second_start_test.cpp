@@ -225,9 +225,74 @@ TEST_F(SecondStart, APanelWithABoxOpenBringsItForwardAndStays) {
     }
 }
 
-// The help program's own box holds the panel inside the system's help call: the panel stays, the
-// new copy ends, and once the box is answered the panel goes on as before, nothing lost.
-TEST_F(SecondStart, APanelHeldByTheHelpProgramsBoxStays) {
+// A box open while the panel is started again, with another program in front or with nothing in front
+// (a click on the empty desktop): the keys a person types afterwards, through the X server, reach
+// the box. With a window manager, that one decides which window has the keyboard.
+TEST_F(SecondStart, ABoxBroughtForwardTakesTheKeysTypedNext) {
+    struct Case {
+        const char* name;
+        int command;
+        bool otherProgram;
+    };
+    const Case cases[] = {
+        {"the password box, another program in front", qv::ID_PASSWORD, true},
+        {"the password box, nothing in front", qv::ID_PASSWORD, false},
+        {"the play location choice, another program in front", qv::ID_PLAY_LOCATION, true},
+        {"the play location choice, nothing in front", qv::ID_PLAY_LOCATION, false},
+    };
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!a_) {
+            SetUp();
+            ASSERT_TRUE(a_);
+        }
+        ASSERT_TRUE(PostCommand(a_, c.command));
+        const bool password = c.command == qv::ID_PASSWORD;
+        HWND box = password ? WaitForBoxOf(first_->Pid(), a_, "Change Password") : WaitForChoiceBoxOf(first_->Pid());
+        ASSERT_TRUE(box) << "the box did not open";
+        if (c.otherProgram) {
+            PutAnotherWindowInFront();
+            // A click near its left edge, where the box does not cover it.
+            const RECT r = WindowRect(FindWindowA(nullptr, kPlayerTitle));
+            ASSERT_TRUE(RunXdotool("mousemove " + std::to_string(r.left + 8) + " " +
+                                   std::to_string((r.top + r.bottom) / 2) + " click 1"));
+            ASSERT_TRUE(WaitUntil([] { return GetForegroundWindow() == FindWindowA(nullptr, kPlayerTitle); }))
+                << ForegroundReport();
+        } else {
+            // The bottom right corner of the screen, where no window is.
+            ASSERT_TRUE(RunXdotool("mousemove " + std::to_string(screenWidth - 2) + " " +
+                                   std::to_string(screenHeight - 2) + " click 1"));
+        }
+        ChildProcess* second = StartSecond();
+        ASSERT_TRUE(second);
+        ExpectSecondEndedAndFirstStays(second);
+        // A person types on until the box shows what was typed; keys typed before the window manager
+        // has given the box the keyboard go elsewhere, but every later one reaches it.
+        const HWND field = GetDlgItem(box, qv::ID_CURRENT_PASSWORD);
+        const auto arrived = [&] {
+            if (!password) return !IsWindow(box);
+            char text[64] = {};
+            return SendMessageTimeoutA(field, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                                       1000, nullptr) &&
+                   text[0] == 'k';
+        };
+        bool reached = false;
+        for (int attempt = 0; attempt < 20 && !reached; ++attempt) {
+            ASSERT_TRUE(RunXdotool(password ? "key k" : "key Escape"));
+            reached = WaitUntil(arrived, 500);
+        }
+        EXPECT_TRUE(reached) << "the keys typed after the new start do not reach the box; " << ForegroundReport();
+        EndStartedProcesses();
+        a_ = nullptr;
+        first_ = nullptr;
+    }
+}
+
+// The help program's own box holds its answer to the panel's request, not the panel: a panel with a
+// change asks its close question for the new copy as from its loop, and after No the new copy takes
+// over; the help program's box stays where it is.
+TEST_F(SecondStart, APanelWhoseHelpProgramShowsABoxAsksAsFromItsLoop) {
     const std::string help = std::string(kPanelDirectory) + "\\NET_ZEMO.HLP";
     ASSERT_TRUE(WriteWholeFile(help, "not a help file"));
     ASSERT_TRUE(PostCommand(a_, qv::ID_SOUND_ROCKER));
@@ -237,19 +302,14 @@ TEST_F(SecondStart, APanelHeldByTheHelpProgramsBoxStays) {
     PutAnotherWindowInFront();
     ChildProcess* second = StartSecond();
     ASSERT_TRUE(second);
-    ExpectSecondEndedAndFirstStays(second);
-    EXPECT_TRUE(IsWindow(error)) << "the help program's box no longer waits";
-    const DWORD helpProgram = WindowProcess(error);
-    PostMessageA(GetDlgItem(error, IDOK), BM_CLICK, 0, 0);
-    EXPECT_TRUE(WaitUntil([error] { return !IsWindow(error); }));
-    EXPECT_TRUE(RoundTrips(a_));
-    // Still its own: the change is asked about at the close.
-    ASSERT_TRUE(PostCommand(a_, qv::ID_CLOSE));
     HWND question = WaitForChoiceBoxOf(first_->Pid());
-    ASSERT_TRUE(question) << "the panel closed, or lost its change";
+    ASSERT_TRUE(question) << "no question";
+    EXPECT_TRUE(WaitUntil([question] { return InFrontWithTheKeyboard(question); })) << ForegroundReport();
     EXPECT_EQ(AnswerChoiceBox(question, 2), kQuestion);
-    EXPECT_TRUE(first_->WaitForExit(kExitTimeoutMs));
-    EndProcessById(helpProgram);
+    ExpectSecondTookOver(second);
+    EXPECT_FALSE(SavedWithoutSound());
+    EXPECT_TRUE(IsWindow(error)) << "the help program's box went with the panel";
+    EndProcessById(WindowProcess(error));
     RemoveFile(help);
 }
 

@@ -144,12 +144,7 @@ TEST_F(SettingsFileLinks, ASettingsFileThatIsALinkStaysOne) {
     EXPECT_FALSE(ReadWholeFile(real + ".NEW")) << "no temporary file is left";
     EXPECT_FALSE(ReadWholeFile(path + ".NEW"));
     // Still one file under two names: what is written to the real one shows through the link.
-    ASSERT_TRUE(WriteWholeFile(real, "probe"));
-    EXPECT_EQ(ReadWholeFile(path), "probe") << "the settings file is no longer a link";
-    EXPECT_TRUE(RemoveSymbolicLink(path));
-    EXPECT_TRUE(WaitUntil([&] { return !ReadWholeFile(path); }));
-    RemoveFile(real);
-    RemoveDirectoryA(directory.c_str());
+    EXPECT_TRUE(StillALinkThenRemoved(real, path));
 }
 
 using SettingsFileEncoding = SettingsFileGuard;

@@ -143,13 +143,8 @@ TEST_F(SettingsFileSave, EscAtTheQuestionAboutAChangedFileGoesBackToThePanel) {
 // the settings file is still the link.
 TEST_F(SettingsFileSave, ALinkToAMissingFileGetsThatFileWrittenAndStaysALink) {
     const std::string path = WindowsFile("TARVOLT.INI");
-    const std::string directory = std::string(kPanelDirectory) + "\\SETTINGS", real = directory + "\\REAL.INI";
-    CreateDirectoryA(directory.c_str(), nullptr);
-    // The link is made to a file that is there, so that its making can be waited for, then the file goes.
-    ASSERT_TRUE(WriteWholeFile(real, "soon gone"));
-    ASSERT_TRUE(MakeSymbolicLink(real, path));
-    ASSERT_TRUE(DeleteFileA(real.c_str()));
-    ASSERT_FALSE(ReadWholeFile(path)) << "the link leads nowhere";
+    const std::string real = std::string(kPanelDirectory) + "\\SETTINGS\\REAL.INI";
+    ASSERT_TRUE(MakeLinkToMissingFile(real, path)) << "the link leads nowhere";
 
     process_ = StartPanel();
     ASSERT_TRUE(process_);
@@ -164,12 +159,7 @@ TEST_F(SettingsFileSave, ALinkToAMissingFileGetsThatFileWrittenAndStaysALink) {
     EXPECT_EQ(ReadWholeFile(path), saved);
     EXPECT_FALSE(ReadWholeFile(real + ".NEW")) << "no temporary file is left";
     EXPECT_FALSE(ReadWholeFile(path + ".NEW"));
-    ASSERT_TRUE(WriteWholeFile(real, "probe"));
-    EXPECT_EQ(ReadWholeFile(path), "probe") << "the settings file is no longer a link";
-    EXPECT_TRUE(RemoveSymbolicLink(path));
-    EXPECT_TRUE(WaitUntil([&] { return !ReadWholeFile(path); }));
-    RemoveFile(real);
-    RemoveDirectoryA(directory.c_str());
+    EXPECT_TRUE(StillALinkThenRemoved(real, path));
 }
 
 // A Unicode file whose video path the ANSI code page cannot hold: the panel shows "?" for what it

@@ -150,8 +150,9 @@ TEST_F(HandOver, BeforeItsEventLoopRunsThePanelAsksTheCopyToComeBack) {
 }
 
 // A poll of the panel's own without a box (the wait for a stream program) hands the request on and
-// the panel yields; inside the help program's call (held by its box) the panel stays.
-TEST_F(HandOver, AWaitOfItsOwnHandsTheRequestOnButTheHelpProgramsCallHoldsIt) {
+// the panel yields, as it does from its loop while a request to the help program is out; inside a
+// system dialog's own loop (the video file dialog) the panel stays.
+TEST_F(HandOver, AWaitOfItsOwnHandsTheRequestOnButASystemDialogsLoopHoldsIt) {
     HandOverAnswer answer{};
     std::vector<HandOverAnswer> ends;
     const int code = RunWith("", {ClickPanel(qv::ID_TEST_STREAM),
@@ -164,11 +165,20 @@ TEST_F(HandOver, AWaitOfItsOwnHandsTheRequestOnButTheHelpProgramsCallHoldsIt) {
 
     SetUp();
     memplat::PutFile("C:\\NETZEMO\\NET_ZEMO.HLP", "help");
+    memplat::S().helpAnswers = false;
+    answer = {};
+    RunWith("", {ClickPanel(qv::ID_HELP), Ask(HandOverRequest::TakeOver, &answer)});
+    EXPECT_EQ(answer, HandOverAnswer::Yield) << "the help request out holds nothing";
+    EXPECT_EQ(Count("Destroy panel"), 1u);
+
+    SetUp();
     bool asked = false;
-    memplat::S().onWinHelp = [&] {
+    answer = {};
+    memplat::S().openFileAnswer = [&](const plat::OpenFileRequest&) -> std::optional<std::string> {
         if (!std::exchange(asked, true)) answer = memplat::RequestHandOver(HandOverRequest::TakeOver);
+        return std::nullopt;
     };
-    RunWith("", {ClickPanel(qv::ID_HELP), [] { EXPECT_TRUE(plat::IsWindow(State().panel.window)); },
+    RunWith("", {ClickPanel(qv::ID_SELECT_VIDEO), [] { EXPECT_TRUE(plat::IsWindow(State().panel.window)); },
                  ClickPanel(qv::ID_CLOSE)});
     EXPECT_EQ(answer, HandOverAnswer::Busy);
     EXPECT_EQ(Count("Destroy panel"), 1u);

@@ -73,6 +73,39 @@ TEST_F(Help, OptionsBoxLeadsToHelpMakerOrPartnerOrNothing) {
     }
 }
 
+// F1 in the options box opens the help and the box stays for its answer; without a help file the
+// panel's message comes up over it, and afterwards the options box has the focus again and answers.
+TEST_F(Help, F1InTheOptionsBoxOpensTheHelpAndTheBoxStays) {
+    for (bool helpFile : {true, false}) {
+        SCOPED_TRACE(helpFile ? "a help file" : "no help file");
+        SetUp();
+        if (!helpFile) memplat::S().files.erase("C:\\NETZEMO\\NET_ZEMO.HLP");
+        Lines message, options;
+        plat::Window focused{}, focusedAfter{};
+        std::vector<Step> steps = {[&] {
+            focused = plat::GetFocus();
+            memplat::Key(focused, plat::VK_F1);
+        }};
+        if (!helpFile)
+            steps.push_back([&] {
+                message = BoxLines();
+                AnswerChoice(1)();
+            });
+        steps.push_back([&] {
+            options = BoxLines();
+            focusedAfter = plat::GetFocus();
+            AnswerChoice(4)();  // "_Cancel"
+        });
+        memplat::Script(steps);
+        qv::ShowOptions(State().help, State().panel, State().settings, State().start.VersionText);
+        EXPECT_EQ(memplat::ScriptStepsLeft(), 0u);
+        EXPECT_SEQUENCE(kActions, (helpFile ? Lines{"WinHelp panel C:\\NETZEMO\\NET_ZEMO.HLP 3"} : Lines{}));
+        EXPECT_EQ(message, helpFile ? Lines{} : Lines{"The help file C:\\NETZEMO\\NET_ZEMO.HLP could not be found."});
+        EXPECT_EQ(options.front(), "OPTIONS:") << "the options box is still open";
+        EXPECT_EQ(focusedAfter, focused);
+    }
+}
+
 TEST_F(Help, MakerInfoShowsSevenLinesSeparatedByCarriageReturns) {
     std::string text, caption;
     memplat::S().onInformationBox = [&](const std::string& t, const std::string& c) {

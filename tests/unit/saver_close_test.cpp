@@ -311,9 +311,10 @@ TEST_F(SaverClose, AnEmptyProgramDirectoryFindsTheProgramsBesideTheRunningOne) {
     EXPECT_EQ(qv::SaverCommandPath("", "QVSAVER.NEW"), "QVSAVER.NEW");
 }
 
-// The help program is told to close only help that the panel opened, and one that never answers
-// holds the panel a bounded while.
-TEST_F(SaverClose, HelpIsClosedOnlyWhenOpenedAndItsWaitsAreBounded) {
+// The help program is told to close only help that the panel opened. Opening it is not waited for:
+// with a help program that never answers, the panel goes on at once, and at the close it waits a
+// bounded while for the request still out and then makes none to close the help.
+TEST_F(SaverClose, HelpIsClosedOnlyWhenOpenedAndOnlyTheCloseWaitsForIt) {
     memplat::PutFile(kSettings, MinimalSettingsFile());
     memplat::PutFile("C:\\NETZEMO\\NET_ZEMO.HLP", "help");
     RunWith("", {ClickPanel(qv::ID_CLOSE)});
@@ -323,11 +324,12 @@ TEST_F(SaverClose, HelpIsClosedOnlyWhenOpenedAndItsWaitsAreBounded) {
     memplat::PutFile(kSettings, MinimalSettingsFile());
     memplat::PutFile("C:\\NETZEMO\\NET_ZEMO.HLP", "help");
     memplat::S().helpAnswers = false;
-    std::int64_t opened = 0;
-    RunWith("", {ClickPanel(qv::ID_HELP), [&] { opened = memplat::S().clockMs; }, ClickPanel(qv::ID_CLOSE)});
-    EXPECT_SEQUENCE({"WinHelp"},
-                    ({"WinHelp panel C:\\NETZEMO\\NET_ZEMO.HLP 3", "WinHelp panel C:\\NETZEMO\\TARVOLT.HLP 2"}));
-    EXPECT_LE(opened, 10000 + 1000) << "opening waits at most 10 s";
+    std::int64_t asked = 0, opened = 0;
+    RunWith("", {[&] { asked = memplat::S().clockMs; }, ClickPanel(qv::ID_HELP), [&] { opened = memplat::S().clockMs; },
+                 ClickPanel(qv::ID_CLOSE)});
+    EXPECT_SEQUENCE({"WinHelp"}, ({"WinHelp panel C:\\NETZEMO\\NET_ZEMO.HLP 3"}))
+        << "no request to close the help while the one to open it is out";
+    EXPECT_LT(opened - asked, 100) << "opening does not wait";
     EXPECT_LE(memplat::S().clockMs - opened, 2000 + 1000) << "closing waits at most 2 s";
 }
 

@@ -318,6 +318,22 @@ TEST_F(SettingsFile, ASaveNeverWritesThroughALeftoverTemporaryFileAndKeepsASetti
     }
 }
 
+// A settings file that is a link to a file not there yet: that file is written beside itself and gets
+// its name whole, in one step; it is never made (empty) through the link first, and the link stays.
+TEST_F(SettingsFile, ALinkToAMissingFileGetsThatFileWholeInOneStep) {
+    const char* const kReal = "C:\\DATA\\REAL.INI";
+    memplat::S().links[memplat::Upper(kIni)] = kReal;
+    ASSERT_TRUE(WriteNow(qv::WriteTarget::SettingsFile));
+    EXPECT_EQ(memplat::File(kReal), kDefaultsFile);
+    EXPECT_EQ(plat::ResolveFileLinks(kIni), kReal) << "the settings file is still a link";
+    EXPECT_FALSE(memplat::File(std::string(kReal) + ".NEW")) << "no temporary file is left";
+    EXPECT_FALSE(memplat::File(std::string(kIni) + ".NEW"));
+    EXPECT_SEQUENCE(std::vector<std::string>({"CreateFile", "NameFile", "ReplaceFile"}),
+                    ({"CreateFile C:\\WINDOWS\\TARVOLT.INI.NEW",
+                      "NameFile C:\\WINDOWS\\TARVOLT.INI.NEW -> C:\\WINDOWS\\TARVOLT.INI",
+                      "CreateFile C:\\DATA\\REAL.INI.NEW", "NameFile C:\\DATA\\REAL.INI.NEW -> C:\\DATA\\REAL.INI"}));
+}
+
 TEST_F(SettingsFile, ASaveThatFailsAtAnyStepLeavesTheOldFileAndNoTemporaryFile) {
     using F = memplat::FileFault;
     using W = qv::WriteFault;
