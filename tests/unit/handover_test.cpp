@@ -167,8 +167,10 @@ TEST_F(HandOver, AWaitOfItsOwnHandsTheRequestOnButASystemDialogsLoopHoldsIt) {
     memplat::PutFile("C:\\NETZEMO\\NET_ZEMO.HLP", "help");
     memplat::S().helpAnswers = false;
     answer = {};
-    RunWith("", {ClickPanel(qv::ID_HELP), Ask(HandOverRequest::TakeOver, &answer)});
+    ends.clear();
+    RunWith("", {ClickPanel(qv::ID_HELP), Ask(HandOverRequest::TakeOver, &answer), NewPanelShown(&ends)});
     EXPECT_EQ(answer, HandOverAnswer::Yield) << "the help request out holds nothing";
+    EXPECT_EQ(ends, SteppedAsideAndEnded());
     EXPECT_EQ(Count("Destroy panel"), 1u);
 
     SetUp();
