@@ -55,9 +55,9 @@ screenshots: deps
 fuzz: deps
 	$(Q)bash tools/fuzz.sh
 
-# The kill, race, slow-saver race, hand-over and accessibility flood tests with their long counts
-# (QV_KILL_ROUNDS, QV_RACE_COPIES, QV_RACE_ROUNDS, QV_SLOW_RACE_ROUNDS, QV_HANDOVER_ROUNDS,
-# QV_ACCESSIBILITY_REQUESTS); the figures go into docs/reliability.md.
+# The kill, race, slow-saver race, hand-over, dying-copy, hung-panel and accessibility flood tests with
+# their long counts (QV_KILL_ROUNDS, QV_RACE_COPIES, QV_RACE_ROUNDS, QV_SLOW_RACE_ROUNDS,
+# QV_HANDOVER_ROUNDS, QV_DYING_ROUNDS, QV_ACCESSIBILITY_REQUESTS); the figures go into docs/reliability.md.
 stress: win
 	$(Q)bash tools/stress.sh $(WIN_BUILD)
 

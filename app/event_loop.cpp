@@ -52,6 +52,7 @@ void DiscardAndClose(ProgramState& state) {
 // next closes it without saving, so that the person is never left without a way out.
 bool ConfirmClose(ProgramState& state, bool& unasked) {
     if (!PanelDiffersFromUnchanged(state)) {
+        if (HandOverCalledOff(state)) return false;
         plat::BroadcastMessage(PanelSyncMessage, 0, 0);
         ApplySaverSwitch(state, CloseSave::NotSaved);
         return true;
@@ -61,7 +62,11 @@ bool ConfirmClose(ProgramState& state, bool& unasked) {
     const std::optional<int> asked =
         AskChoiceIfShown(state.panel, plat::Icon::Question, "You have made changes.|Do you wish to save them?",
                          static_cast<int>(Answer::Yes), "_Yes|_No|Cancel");
+    // The copy that the question was asked for has died meanwhile: the panel stays, "Yes" saving
+    // still, "No" dropping nothing.
+    const bool calledOff = HandOverCalledOff(state);
     if (!asked) {
+        if (calledOff) return false;
         if (!std::exchange(unasked, true)) {
             plat::MessageBeep(0);
             return false;
@@ -75,6 +80,7 @@ bool ConfirmClose(ProgramState& state, bool& unasked) {
             switch (SaveSettingsAtClose(state)) {
                 case SaveOutcome::Back: return false;  // the user was told; the panel keeps its changes
                 case SaveOutcome::Kept:
+                    if (calledOff) return false;
                     // The other program's file stays; the panel closes as after "No", all of it.
                     DiscardAndClose(state);
                     return true;
@@ -82,9 +88,13 @@ bool ConfirmClose(ProgramState& state, bool& unasked) {
             }
             // Receivers re-read the file on this message, so it goes out once the file is complete.
             plat::BroadcastMessage(PanelSyncMessage, 0, 0);
+            if (calledOff) return false;
             ApplySaverSwitch(state, CloseSave::Saved);
             return true;
-        case Answer::No: DiscardAndClose(state); return true;
+        case Answer::No:
+            if (calledOff) return false;
+            DiscardAndClose(state);
+            return true;
         case Answer::Cancel: return false;
     }
     return false;
@@ -109,10 +119,14 @@ void RunEventLoop(ProgramState& state) {
             PollEventOrWait(e, lastWasEmpty);
             MarkMainLoopPoll(side, false);
             const bool minutesKey = TreatMinutesKeyAsArrow(panel, e);
+            // Every running panel opens the streaming preferences on this message, this one too.
             if (Contains(UpperCase(state.start.StartCommand), "STREAM")) {
                 plat::BroadcastMessage(StreamPrefsMessage, 0, 0);
+                plat::PostMessage(panel.window, StreamPrefsMessage, 0, 0);
                 state.start.StartCommand.clear();
             }
+            // A copy started for them met the panel busy: they open now that its box is closed.
+            if (TakeStreamRequest(side)) OpenStreamPreferences(panel, state.settings);
             bool closeRequested = false;
             // What was typed in the minutes box is settled before a command or a close can save it
             // (the box's own notifications of its typing are none).
@@ -150,6 +164,9 @@ void RunEventLoop(ProgramState& state) {
         MarkCloseHandling(side, false, closed);
         if (!closed) closeTarget = {};
         const bool closingPanel = closeTarget && closeTarget == panel.window;
+        // For a newly started copy the panel goes once that copy's panel is ready; if the copy dies
+        // first, the panel stays.
+        if (closingPanel && !StepAsideForNewCopy(state)) continue;
         if (closingPanel) CloseOpenedHelp(state.help, panel, state.settings);
         if (closeTarget) plat::DestroyWindow(closeTarget);
         if (closingPanel) {

@@ -1,8 +1,6 @@
 // The start-up sequence.
 #include "app/startup.h"
 
-#include <vector>
-
 #include "app/event_loop.h"
 #include "app/handover.h"
 #include "app/program_state.h"
@@ -25,17 +23,7 @@ namespace qv {
 
 namespace {
 
-// Copies started together are let through the start one at a time; each gives up at once when a
-// later copy has started, so only the last one started takes over. The lock is held for one
-// hand-over at most, each of whose waits is bounded; a copy that still cannot get it ends.
-constexpr int kStartupLockWaitMs = 30000;
-constexpr int kTakeoverWaitMs = 3000;
 constexpr int kSaverCloseWaitMs = 5000;
-// A closing panel keeps its window up to 2 s until the saver it switched on has its window, and its
-// program up to 3 s more; a copy taking over waits for that end, a little longer, before it looks for
-// running savers.
-constexpr int kSaverStartWaitMs = 3000;
-constexpr int kPanelEndWaitMs = kSaverStartWaitMs + 1000;
 // The client height of the captioned test window on a standard display: FrameExcess is what a display
 // takes beyond it.
 constexpr int kStandardCaptionedClientHeight = 73;
@@ -57,12 +45,6 @@ void SetPanelMetrics(ProgramState& state, bool beforeBuild) {
     metrics.PanelBaseHeight = static_cast<std::int16_t>(metrics.PanelClientHeight + metrics.PanelNonClientHeight);
 }
 
-bool AllEnded(const std::vector<plat::Process>& processes) {
-    for (plat::Process p : processes)
-        if (!plat::ProcessHasEnded(p)) return false;
-    return true;
-}
-
 // Ends the program before it has shown a panel.
 int EndWithoutPanel(bool locked, int exitCode) {
     if (locked) plat::ReleaseStartupLock();
@@ -77,6 +59,14 @@ int EndWithoutPanel(bool locked, int exitCode) {
 void FindSaverRocker(ProgramState& state) {
     const bool on = FindSaverSwitchState(state.saverSwitch, state.settings, state.saverSwitch.saverWasRunning);
     state.panel.saverRockerState = SetRocker(state.panel, ID_SAVER_ROCKER, on ? RockerState::Off : RockerState::On);
+}
+
+// The running panel came back while this copy made its own: it stays, and this copy ends.
+int EndForOldPanel(ProgramState& state, Succession& succession) {
+    plat::SettleStart(state.handOver.start, false);
+    FreeButtonImages(state.panel);
+    if (state.panel.window) plat::DestroyWindow(state.panel.window);
+    return EndWithoutPanel(succession.locked, 0);
 }
 
 }  // namespace
@@ -114,30 +104,13 @@ int RunProgram(ProgramState& state, const Text& commandLine) {
     plat::Ctl3dAutoSubclass();
 
     InstallHandOverResponders(state);
-    const std::uint32_t start = plat::TakeStartNumber();
-    // Never past the lock unlocked: that is how two panels came up side by side.
-    if (!plat::AcquireStartupLock(kStartupLockWaitMs)) return EndWithoutPanel(false, 0);
-    if (!plat::IsLatestStart(start)) return EndWithoutPanel(true, 0);
-    // A copy's panel whatever its title (its settings file may have a new version since it started).
-    const plat::Window running = plat::FindOtherCopysPanel();
-    std::vector<plat::Process> runningPrograms;
-    if (running) {
-        if (AskRunningPanel(running, start) == TakeOver::Stay) return EndWithoutPanel(true, 0);
-        if (plat::Process p = plat::OpenWindowProcess(running)) runningPrograms.push_back(p);
-    }
-    plat::BroadcastMessage(PanelSyncMessage, 0, 0);
-    // Let a running panel close, and discard the announcement it sends back as it goes. Once its
-    // window has gone, the saver it may have switched on is there when its program has ended.
-    DrainMessages();
-    bool gone = true;
-    if (running) {
-        PumpUntil(kTakeoverWaitMs, [&] { return gone = !plat::IsWindow(running) && !plat::FindOtherCopysPanel(); });
-        if (gone) PumpUntil(kPanelEndWaitMs, [&] { return AllEnded(runningPrograms); });
-    }
-    for (plat::Process p : runningPrograms) plat::CloseProcess(p);
-    // Another copy's panel would not close: leave it, and everything else, alone.
-    if (!gone) return EndWithoutPanel(true, 1);
-    // With the lock held no other copy's panel can come up meanwhile.
+    state.handOver.start = plat::TakeStartNumber();
+    // The running panel hands over, or stays (and this copy ends); once its close is done, the saver
+    // that it may have switched on is there.
+    Succession succession = BeginSuccession(state, Contains(UpperCase(commandLine), "STREAM"));
+    if (succession.outcome != Succession::Outcome::GoOn)
+        return EndWithoutPanel(succession.locked, succession.outcome == Succession::Outcome::GiveUp ? 1 : 0);
+    // With the lock held no other copy's panel can come up meanwhile (the one handing over waits).
     panel.noOtherPanel = true;
     DrainMessages();
     state.saverSwitch.saverWasRunning = CloseRunningSavers(kSaverCloseWaitMs);
@@ -147,11 +120,12 @@ int RunProgram(ProgramState& state, const Text& commandLine) {
     // No settings file, or no line that shows the panel.
     if (!panel.window) ShowPanel(panel, settings, state.start.StartLayout);
     ShowSettingsReadBeforePanel(state);
-    if (!panel.window) return EndWithoutPanel(true, 1);
-    // From here a copy started later finds this panel and asks it: the lock is let go before the
-    // panel asks anything.
-    plat::ReleaseStartupLock();
+    if (!panel.window) return EndWithoutPanel(succession.locked, 1);
+    // From here a copy started later finds this panel and asks it: the old panel goes and the lock is
+    // let go before the panel asks anything.
     if (unread) {
+        if (!OldPanelStepsAside(state, succession) || !FinishSuccession(state, succession))
+            return EndForOldPanel(state, succession);
         MarkStartupBox(state.handOver, true);
         TellSettingsFileUnread(state, settings.SettingsFilePath);
         MarkStartupBox(state.handOver, false);
@@ -166,18 +140,21 @@ int RunProgram(ProgramState& state, const Text& commandLine) {
     const int height = panel.layout != PanelLayout::Master ? plat::GetWindowRect(panel.window).Height()
                                                            : panel.metrics.PanelBaseHeight;
     plat::MoveWindow(panel.window, settings.PanelLeft, settings.PanelTop, panel.metrics.PanelWidth, height);
+    // The old panel leaves the screen as this one comes on, and ends once it is there.
+    if (!OldPanelStepsAside(state, succession)) return EndForOldPanel(state, succession);
     // The focus is on Close when the panel opens: set before it is shown, each button is drawn once.
     plat::SetFocus(panel.closeButton);
     plat::ShowWindow(panel.window);
     plat::BringWindowToTop(panel.window);
     plat::PaintNow(panel.window);
+    if (!FinishSuccession(state, succession)) return EndForOldPanel(state, succession);
 
     // What nothing in view needs, once the panel is painted; before the event loop, the first to
     // answer a newly started copy: the saver switch is known before any copy is told to go on.
     if (!saverRockerInView) FindSaverRocker(state);
     state.fileFilters = BuildFileFilterList(settings.WindowsDirectory);
     RunEventLoop(state);
-    AwaitStartedSaver(state.saverSwitch, kSaverStartWaitMs);
+    AwaitStartedSaver(state.saverSwitch, kStartedSaverWaitMs);
 
     FreeButtonImages(panel);
     if (panel.window && plat::IsWindow(panel.window)) plat::DestroyWindow(panel.window);

@@ -10,6 +10,7 @@ add_library(qvbox_win32 STATIC
     platform/win32/win32_probes.cpp
     platform/win32/win32_accessible.cpp
     platform/win32/win32_system.cpp
+    platform/win32/win32_copies.cpp
     platform/win32/win32_dialogs.cpp
 )
 target_include_directories(qvbox_win32 PUBLIC ${CMAKE_SOURCE_DIR})

@@ -170,6 +170,8 @@ std::uint32_t GetWindowStyle(Window w);
 Window GetFocus();
 void SetFocus(Window w);
 void ShowWindow(Window w);
+// Takes a top-level window off the screen (ShowWindow with SW_HIDE); ShowWindow puts it back.
+void HideWindow(Window w);
 // Paints the window and its controls now, where they need it, instead of when the queue is empty.
 void PaintNow(Window w);
 void BringWindowToTop(Window w);
@@ -208,7 +210,8 @@ void EndModal(Window box);
 
 bool PostMessage(Window w, std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam);
 std::intptr_t SendMessage(Window w, std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam);
-// Posts the message to every top-level window of every program (child-only windows skipped).
+// Posts the message to every top-level window of every other program; the program's own windows get
+// none (a loop of its own that is to see it is posted to directly).
 void BroadcastMessage(std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam);
 
 // ---- look: grey three-dimensional controls, icons, beeps, picture buttons ----------------------
@@ -384,28 +387,57 @@ void ReleaseStartupLock();
 
 // ---- copies of the program ---------------------------------------------------------------------
 
-// Each start takes the next number of a counter that every running copy shares: the copy holding
-// the highest number is the one started last.
+// Each start takes the next number of a counter that every running copy shares, and the copy is
+// known to the others under it while it runs: the copy holding the highest number was started last.
+// 0 when the counter cannot be had; such a copy acts as the only one.
 std::uint32_t TakeStartNumber();
-bool IsLatestStart(std::uint32_t number);
+// Whether the copy that took `number` still runs and its start has not been settled (SettleStart):
+// it may still take over. True for 0, which cannot be told.
+bool CopyStarting(std::uint32_t number);
+// Whether a copy that started after `number` is still starting.
+bool LaterCopyStarting(std::uint32_t number);
+// Settles the start of the copy that took `number`: `withPanel` once its panel is on the screen,
+// otherwise because the running panel stays for it. The copies started before it that still wait
+// are woken (WaitForCopies), and end.
+void SettleStart(std::uint32_t number, bool withPanel);
+// Whether the start of a copy that started after `number` has been settled (with its panel on the
+// screen, when `withPanel`).
+bool LaterStartSettled(std::uint32_t number, bool withPanel);
+// Wakes the copy that took `number` from its WaitForCopies.
+void WakeCopy(std::uint32_t number);
+// Waits at most `timeoutMs` until a message arrives, this copy (which took `number`) is woken, a copy
+// started after it that is still starting ends, or `watched` ends: the waits of the hand-over, which
+// other copies move on.
+void WaitForCopies(std::uint32_t number, int timeoutMs, Process watched = {});
+// Gives the copy that took `number` the right to bring its windows to the foreground.
+void AllowForegroundForCopy(std::uint32_t number);
 
 // The panel window of another running copy of the program, whatever its title; 0 when there is none.
 Window FindOtherCopysPanel();
 
-// What a newly started copy asks a running panel, and what the panel answers.
-enum class HandOverRequest { TakeOver = 1, Status = 2 };
+// What a newly started copy asks a running panel, and what the panel answers. The copy asks to take
+// over, then for the outcome until the panel has done its close; then, its own panel ready, it asks
+// the panel to get off the screen, and once its panel is shown, to end.
+enum class HandOverRequest { TakeOver = 1, Status = 2, StepAside = 3, End = 4 };
+struct HandOverAsk {
+    HandOverRequest request = HandOverRequest::TakeOver;
+    std::uint32_t start = 0;  // the asking copy's start number
+    bool stream = false;      // the asking copy was started to open the streaming preferences
+};
 enum class HandOverAnswer {
-    None = 0,      // no answer in time, or a window that does not know the question
-    Yield = 1,     // it closes now; the new copy goes on once its window has gone
-    Asking = 2,    // it asks its close question first; ask for the Status until that is answered
+    None = 0,      // a window that does not know the question: it closes on the announcement alone
+    Yield = 1,     // it closes: ask for the Status until it is Released (or has gone)
+    Asking = 2,    // it asks its close question first: ask for the Status until that is answered
     Busy = 3,      // one of its boxes is open: it has come to the front and stays
-    Kept = 4,      // its close question was cancelled: it stays
+    Kept = 4,      // its close question was cancelled, or it came back: it stays
     NotReady = 5,  // it is still starting: ask again shortly
+    Released = 6,  // its close is done; it waits, on the screen, for the asking copy's panel
+    NoReply = 7,   // no answer in time: it hangs (never sent by a panel)
 };
 // Asks the panel of another copy, which answers at once from whatever loop it runs; at most timeoutMs.
-HandOverAnswer AskPanelToHandOver(Window panel, HandOverRequest request, int timeoutMs);
+HandOverAnswer AskPanelToHandOver(Window panel, const HandOverAsk& ask, int timeoutMs);
 // The program's answer to such a request, called from inside its window procedure.
-using HandOverResponder = std::function<HandOverAnswer(HandOverRequest request)>;
+using HandOverResponder = std::function<HandOverAnswer(const HandOverAsk& ask)>;
 void SetHandOverResponder(HandOverResponder responder);
 // Whether the session may end now (log-off asks every program), called from inside the window procedure.
 using EndSessionResponder = std::function<bool()>;

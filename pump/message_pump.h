@@ -23,6 +23,11 @@ void LetWaitingMessagesThrough(int atMost = 100000);
 // Polls and discards for up to `ms`, returning early when `done` says so (checked after each poll).
 template <typename Done>
 void PumpUntil(int ms, Done done);
+// The same for a wait that other copies of the program move on: between polls it sleeps until a
+// message arrives, this copy (which took `start`) is woken, a copy started after it ends, or
+// `watched` ends (plat::WaitForCopies), and looks again at least every second.
+template <typename Done>
+void PumpUntilCopies(int ms, std::uint32_t start, plat::Process watched, Done done);
 
 template <typename Done>
 void PumpUntil(int ms, Done done) {
@@ -32,6 +37,22 @@ void PumpUntil(int ms, Done done) {
         auto left = deadline - plat::NowMs();
         if (left <= 0) break;
         plat::PollMessage(scratch, static_cast<int>(left < 20 ? left : 20));
+    }
+}
+
+inline constexpr int kCopiesLookAgainMs = 1000;
+
+template <typename Done>
+void PumpUntilCopies(int ms, std::uint32_t start, plat::Process watched, Done done) {
+    const auto deadline = plat::NowMs() + ms;
+    plat::EventRecord scratch;
+    for (;;) {
+        while (plat::PollMessage(scratch, 0)) {
+        }
+        if (done()) return;
+        const auto left = deadline - plat::NowMs();
+        if (left <= 0) return;
+        plat::WaitForCopies(start, static_cast<int>(left < kCopiesLookAgainMs ? left : kCopiesLookAgainMs), watched);
     }
 }
 

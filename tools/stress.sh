@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# `make stress`: the kill, race, slow-saver race, hand-over and accessibility flood end-to-end tests with their long counts, under Wine in a prefix and
+# `make stress`: the kill, race, slow-saver race, hand-over, dying-copy, hung-panel and accessibility flood end-to-end tests with their long counts, under Wine in a prefix and
 # on an Xvfb of their own, and their figures written into docs/reliability.md between its stress
 # figures markers (tools/doc-section.sh). Exits non-zero when a test fails; the figures are written either way.
 #   tools/stress.sh [WIN_BUILD_DIR]      the Windows build (default build/win), already built
@@ -11,6 +11,7 @@
 #   QV_SLOW_RACE_ROUNDS  rounds of copies started together while a slow saver runs (default 10)
 #   QV_SLOW_RACE_COPIES  copies per such round (default 6)
 #   QV_SLOW_SAVER_DELAYS how long the saver takes to show its window, in ms, round by round in turn (default "3000 4500")
+#   QV_DYING_ROUNDS  rounds of each dying-copy test: four copies with the last killed, a second copy killed (default 50)
 #   QV_ACCESSIBILITY_REQUESTS  accessibility requests that nobody collects (default 100000)
 #   QV_STRESS_DOC    where the figures go (default docs/reliability.md; "-" for nowhere)
 set -uo pipefail
@@ -28,6 +29,7 @@ export QV_HANDOVER_ROUNDS=${QV_HANDOVER_ROUNDS:-25}
 export QV_SLOW_RACE_ROUNDS=${QV_SLOW_RACE_ROUNDS:-10}
 export QV_SLOW_RACE_COPIES=${QV_SLOW_RACE_COPIES:-6}
 export QV_SLOW_SAVER_DELAYS=${QV_SLOW_SAVER_DELAYS:-3000 4500}
+export QV_DYING_ROUNDS=${QV_DYING_ROUNDS:-50}
 export QV_ACCESSIBILITY_REQUESTS=${QV_ACCESSIBILITY_REQUESTS:-100000}
 
 work=$root/build/stress
@@ -63,6 +65,8 @@ run_suite KillDuringSave || failed=1
 run_suite StartRace || failed=1
 run_suite SlowSaverRace || failed=1
 run_suite HandOver || failed=1
+run_suite DyingCopy || failed=1
+run_suite HungPanel || failed=1
 run_suite AccessibilityCost || failed=1
 
 # "QV-FIGURES NAME key=value ..." from a suite's log, as "key=value" lines.
@@ -80,6 +84,9 @@ killlink=$(figures KillDuringSave kill-link)
 race=$(figures StartRace race)
 slowrace=$(figures SlowSaverRace slowrace)
 handover=$(figures HandOver handover)
+dying=$(figures DyingCopy dying)
+dyingsecond=$(figures DyingCopy dying-second)
+hung=$(figures HungPanel hung)
 accessibility=$(figures AccessibilityCost accessibility)
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
 mem=$(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
@@ -114,6 +121,19 @@ section=$work/figures.md
         echo "| a second copy taking over while the saver runs (HandOver) | $(value "$handover" rounds) × 2 orders ($(value "$handover" hand-overs) hand-overs) | saver shown and kept in $(value "$handover" good) hand-overs, lost $(value "$handover" saver-lost), new panel without the focus on \"&Close\" $(value "$handover" no-focus), without a panel $(value "$handover" no-panel); the new panel ready at most $(value "$handover" longest-ms) ms after its start | $(seconds HandOver) s | $(result HandOver) |"
     else
         echo "| a second copy taking over while the saver runs (HandOver) | $QV_HANDOVER_ROUNDS × 2 orders | no figures | $(seconds HandOver) s | $(result HandOver) |"
+    fi
+    if [ -n "$dying" ]; then
+        echo "| four copies started 20 ms apart, the last killed 20 to 220 ms after its start (DyingCopy) | $(value "$dying" rounds) | killed before its panel was on the screen $(value "$dying" killed-before-panel) times, a panel left in $(value "$dying" panel-left) of them; killed with its panel on the screen $(value "$dying" killed-after-panel) times; failed rounds $(value "$dying" failed), seed $(value "$dying" seed) | $(seconds DyingCopy) s | $(result DyingCopy) |"
+    else
+        echo "| four copies started 20 ms apart, the last killed (DyingCopy) | $QV_DYING_ROUNDS | no figures | $(seconds DyingCopy) s | $(result DyingCopy) |"
+    fi
+    if [ -n "$dyingsecond" ]; then
+        echo "| a second copy killed 0 to $(value "$dyingsecond" window-ms) ms after its start, the length of its hand-over measured first (DyingCopy) | $(value "$dyingsecond" rounds) | killed before its panel was on the screen $(value "$dyingsecond" killed-before-panel) times, the running panel left in $(value "$dyingsecond" panel-left) of them; killed with its panel on the screen $(value "$dyingsecond" killed-after-panel) times; failed rounds $(value "$dyingsecond" failed), seed $(value "$dyingsecond" seed); and a question asked for a copy that dies, answered No, Yes and Cancel | (in the above) | $(result DyingCopy) |"
+    fi
+    if [ -n "$hung" ]; then
+        echo "| a copy started while the running panel hangs (HungPanel) | $(value "$hung" cases) (with and without a change) | the panel stayed as it was in $(value "$hung" stayed), no question unasked; the copy gave up at most $(value "$hung" gave-up-ms-max) ms after its start, exit code 1 | $(seconds HungPanel) s | $(result HungPanel) |"
+    else
+        echo "| a copy started while the running panel hangs (HungPanel) | 2 | no figures | $(seconds HungPanel) s | $(result HungPanel) |"
     fi
     if [ -n "$accessibility" ]; then
         echo "| accessibility requests nobody collects (AccessibilityCost) | $(value "$accessibility" requests) requests to $(value "$accessibility" windows) windows | $(value "$accessibility" distinct) distinct answers, $(value "$accessibility" standing) standing at the end, the session's atoms $(value "$accessibility" session-atoms), $(value "$accessibility" left-after-close) standing after the panel closed; $(value "$accessibility" us-per-request) µs a request | $(seconds AccessibilityCost) s | $(result AccessibilityCost) |"

@@ -18,6 +18,9 @@ FakeWindow* TopAncestor(plat::Window w);
 // Gives the window a handle and keeps it; a top-level one goes on top.
 plat::Window NewWindow(FakeWindow w);
 void Enqueue(plat::Window target, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+// Lets `waitMs` of the fake's clock pass with the queue empty (at least 1 ms): the timers due run,
+// and the test's script takes its turn when `giveTurn`.
+void PassIdleTime(int waitMs, bool giveTurn);
 // One typed character, as an edit box takes it at the end of its text.
 void TypeChar(FakeWindow& edit, char c);
 

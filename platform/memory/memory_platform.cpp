@@ -185,10 +185,32 @@ plat::Window AddOtherCopysPanel(const Text& title) {
     return w;
 }
 
-plat::HandOverAnswer RequestHandOver(plat::HandOverRequest request) {
+std::uint32_t StartLaterCopy() {
+    const std::uint32_t number = ++g_state.startNumber;
+    g_state.startingCopies.insert(number);
+    return number;
+}
+
+void EndCopy(std::uint32_t number) {
+    g_state.startingCopies.erase(number);
+}
+
+void SettleCopy(std::uint32_t number, bool withPanel) {
+    g_state.settledStart = std::max(g_state.settledStart, number);
+    if (withPanel) g_state.panelStart = std::max(g_state.panelStart, number);
+    g_state.startingCopies.erase(number);
+    if (g_state.ownStart && g_state.ownStart < number) g_state.woken = true;
+}
+
+plat::HandOverAnswer RequestHandOver(plat::HandOverRequest request, std::uint32_t asker, bool stream) {
+    if (!asker) {
+        if (!g_state.askingCopy) g_state.askingCopy = StartLaterCopy();
+        asker = g_state.askingCopy;
+    }
+    const plat::HandOverAsk ask{request, asker, stream};
     const plat::HandOverAnswer answer =
-        g_state.handOverResponder ? g_state.handOverResponder(request) : plat::HandOverAnswer::None;
-    Log("HandOver asked " + std::to_string(static_cast<int>(request)) + " -> " +
+        g_state.handOverResponder ? g_state.handOverResponder(ask) : plat::HandOverAnswer::None;
+    Log("HandOver asked " + std::to_string(static_cast<int>(request)) + (stream ? " stream" : "") + " -> " +
         std::to_string(static_cast<int>(answer)));
     return answer;
 }

@@ -72,11 +72,16 @@ struct State {
     Text currentDirectory = "C:\\";
     int codePage = 1252;  // the ANSI code page: 1252, 1251 or 932
     bool startupLockHeld = false;
-    bool startupLockBusy = false;   // another copy holds the lock
-    std::uint32_t startNumber = 0;  // the counter of starts that copies share; raise it for a copy started later
-    std::uint32_t laterStarts = 0;  // copies that start right after the program has taken its number
+    bool startupLockBusy = false;            // another copy holds the lock
+    std::uint32_t startNumber = 0;           // the counter of starts that copies share: the number the latest took
+    std::uint32_t laterStarts = 0;           // copies that start right after the program has taken its number
+    std::uint32_t ownStart = 0;              // the number the program took
+    std::set<std::uint32_t> startingCopies;  // other copies' numbers that are still starting (StartLaterCopy)
+    std::uint32_t settledStart = 0, panelStart = 0;  // the highest starts settled, and settled with a panel
+    bool woken = false;                              // WakeCopy of the program, not yet waited for
+    std::uint32_t askingCopy = 0;                    // the copy in whose name RequestHandOver asks by default
     // What another copy's panel answers a hand-over request; unset: it does not answer.
-    std::function<plat::HandOverAnswer(plat::Window panel, plat::HandOverRequest request)> handOverAnswer;
+    std::function<plat::HandOverAnswer(plat::Window panel, const plat::HandOverAsk& ask)> handOverAnswer;
     plat::HandOverResponder handOverResponder;
     plat::EndSessionResponder endSessionResponder;
     int pollDepth = 0;                // PollMessage calls running now
@@ -174,8 +179,17 @@ void EndForeignProcess(std::uintptr_t id);
 void RemoveForeignWindow(plat::Window w);
 // The panel of another copy of the program, with this title.
 plat::Window AddOtherCopysPanel(const Text& title);
-// Another copy asks the program's panel to hand over, as a newly started one does; returns the answer.
-plat::HandOverAnswer RequestHandOver(plat::HandOverRequest request);
+// Another copy starts after the program: it takes the next number and is starting until EndCopy
+// (it dies) or SettleCopy.
+std::uint32_t StartLaterCopy();
+void EndCopy(std::uint32_t number);
+// That copy settles its start, as plat::SettleStart does: with its panel on the screen, or because
+// the running panel stays for it.
+void SettleCopy(std::uint32_t number, bool withPanel);
+// Another copy asks the program's panel to hand over, as a newly started one does; returns the
+// answer. The copy asking is `asker`, or by default one started later that is still starting;
+// `stream`: it was started to open the streaming preferences.
+plat::HandOverAnswer RequestHandOver(plat::HandOverRequest request, std::uint32_t asker = 0, bool stream = false);
 // The session asks whether it may end (log-off); returns the program's answer.
 bool QueryEndSession();
 // Runs `action` once the clock has reached `atMs` (at the first empty poll from then on).

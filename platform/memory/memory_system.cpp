@@ -502,12 +502,41 @@ void ReleaseStartupLock() {
 
 std::uint32_t TakeStartNumber() {
     const std::uint32_t number = ++S().startNumber;
-    S().startNumber += S().laterStarts;
+    S().ownStart = number;
+    for (std::uint32_t i = 0; i < S().laterStarts; ++i) memplat::StartLaterCopy();
     return number;
 }
 
-bool IsLatestStart(std::uint32_t number) {
-    return number == S().startNumber;
+bool CopyStarting(std::uint32_t number) {
+    if (number == 0) return true;
+    if (number <= S().settledStart) return false;
+    return number == S().ownStart || S().startingCopies.count(number) > 0;
+}
+
+bool LaterCopyStarting(std::uint32_t number) {
+    if (S().ownStart > number && S().ownStart > S().settledStart) return true;
+    for (std::uint32_t n : S().startingCopies)
+        if (n > number && n > S().settledStart) return true;
+    return false;
+}
+
+void SettleStart(std::uint32_t number, bool withPanel) {
+    memplat::Log("Settle " + std::to_string(number) + (withPanel ? " with its panel" : " without a panel"));
+    S().settledStart = std::max(S().settledStart, number);
+    if (withPanel) S().panelStart = std::max(S().panelStart, number);
+}
+
+bool LaterStartSettled(std::uint32_t number, bool withPanel) {
+    return (withPanel ? S().panelStart : S().settledStart) > number;
+}
+
+void WakeCopy(std::uint32_t number) {
+    memplat::Log("Wake " + std::to_string(number));
+    if (number == S().ownStart) S().woken = true;
+}
+
+void AllowForegroundForCopy(std::uint32_t number) {
+    memplat::Log("AllowForeground copy " + std::to_string(number));
 }
 
 }  // namespace plat

@@ -2,6 +2,7 @@
 // windows and controls, messages between programs, the look, and the hand-over between copies.
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/event_translation.h"
 #include "platform/memory/memory_internal.h"
@@ -22,6 +23,28 @@ const char* ClassName(plat::WindowClass k) {
 }
 
 }  // namespace
+
+void PassIdleTime(int waitMs, bool giveTurn) {
+    State& st = S();
+    st.clockMs += waitMs > 0 ? waitMs : 1;
+    for (size_t i = 0; i < st.timers.size();) {
+        if (st.timers[i].first > st.clockMs) {
+            ++i;
+            continue;
+        }
+        std::function<void()> due = std::move(st.timers[i].second);
+        st.timers.erase(st.timers.begin() + static_cast<std::ptrdiff_t>(i));
+        due();
+    }
+    if (waitMs < 0) ++st.untimedWaits;
+    if (waitMs > 0) ++st.timedWaits;
+    if (++st.idlePolls > 2000000) {
+        std::fprintf(stderr, "memplat: the program kept polling an empty queue; the test script ran out\n");
+        std::abort();
+    }
+    if (giveTurn && st.onIdle) st.onIdle();
+}
+
 }  // namespace memplat
 
 namespace plat {
@@ -40,25 +63,9 @@ bool PollMessage(EventRecord& record, int waitMs) {
     } leave;
     for (;;) {
         if (st.queue.empty()) {
-            st.clockMs += waitMs > 0 ? waitMs : 1;
-            for (size_t i = 0; i < st.timers.size();) {
-                if (st.timers[i].first > st.clockMs) {
-                    ++i;
-                    continue;
-                }
-                std::function<void()> due = std::move(st.timers[i].second);
-                st.timers.erase(st.timers.begin() + static_cast<std::ptrdiff_t>(i));
-                due();
-            }
-            if (waitMs < 0) ++st.untimedWaits;
-            if (waitMs > 0) ++st.timedWaits;
-            if (++st.idlePolls > 2000000) {
-                std::fprintf(stderr, "memplat: the program kept polling an empty queue; the test script ran out\n");
-                std::abort();
-            }
             // Only polls that wait as an event loop does give the test a turn; drains and the short
             // waits of bounded pumps never do.
-            if ((waitMs < 0 || waitMs >= st.scriptWaitMs) && st.onIdle) st.onIdle();
+            memplat::PassIdleTime(waitMs, waitMs < 0 || waitMs >= st.scriptWaitMs);
             return false;
         }
         memplat::QueuedMessage m = st.queue.front();
@@ -237,6 +244,11 @@ void ShowWindow(Window w) {
     fw->visible = true;
 }
 
+void HideWindow(Window w) {
+    memplat::Log("Hide " + Name(w));
+    if (FakeWindow* fw = Find(w)) fw->visible = false;
+}
+
 void PaintNow(Window w) {
     memplat::Log("Paint " + Name(w));
 }
@@ -353,11 +365,8 @@ std::intptr_t SendMessage(Window w, std::uint16_t message, std::uintptr_t wParam
 }
 
 void BroadcastMessage(std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    // To other programs only: the fake's other windows take no messages.
     memplat::Log("Broadcast " + memplat::Hex(message) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
-    for (auto h : S().zOrder) {
-        const FakeWindow& w = S().windows[h];
-        if (!w.foreign) memplat::Enqueue(w.handle, message, wParam, lParam);
-    }
 }
 
 void Ctl3dRegister() {
@@ -456,13 +465,26 @@ Window FindOtherCopysPanel() {
     return {};
 }
 
-HandOverAnswer AskPanelToHandOver(Window panel, HandOverRequest request, int timeoutMs) {
+HandOverAnswer AskPanelToHandOver(Window panel, const HandOverAsk& ask, int timeoutMs) {
     const HandOverAnswer answer =
-        S().handOverAnswer && memplat::Find(panel) ? S().handOverAnswer(panel, request) : HandOverAnswer::None;
-    if (answer == HandOverAnswer::None) S().clockMs += timeoutMs;  // the wait for an answer ran out
-    memplat::Log("AskHandOver " + Name(panel) + " " + std::to_string(static_cast<int>(request)) + " -> " +
-                 std::to_string(static_cast<int>(answer)));
+        S().handOverAnswer && memplat::Find(panel) ? S().handOverAnswer(panel, ask) : HandOverAnswer::None;
+    if (answer == HandOverAnswer::NoReply) S().clockMs += timeoutMs;  // the wait for an answer ran out
+    memplat::Log("AskHandOver " + Name(panel) + " " + std::to_string(static_cast<int>(ask.request)) +
+                 (ask.stream ? " stream" : "") + " -> " + std::to_string(static_cast<int>(answer)));
     return answer;
+}
+
+void WaitForCopies(std::uint32_t number, int timeoutMs, Process) {
+    (void)number;
+    if (std::exchange(S().woken, false) || !S().queue.empty()) return;
+    // The test acts meanwhile only once the program has a window to act on.
+    bool hasWindow = false;
+    for (const auto& [h, w] : S().windows) hasWindow = hasWindow || (!w.foreign && memplat::IsDialogStyle(w));
+    // The wait ends as soon as something happens: at the first timer due within it.
+    int waitMs = timeoutMs;
+    for (const auto& [at, action] : S().timers)
+        if (at > S().clockMs && (waitMs < 0 || at - S().clockMs < waitMs)) waitMs = static_cast<int>(at - S().clockMs);
+    memplat::PassIdleTime(waitMs, hasWindow && (waitMs < 0 || waitMs >= S().scriptWaitMs));
 }
 
 void SetHandOverResponder(HandOverResponder responder) {

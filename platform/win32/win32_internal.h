@@ -42,6 +42,8 @@
 
 namespace win32 {
 
+struct SharedCopies;  // win32_copies.cpp
+
 constexpr COLORREF kGrey = RGB(192, 192, 192);
 
 // What we know about each of our top-level windows.
@@ -83,9 +85,11 @@ struct BackendState {
     // list of children on every call, and a layout change looks up a dozen controls.
     std::map<std::pair<HWND, WORD>, HWND> controls;
     HANDLE startupLock = nullptr;
-    // The counter of starts that every copy shares (plat::TakeStartNumber), mapped while the program runs.
-    HANDLE startsMapping = nullptr;
-    volatile LONG* starts = nullptr;
+    // The record of starts that every copy shares (plat::TakeStartNumber), mapped while the program
+    // runs, and this copy's wake-up event, which the others find by its number.
+    HANDLE copiesMapping = nullptr;
+    SharedCopies* copies = nullptr;
+    HANDLE copyEvent = nullptr;
     plat::HandOverResponder handOverResponder;
     plat::EndSessionResponder endSessionResponder;
     // The help request on its way to the help program, on a thread of its own (plat::WinHelp).

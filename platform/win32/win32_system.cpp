@@ -9,7 +9,6 @@ using namespace win32;
 namespace {
 
 constexpr const wchar_t* kStartupLockName = L"Local\\NETZEMO.QVBOX.Startup";
-constexpr const wchar_t* kStartsName = L"Local\\NETZEMO.QVBOX.Starts";
 
 // Windows 3.x system flags that the program may ask about; only the NT flag is read.
 constexpr std::uint32_t kWfPmode = 0x0001, kWfCpu486 = 0x0008, kWfEnhanced = 0x0020, kWf80x87 = 0x0400,
@@ -439,7 +438,8 @@ bool ProgramStarting(const Text& fileName) {
     }
     for (DWORD pid : pids) {
         WindowOfProcess search{pid, false};
-        EnumWindows(NoteWindowOfProcess, reinterpret_cast<LPARAM>(&search));
+        EnumDesktopWindows(GetThreadDesktop(GetCurrentThreadId()), NoteWindowOfProcess,
+                           reinterpret_cast<LPARAM>(&search));
         if (!search.found) return true;
     }
     return false;
@@ -482,24 +482,6 @@ bool AcquireStartupLock(int timeoutMs) {
 
 void ReleaseStartupLock() {
     if (g_backend.startupLock) ReleaseMutex(g_backend.startupLock);
-}
-
-std::uint32_t TakeStartNumber() {
-    if (!g_backend.starts) {
-        g_backend.startsMapping =
-            CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONG), kStartsName);
-        if (!g_backend.startsMapping) return 0;
-        g_backend.starts =
-            static_cast<volatile LONG*>(MapViewOfFile(g_backend.startsMapping, FILE_MAP_WRITE, 0, 0, sizeof(LONG)));
-        if (!g_backend.starts) return 0;
-    }
-    return static_cast<std::uint32_t>(InterlockedIncrement(g_backend.starts));
-}
-
-bool IsLatestStart(std::uint32_t number) {
-    // Without the shared counter no copy can tell: each acts as the latest.
-    return !g_backend.starts || number == 0 ||
-           static_cast<std::uint32_t>(InterlockedCompareExchange(g_backend.starts, 0, 0)) == number;
 }
 
 }  // namespace plat

@@ -31,12 +31,14 @@ HFONT ControlFont() {
     return font;
 }
 
-// The registered message with which a newly started copy asks a running panel to hand over:
-// wParam is the plat::HandOverRequest, the result the plat::HandOverAnswer.
+// The registered message with which a newly started copy asks a running panel to hand over: wParam
+// is the plat::HandOverRequest (with kStreamAsk when the copy was started to open the streaming
+// preferences), lParam the copy's start number, the result the plat::HandOverAnswer.
 UINT HandOverMessage() {
     static const UINT message = RegisterWindowMessageW(L"NETZEMO.QVBOX.HandOver");
     return message;
 }
+constexpr WPARAM kStreamAsk = 0x100;
 
 bool IsOwnPanel(HWND hwnd) {
     auto it = g_backend.topLevels.find(hwnd);
@@ -265,7 +267,9 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (LRESULT answer = 0; AnswerTestProbe(hwnd, msg, wp, lp, answer)) return answer;
     if (msg == HandOverMessage() && msg != 0) {
         if (!IsOwnPanel(hwnd) || !g_backend.handOverResponder) return static_cast<LRESULT>(plat::HandOverAnswer::None);
-        return static_cast<LRESULT>(g_backend.handOverResponder(static_cast<plat::HandOverRequest>(wp)));
+        const plat::HandOverAsk ask{static_cast<plat::HandOverRequest>(wp & ~kStreamAsk),
+                                    static_cast<std::uint32_t>(lp), (wp & kStreamAsk) != 0};
+        return static_cast<LRESULT>(g_backend.handOverResponder(ask));
     }
     switch (msg) {
         case WM_QUERYENDSESSION:
@@ -491,12 +495,24 @@ bool SameProcess(HWND h) {
     return pid == GetCurrentProcessId();
 }
 
-BOOL CALLBACK PostToTopLevel(HWND h, LPARAM lp) {
-    const auto* m = reinterpret_cast<const MSG*>(lp);
-    const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
-    if ((style & WS_CHILD) && !(style & WS_POPUP)) return TRUE;
-    PostMessageW(h, m->message, m->wParam, m->lParam);
+BOOL CALLBACK NoteWindow(HWND h, LPARAM lp) {
+    reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
     return TRUE;
+}
+
+// The top-level windows of every program but this one. EnumWindows asks the wine server about each
+// window in turn (and a style read is another request each); the desktop's list and this thread's
+// come with one request each, so that a search or a broadcast beside a thousand other windows
+// costs only what it does with each of them.
+std::vector<HWND> OtherProgramsWindows() {
+    std::vector<HWND> all, own;
+    EnumDesktopWindows(GetThreadDesktop(GetCurrentThreadId()), NoteWindow, reinterpret_cast<LPARAM>(&all));
+    EnumThreadWindows(GetCurrentThreadId(), NoteWindow, reinterpret_cast<LPARAM>(&own));
+    std::sort(own.begin(), own.end());
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [&own](HWND h) { return std::binary_search(own.begin(), own.end(), h); }),
+              all.end());
+    return all;
 }
 
 }  // namespace
@@ -642,13 +658,14 @@ Window FindOtherCopysPanel() {
     return {};
 }
 
-HandOverAnswer AskPanelToHandOver(Window panel, HandOverRequest request, int timeoutMs) {
+HandOverAnswer AskPanelToHandOver(Window panel, const HandOverAsk& ask, int timeoutMs) {
+    if (!HandOverMessage()) return HandOverAnswer::None;
     DWORD_PTR result = 0;
-    if (!HandOverMessage() ||
-        !SendMessageTimeoutW(H(panel), HandOverMessage(), static_cast<WPARAM>(request), 0, SMTO_ABORTIFHUNG,
+    const WPARAM wp = static_cast<WPARAM>(ask.request) | (ask.stream ? kStreamAsk : 0);
+    if (!SendMessageTimeoutW(H(panel), HandOverMessage(), wp, static_cast<LPARAM>(ask.start), SMTO_ABORTIFHUNG,
                              static_cast<UINT>(timeoutMs < 0 ? 0 : timeoutMs), &result))
-        return HandOverAnswer::None;
-    if (result > static_cast<DWORD_PTR>(HandOverAnswer::NotReady)) return HandOverAnswer::None;
+        return ::IsWindow(H(panel)) ? HandOverAnswer::NoReply : HandOverAnswer::None;
+    if (result > static_cast<DWORD_PTR>(HandOverAnswer::Released)) return HandOverAnswer::None;
     return static_cast<HandOverAnswer>(result);
 }
 
@@ -779,6 +796,10 @@ void ShowWindow(Window w) {
     if (!w) return;
     ::ShowWindow(H(w), SW_SHOW);
     AnnounceDialogStart(H(w));  // a box that did not take the activation starts all the same
+}
+
+void HideWindow(Window w) {
+    if (w) ::ShowWindow(H(w), SW_HIDE);
 }
 
 void PaintNow(Window w) {
@@ -936,11 +957,7 @@ std::intptr_t SendMessage(Window w, std::uint16_t message, std::uintptr_t wParam
 
 void BroadcastMessage(std::uint16_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     // HWND_BROADCAST drops numbers between WM_USER and 0xBFFF, so each window gets its own copy.
-    MSG m{};
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    EnumWindows(PostToTopLevel, reinterpret_cast<LPARAM>(&m));
+    for (HWND h : OtherProgramsWindows()) PostMessageW(h, message, wParam, lParam);
 }
 
 // ---- look --------------------------------------------------------------------------------------

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/platform.h"
 
 namespace contract {
 
@@ -15,5 +18,8 @@ const char* BackendName();
 // when it could not.
 bool HoldForReading(const std::string& path);
 void ReleaseHeldFiles();
+
+// The program's own top-level windows, top first, as the window system orders them.
+std::vector<plat::Window> OwnTopLevelWindows();
 
 }  // namespace contract

@@ -81,24 +81,10 @@ protected:
         return records;
     }
 
-    // The windows that a broadcast of the probe reached, in the order it reached them.
-    static std::vector<Window> BroadcastRecipients() {
-        Drain();
-        plat::BroadcastMessage(kProbe, 7, 8);
-        std::vector<Window> reached;
-        for (const plat::EventRecord& r : Drain())
-            if (r.Message == kProbe) {
-                EXPECT_EQ(r.WParam, 7u);
-                EXPECT_EQ(r.LParam, 8);
-                reached.push_back(r.Window);
-            }
-        return reached;
-    }
-
-    // The order of `ours` among the top-level windows, top first, as a broadcast walks them.
+    // The order of `ours` among the top-level windows, top first.
     static std::vector<Window> Order(const std::vector<Window>& ours) {
         std::vector<Window> order;
-        for (Window w : BroadcastRecipients())
+        for (Window w : contract::OwnTopLevelWindows())
             if (std::find(ours.begin(), ours.end(), w) != ours.end()) order.push_back(w);
         return order;
     }
@@ -176,34 +162,15 @@ TEST_F(ContractTest, ChildrenAreWalkedInCreationOrder) {
 
 // ---- the broadcast -----------------------------------------------------------------------------
 
-TEST_F(ContractTest, BroadcastReachesEachTopLevelWindowOnceAndNoChild) {
-    Window panel = TopLevel(WindowClass::Panel, "QV contract broadcast");
-    Window button = Control(panel, WindowClass::Button, 10, "b");
-    Window box = TopLevel(WindowClass::Dialog, "QV contract broadcast box");
-    Window label = Control(box, WindowClass::Static, 11, "l");
-
-    const std::vector<Window> reached = BroadcastRecipients();
-    EXPECT_EQ(std::count(reached.begin(), reached.end(), panel), 1) << contract::BackendName();
-    EXPECT_EQ(std::count(reached.begin(), reached.end(), box), 1);
-    EXPECT_EQ(std::count(reached.begin(), reached.end(), button), 0);
-    EXPECT_EQ(std::count(reached.begin(), reached.end(), label), 0);
-    // Besides the program's own windows, the thread's hidden IME window gets its copy too.
-    std::vector<Text> others;
-    for (Window w : reached) {
-        EXPECT_EQ(plat::GetWindowStyle(w) & plat::WS_CHILD, 0u) << "a child window got the broadcast";
-        if (w != panel && w != box) others.push_back(plat::GetWindowText(w));
-    }
-    EXPECT_EQ(others, (std::vector<Text>{"Default IME"}));
-
-    // The copy for a window destroyed before it was read goes with the window.
+// A broadcast is for the other programs: none of the program's own windows, its thread's hidden IME
+// window among them, gets a copy (its loops are posted to directly where they are to see one).
+TEST_F(ContractTest, ABroadcastReachesNoWindowOfTheProgramsOwn) {
+    TopLevel(WindowClass::Panel, "QV contract broadcast");
+    TopLevel(WindowClass::Dialog, "QV contract broadcast box");
     Drain();
     plat::BroadcastMessage(kProbe, 7, 8);
-    plat::DestroyWindow(box);
-    std::vector<Window> afterDestroy;
     for (const plat::EventRecord& r : Drain())
-        if (r.Message == kProbe) afterDestroy.push_back(r.Window);
-    EXPECT_EQ(std::count(afterDestroy.begin(), afterDestroy.end(), panel), 1);
-    EXPECT_EQ(std::count(afterDestroy.begin(), afterDestroy.end(), box), 0);
+        EXPECT_NE(r.Message, kProbe) << contract::BackendName() << ": " << plat::GetWindowText(r.Window) << " got it";
 }
 
 // ---- Esc and Enter in a box --------------------------------------------------------------------
@@ -557,14 +524,27 @@ TEST_F(ContractTest, FileHeldOpenCannotBeWrittenReplacedOrDeleted) {
     }
 }
 
-// The copies' start numbers tell the latest; the program's own panel is no other copy's, and a box
-// of its own beside it counts as open.
-TEST_F(ContractTest, StartNumbersTellTheLatestAndOurOwnPanelIsNoOtherCopys) {
+// The copies' start numbers tell which copies started later and still start, until a start is
+// settled; the program's own panel is no other copy's, and a box of its own beside it counts as open.
+TEST_F(ContractTest, StartNumbersTellTheLaterCopiesAndOurOwnPanelIsNoOtherCopys) {
     const std::uint32_t first = plat::TakeStartNumber();
     const std::uint32_t second = plat::TakeStartNumber();
     EXPECT_GT(second, first);
-    EXPECT_TRUE(plat::IsLatestStart(second));
-    EXPECT_FALSE(plat::IsLatestStart(first));
+    EXPECT_TRUE(plat::CopyStarting(second)) << contract::BackendName();
+    EXPECT_TRUE(plat::LaterCopyStarting(first));
+    EXPECT_FALSE(plat::LaterCopyStarting(second));
+    EXPECT_FALSE(plat::LaterStartSettled(first, false));
+    EXPECT_FALSE(plat::CopyStarting(second + 1)) << "a number nobody took";
+    plat::SettleStart(second, true);
+    EXPECT_FALSE(plat::CopyStarting(second));
+    EXPECT_FALSE(plat::LaterCopyStarting(first));
+    EXPECT_TRUE(plat::LaterStartSettled(first, true));
+    EXPECT_FALSE(plat::LaterStartSettled(second, false));
+    // A wake of this copy ends its next wait at once, however long it may be.
+    plat::WakeCopy(second);
+    const std::int64_t before = plat::NowMs();
+    plat::WaitForCopies(second, 5000);
+    EXPECT_LT(plat::NowMs() - before, 4000);
     Window panel = TopLevel(WindowClass::Panel, "contract panel");
     EXPECT_FALSE(plat::FindOtherCopysPanel());
     EXPECT_FALSE(plat::HasOpenBox(panel));

@@ -397,6 +397,68 @@ TEST_F(StreamCommandLine, StartsThePreferencesOnceAndStepsOutOfTheirWayUntilThey
     }
 }
 
+// A copy started with "stream" meets a busy panel (a box open, or Cancel to its question): the copy
+// ends, and the panel that stays starts the streaming preferences once, with its own window handle,
+// as soon as the box is closed (before that, nothing is started).
+TEST_F(StreamCommandLine, ABusyPanelStartsThePreferencesOnceItsBoxIsClosed) {
+    struct Case {
+        const char* name;
+        int change;  // a command that changes a setting first (0: none)
+        int box;     // the command that opens a box (0: the hand-over's own question)
+        int button;  // the box's button that closes it: the options box's Cancel, the question's Cancel
+    };
+    const Case cases[] = {
+        {"the options box open", 0, qv::ID_OPTIONS, 4},
+        {"Cancel to the close question", qv::ID_SOUND_ROCKER, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(RemoveFile(logPath_));
+        HWND panel = Start(SettingsFileLines(), "", Title("MASTER CONTROL"));
+        ASSERT_TRUE(panel);
+        ChildProcess* first = panel_;
+        if (c.change) {
+            ASSERT_TRUE(PostCommand(panel, c.change));
+        }
+        if (c.box) {
+            ASSERT_TRUE(PostCommand(panel, c.box));
+        }
+        HWND box = c.box ? WaitForChoiceBoxOf(first->Pid()) : nullptr;
+        ASSERT_TRUE(!c.box || box) << "the box did not open";
+
+        ChildProcess* second = Launch("stream");
+        ASSERT_TRUE(second);
+        if (!c.box) {
+            box = WaitForChoiceBoxOf(first->Pid());
+            ASSERT_TRUE(box) << "no question for the new copy";
+        }
+        if (c.box) {
+            // The box stays open and the copy has ended: its request has been taken, and nothing
+            // is started while the box is up.
+            ASSERT_TRUE(second->WaitForExit(kWindowTimeoutMs)) << "the new copy still runs";
+            EXPECT_EQ(second->ExitCode(), 0u);
+            EXPECT_TRUE(RoundTrips(panel));
+            EXPECT_TRUE(LogLines().empty()) << "started while the box was open: " << QuotedList(LogLines());
+        }
+        EXPECT_FALSE(AnswerChoiceBox(box, c.button).empty());
+        ASSERT_TRUE(second->WaitForExit(kWindowTimeoutMs)) << "the new copy still runs";
+        EXPECT_EQ(second->ExitCode(), 0u);
+        EXPECT_TRUE(first->Running()) << "the busy panel ended";
+
+        HWND prefs = WaitForWindow(kStreamPrefsTitle);
+        ASSERT_TRUE(prefs) << "the streaming preferences did not open";
+        EXPECT_EQ(WaitForLogLines(1),
+                  std::vector<std::string>{"C:\\NETZEMO\\QVNTSCP.EXE " +
+                                           std::to_string(reinterpret_cast<std::uintptr_t>(panel))});
+        PostMessageA(prefs, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(WaitForNoWindow(kStreamPrefsTitle));
+        ASSERT_TRUE(RoundTrips(panel, 20));
+        EXPECT_EQ(LogLines().size(), 1u) << "started more than once: " << QuotedList(LogLines());
+        EXPECT_TRUE(first->Running());
+        EndPanelsAndTheirPrograms();
+    }
+}
+
 // ---- the screen-saver test ---------------------------------------------------------------------
 
 using SaverTestButton = SiblingTest;

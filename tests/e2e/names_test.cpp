@@ -202,7 +202,7 @@ std::string Settings(const std::string& saverPath, const std::string& video, con
     return CrLfLines(SettingsFileLines({.saverPath = saverPath, .animationFile = video, .soundtrack = soundtrack}));
 }
 
-// Issue's first case: a UTF-16 file whose video no code page holds whole.
+// A UTF-16 file whose video no code page holds whole.
 TEST_F(NamesInEveryScript, AUnicodeFileShowsPlaysChoosesAndSavesEveryCharacter) {
     const std::string video = "C:\\QVNAMES\\Видео\\Łódź 動画 фильм.mpg", chosen = "море Ł.mpg";
     MakeFile(video);

@@ -97,9 +97,10 @@ TEST_F(SlowSaverRace, CopiesStartedTogetherLeaveOnePanelAndOneSaver) {
         int panelsSeen = 0;
         bool settled = WaitUntil(
             [&] {
-                const int panels = static_cast<int>(TopLevelWindows(title).size());
-                panelsSeen = std::max(panelsSeen, panels);
-                return !first->Running() && running().size() == 1 && panels == 1;
+                const std::vector<HWND> panels = TopLevelWindows(title);
+                const auto onScreen = std::count_if(panels.begin(), panels.end(), IsWindowVisible);
+                panelsSeen = std::max(panelsSeen, static_cast<int>(onScreen));
+                return !first->Running() && running().size() == 1 && panels.size() == 1;
             },
             kSettleMs);
         mostPanels = std::max(mostPanels, panelsSeen);

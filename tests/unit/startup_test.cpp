@@ -46,12 +46,12 @@ TEST_F(Startup, WithoutSettingsFileShowsTheMasterControlPanelAndClosesSilently) 
             "FindWindow \"SCREEN SAVER\"",
             "Create Panel panel \"NET ZEMO - Master Control - Version 2.0\" -600,10 437x66 style=0x80CA0000",
             "Ctl3dSubclassDlg panel 0xFFFF",
-            "Unlock",  // once the panel exists, a copy started later finds it
             "Move panel 101,10 437x66",
             "SetFocus ctl:close",  // once, before the panel is shown
             "Show panel",
             "BringToTop panel",
             "Paint panel",
+            "Unlock",  // once the panel is on the screen, a copy started later finds it
             // The saver state, whose rocker is out of view, once the panel is painted and before the
             // event loop answers anyone.
             "ProgramStarting QVSAVER.EXE",
@@ -259,7 +259,9 @@ TEST_F(Startup, ACopyTakingOverLooksForSaversOnceTheOldPanelHasEnded) {
         SetUp();
         qv::BuildTitles(State().panel, "XXXXX");
         const plat::Window old = memplat::AddOtherCopysPanel(qv::PanelTitle(State().panel, qv::PanelLayout::Master));
-        memplat::S().handOverAnswer = [](plat::Window, plat::HandOverRequest) { return plat::HandOverAnswer::Yield; };
+        memplat::S().handOverAnswer = [](plat::Window, const plat::HandOverAsk&) {
+            return plat::HandOverAnswer::Yield;
+        };
         const std::uintptr_t oldProgram = memplat::AddForeignProcess();
         memplat::Find(old)->process = oldProgram;
         // The old panel's way out: its window goes, the saver it switched on shows its window

@@ -21,4 +21,11 @@ void ReleaseHeldFiles() {
     memplat::S().readElsewhere.clear();
 }
 
+std::vector<plat::Window> OwnTopLevelWindows() {
+    std::vector<plat::Window> windows;
+    for (auto h : memplat::S().zOrder)
+        if (!memplat::S().windows[h].foreign) windows.push_back(memplat::S().windows[h].handle);
+    return windows;
+}
+
 }  // namespace contract

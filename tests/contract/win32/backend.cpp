@@ -29,4 +29,17 @@ void ReleaseHeldFiles() {
     g_held.clear();
 }
 
+std::vector<plat::Window> OwnTopLevelWindows() {
+    std::vector<plat::Window> windows;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM lp) -> BOOL {
+            reinterpret_cast<std::vector<plat::Window>*>(lp)->push_back(
+                plat::Window{reinterpret_cast<std::uintptr_t>(h)});
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
 }  // namespace contract
